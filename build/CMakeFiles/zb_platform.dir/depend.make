@@ -1,0 +1,2 @@
+# Empty dependencies file for zb_platform.
+# This may be replaced when dependencies are built.

@@ -1,0 +1,41 @@
+// The PC's clock. Real time when a person watches; virtual in headless runs, where
+// PC time advances only when the program looks at the clock or receives a key, so
+// runs are deterministic and never sleep.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace vpc {
+
+constexpr uint32_t kHundredthsPerDay = 8640000;
+constexpr uint32_t kTicksPerDay = 1573040;  // the BIOS tick count's wrap at midnight
+
+class Clock {
+public:
+    Clock(bool virtual_time, uint32_t start_hundredths);
+
+    bool is_virtual() const { return virtual_; }
+    // PC time since boot, in microseconds.
+    uint64_t elapsed_us() const;
+    // The program looked at the clock: virtual time moves on by 1 ms.
+    void poll() { advance_us(1000); }
+    void advance_us(uint64_t us);
+    // Lets `ms` of PC time pass: virtual time jumps, real time sleeps.
+    void pass_ms(uint32_t ms);
+
+    uint32_t time_of_day_hundredths() const;
+    uint32_t ticks_since_midnight() const;
+    // PC time since the program last waited for a key (for the headless timeout).
+    uint64_t us_since_key_wait() const { return elapsed_us() - last_key_wait_us_; }
+    void mark_key_wait() { last_key_wait_us_ = elapsed_us(); }
+
+private:
+    bool virtual_;
+    uint32_t start_hundredths_;
+    uint64_t virtual_us_ = 0;
+    uint64_t last_key_wait_us_ = 0;
+    std::chrono::steady_clock::time_point host_start_;
+};
+
+}  // namespace vpc

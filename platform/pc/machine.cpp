@@ -1,0 +1,267 @@
+#include "platform/pc/machine.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace vpc {
+
+namespace {
+thread_local Machine* g_bound = nullptr;
+
+// The layout of every program's data image, fixed once the code is linked.
+struct DataLayout {
+    std::size_t size = 0;
+    std::vector<std::pair<std::size_t, seam_detail::DataInit>> blocks;
+};
+DataLayout& data_layout() {
+    static DataLayout layout;
+    return layout;
+}
+}  // namespace
+
+Machine::Machine(MachineConfig config, bool virtual_time)
+    : clock(virtual_time, config.clock_hundredths), config_(std::move(config)) {
+    // The model byte at F000:FFFE.
+    memory.write8(linear(kRomSegment, 0xFFFE), config_.model);
+}
+
+Machine::~Machine() {
+    // Components may refer to each other; release in reverse order of installation.
+    while (!components_.empty()) components_.pop_back();
+}
+
+FarPtr Machine::vector(uint8_t n) const {
+    return FarPtr{memory.read16(n * 4u + 2), memory.read16(n * 4u)};
+}
+
+void Machine::set_vector(uint8_t n, FarPtr entry) {
+    memory.write16(n * 4u, entry.off);
+    memory.write16(n * 4u + 2, entry.seg);
+}
+
+FarPtr Machine::install_handler(uint8_t n, InterruptHandler h, const std::vector<uint8_t>& code) {
+    const FarPtr entry{kRomSegment, rom_next_};
+    rom_next_ = uint16_t(rom_next_ + ((code.size() + 15) & ~std::size_t(15)) + 16);
+    install_handler_at(n, entry, std::move(h), code);
+    return entry;
+}
+
+void Machine::install_handler_at(uint8_t n, FarPtr entry, InterruptHandler h, const std::vector<uint8_t>& code) {
+    std::memcpy(memory.at(entry.seg, entry.off), code.data(), code.size());
+    handlers_[linear(entry.seg, entry.off)] = std::move(h);
+    set_vector(n, entry);
+}
+
+void Machine::interrupt(uint8_t n, Regs& r) {
+    activity();
+    const FarPtr v = vector(n);
+    if (v.seg == 0 && v.off == 0) {
+        char text[64];
+        std::snprintf(text, sizeof text, "interrupt %02Xh through a null vector", n);
+        report_once(text);
+        return;
+    }
+    auto it = handlers_.find(linear(v.seg, v.off));
+    if (it == handlers_.end()) {
+        char text[80];
+        std::snprintf(text, sizeof text, "interrupt %02Xh: no handler at %04X:%04X", n, v.seg, v.off);
+        report_once(text);
+        return;
+    }
+    it->second(r);
+}
+
+void Machine::map_port(uint16_t port, std::function<uint8_t()> read, std::function<void(uint8_t)> write) {
+    ports_[port] = Port{std::move(read), std::move(write)};
+}
+
+uint8_t Machine::in(uint16_t port) {
+    activity();
+    auto it = ports_.find(port);
+    if (it == ports_.end() || !it->second.read) {
+        char text[48];
+        std::snprintf(text, sizeof text, "read of unassigned port %04Xh", port);
+        report_once(text);
+        return 0xFF;
+    }
+    return it->second.read();
+}
+
+void Machine::out(uint16_t port, uint8_t value) {
+    activity();
+    auto it = ports_.find(port);
+    if (it == ports_.end() || !it->second.write) return;
+    it->second.write(value);
+}
+
+void Machine::report_once(const std::string& message) {
+    if (!reported_.insert(message).second) return;
+    reports_.push_back(message);
+    std::fprintf(stderr, "virtual PC: %s\n", message.c_str());
+}
+
+void Machine::wait_for_key() {
+    if (display) display->refresh(*this, true);
+    clock.mark_key_wait();
+    if (!input) {
+        report_once("the program waits for a key, but the machine has no keyboard input");
+        halt(125);
+    }
+    input->wait_for_key(*this);
+    clock.mark_key_wait();
+}
+
+void Machine::poll_input() {
+    if (input) input->poll(*this);
+}
+
+void Machine::activity() {
+    if (display) display->refresh(*this, false);
+    if (clock.is_virtual() && clock.us_since_key_wait() > timeout_us) halt(124);
+}
+
+void Machine::halt(int status) { throw MachineHalt{status}; }
+
+int Machine::run_program(ProgramMain main, const std::string& dos_path, const std::vector<std::string>& args) {
+    auto program = std::make_unique<Program>();
+    program->path = dos_path;
+    program->args = args;
+
+    // The data image, value-initialised block by block.
+    const DataLayout& layout = data_layout();
+    program->data = arena.allocate(layout.size ? layout.size : 16);
+    if (!program->data) {
+        report_once("not enough conventional memory to load " + dos_path);
+        return 8;  // DOS: insufficient memory
+    }
+    std::memset(memory.at(program->data), 0, layout.size);
+    program->owned.push_back(program->data);
+
+    // argv in PC memory, as the program's startup code would build it from the PSP.
+    std::vector<std::string> argv_text{dos_path};
+    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    std::size_t bytes = (argv_text.size() + 1) * sizeof(char*);
+    for (const auto& a : argv_text) bytes += a.size() + 1;
+    const uint32_t argv_block = arena.allocate(bytes);
+    if (!argv_block) {
+        arena.release(program->data);
+        report_once("not enough conventional memory to load " + dos_path);
+        return 8;
+    }
+    program->owned.push_back(argv_block);
+    auto** argv = reinterpret_cast<char**>(memory.at(argv_block));
+    char* text = reinterpret_cast<char*>(memory.at(argv_block)) + (argv_text.size() + 1) * sizeof(char*);
+    for (std::size_t i = 0; i < argv_text.size(); ++i) {
+        std::memcpy(text, argv_text[i].c_str(), argv_text[i].size() + 1);
+        argv[i] = text;
+        text += argv_text[i].size() + 1;
+    }
+    argv[argv_text.size()] = nullptr;
+
+    Program& running = *program;
+    programs_running_.push_back(std::move(program));
+    MachineBinding bind(*this);
+    const uint32_t stack_mark = stack_top;
+    for (const auto& blk : layout.blocks) blk.second(memory.at(running.data + blk.first));
+
+    int status = 0;
+    auto finish = [&] {
+        stack_top = stack_mark;
+        for (auto it = on_program_end.rbegin(); it != on_program_end.rend(); ++it) (*it)(running);
+        for (uint32_t blk : running.owned) arena.release(blk);
+        programs_running_.pop_back();
+    };
+    try {
+        for (auto& hook : on_program_start) hook(running);
+        status = main(int(argv_text.size()), argv);
+    } catch (const ProgramExit& e) {
+        status = e.status;
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    return status & 0xFF;
+}
+
+MachineBinding::MachineBinding(Machine& m) : previous_(g_bound) { g_bound = &m; }
+MachineBinding::~MachineBinding() { g_bound = previous_; }
+
+Machine& current_machine() {
+    if (!g_bound) {
+        std::fprintf(stderr, "virtual PC: the system's code ran without a machine\n");
+        std::abort();
+    }
+    return *g_bound;
+}
+
+}  // namespace vpc
+
+// ---------------------------------------------------------------------------
+// The seam: what the system's code reaches of the machine.
+
+using vpc::current_machine;
+
+void int86(uint8_t number, Regs& r) { current_machine().interrupt(number, r); }
+
+uint8_t* far_ptr(FarPtr a) { return current_machine().memory.at(a.seg, a.off); }
+
+FarPtr far_address(const void* p) {
+    const long addr = current_machine().memory.linear_of(p);
+    if (addr < 0 || addr >= 0x100000) {
+        std::fprintf(stderr, "virtual PC: a block outside PC memory was handed to the PC\n");
+        std::abort();
+    }
+    // Normalised: the offset within its paragraph.
+    return FarPtr{uint16_t(addr >> 4), uint16_t(addr & 0xF)};
+}
+
+uint8_t peek_byte(uint16_t seg, uint16_t off) { return current_machine().memory.read8(vpc::linear(seg, off)); }
+uint16_t peek_word(uint16_t seg, uint16_t off) { return current_machine().memory.read16(vpc::linear(seg, off)); }
+void poke_byte(uint16_t seg, uint16_t off, uint8_t v) { current_machine().memory.write8(vpc::linear(seg, off), v); }
+void poke_word(uint16_t seg, uint16_t off, uint16_t v) { current_machine().memory.write16(vpc::linear(seg, off), v); }
+
+uint8_t port_in(uint16_t port) { return current_machine().in(port); }
+void port_out(uint16_t port, uint8_t value) { current_machine().out(port, value); }
+
+namespace seam_detail {
+
+std::size_t register_data(std::size_t size, std::size_t align, DataInit init) {
+    auto& layout = vpc::data_layout();
+    const std::size_t offset = (layout.size + align - 1) / align * align;
+    layout.size = offset + size;
+    layout.blocks.emplace_back(offset, init);
+    return offset;
+}
+
+void* program_data(std::size_t offset) {
+    vpc::Machine& m = current_machine();
+    vpc::Program* p = m.current_program();
+    if (!p) {
+        std::fprintf(stderr, "virtual PC: program data used outside a running program\n");
+        std::abort();
+    }
+    return m.memory.at(p->data + uint32_t(offset));
+}
+
+void* stack_push(std::size_t size) {
+    vpc::Machine& m = current_machine();
+    const uint32_t bytes = uint32_t((size + 15) & ~std::size_t(15));
+    if (m.stack_top + bytes > vpc::kStackEnd) {
+        std::fprintf(stderr, "virtual PC: stack overflow\n");
+        std::abort();
+    }
+    void* p = m.memory.at(m.stack_top);
+    std::memset(p, 0, bytes);
+    m.stack_top += bytes;
+    return p;
+}
+
+void stack_pop(void* block, std::size_t) {
+    vpc::Machine& m = current_machine();
+    const long addr = m.memory.linear_of(block);
+    if (addr >= long(vpc::kStackStart) && addr < long(m.stack_top)) m.stack_top = uint32_t(addr);
+}
+
+}  // namespace seam_detail

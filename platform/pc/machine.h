@@ -1,0 +1,170 @@
+// The virtual PC: memory, interrupt vectors and their handlers, ports, the clock,
+// the services installed on it (components), the programs that run on it, and the
+// input and display backends that connect it to a person or a script.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/machine/config.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/memory.h"
+#include "platform/seam/pc.h"
+
+namespace vpc {
+
+class Machine;
+
+// Thrown by program exit: unwinds to the launcher of that program.
+struct ProgramExit {
+    int status;
+};
+// Thrown when the whole run ends (timeout, Ctrl+F9, a key script that ran out).
+struct MachineHalt {
+    int status;
+};
+
+using ProgramMain = int (*)(int argc, char** argv);
+using InterruptHandler = std::function<void(Regs&)>;
+
+// A service installed on the machine (video BIOS, keyboard, DOS, the emulator ...).
+class Component {
+public:
+    virtual ~Component() = default;
+};
+
+// Where keys come from: a terminal or a key script.
+class KeyInput {
+public:
+    virtual ~KeyInput() = default;
+    // The program waits for a key: put one into the keyboard buffer, or end the run.
+    virtual void wait_for_key(Machine& m) = 0;
+    // The program polls the keyboard: deliver what has arrived, never wait.
+    virtual void poll(Machine&) {}
+};
+
+// Where the screen goes: a terminal, or nothing in a headless run.
+class Display {
+public:
+    virtual ~Display() = default;
+    // Shows video memory. `now`: the program waits or ends, so show it whatever the frame rate.
+    virtual void refresh(Machine& m, bool now) = 0;
+    // The speaker started a tone.
+    virtual void bell() {}
+};
+
+// One running DOS program.
+struct Program {
+    std::string path;                 // the DOS path it was started as
+    uint32_t data = 0;                // linear address of its data image
+    std::vector<std::string> args;    // argv[1..]
+    std::vector<uint32_t> owned;      // arena blocks released when it ends
+};
+
+class Machine {
+public:
+    Machine(MachineConfig config, bool virtual_time);
+    ~Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    const MachineConfig& config() const { return config_; }
+
+    Memory memory;
+    Clock clock;
+    Arena arena{kArenaStart, kArenaEnd};
+
+    // --- interrupts
+    FarPtr vector(uint8_t n) const;
+    void set_vector(uint8_t n, FarPtr entry);
+    // Places `code` in ROM, points vector n at it and runs `h` when it is called.
+    FarPtr install_handler(uint8_t n, InterruptHandler h, const std::vector<uint8_t>& code = {0xCF});
+    // The same at a fixed entry address (for handlers whose code bytes are inspected).
+    void install_handler_at(uint8_t n, FarPtr entry, InterruptHandler h, const std::vector<uint8_t>& code);
+    void interrupt(uint8_t n, Regs& r);
+
+    // --- ports
+    void map_port(uint16_t port, std::function<uint8_t()> read, std::function<void(uint8_t)> write);
+    uint8_t in(uint16_t port);
+    void out(uint16_t port, uint8_t value);
+
+    // --- diagnostics: each distinct message once on stderr (and kept for tests)
+    void report_once(const std::string& message);
+    const std::vector<std::string>& reports() const { return reports_; }
+
+    // --- components
+    template <class T, class... A>
+    T& add(A&&... args) {
+        auto owned = std::make_unique<T>(std::forward<A>(args)...);
+        T& ref = *owned;
+        components_.push_back(std::move(owned));
+        return ref;
+    }
+    template <class T>
+    T* find() const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+
+    // --- input and display (owned by the runner; none on a bare machine)
+    KeyInput* input = nullptr;
+    Display* display = nullptr;
+    // PC time a headless run may go on without waiting for a key.
+    uint64_t timeout_us = 600ull * 1000000;
+    // The program blocks for a key (called by the keyboard service).
+    void wait_for_key();
+    void poll_input();
+    // Every interrupt, port access and clock poll: keeps the display and the timeout going.
+    void activity();
+
+    // --- programs
+    // DOS file names (upper case, "ZBUPDATE.EXE") of the system's programs.
+    std::map<std::string, ProgramMain> programs;
+    // Starts a program on this machine and returns its exit status (low eight bits).
+    int run_program(ProgramMain main, const std::string& dos_path, const std::vector<std::string>& args);
+    Program* current_program() { return programs_running_.empty() ? nullptr : programs_running_.back().get(); }
+    // Called when a program starts (after its data exists) and when it ends.
+    std::vector<std::function<void(Program&)>> on_program_start;
+    std::vector<std::function<void(Program&)>> on_program_end;
+    [[noreturn]] void halt(int status);
+
+    // --- the PC stack for a program's local blocks
+    uint32_t stack_top = kStackStart;
+
+private:
+    MachineConfig config_;
+    std::map<uint32_t, InterruptHandler> handlers_;  // by linear entry address
+    uint16_t rom_next_ = 0x0100;                      // next free offset in F000h
+    struct Port {
+        std::function<uint8_t()> read;
+        std::function<void(uint8_t)> write;
+    };
+    std::map<uint16_t, Port> ports_;
+    std::vector<std::string> reports_;
+    std::set<std::string> reported_;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<std::unique_ptr<Program>> programs_running_;
+};
+
+// The machine that the system's code reaches through the seam, for a scope.
+class MachineBinding {
+public:
+    explicit MachineBinding(Machine& m);
+    ~MachineBinding();
+    MachineBinding(const MachineBinding&) = delete;
+    MachineBinding& operator=(const MachineBinding&) = delete;
+
+private:
+    Machine* previous_;
+};
+
+// The bound machine; ends the process with a message when none is bound.
+Machine& current_machine();
+
+}  // namespace vpc

@@ -1,0 +1,54 @@
+#include "platform/pc/memory.h"
+
+#include <iterator>
+
+namespace vpc {
+
+Arena::Arena(uint32_t start, uint32_t end) { free_[start] = end - start; }
+
+uint32_t Arena::allocate(std::size_t bytes) {
+    const uint32_t size = uint32_t((bytes + 15) & ~std::size_t(15)) + (bytes == 0 ? 16 : 0);
+    for (auto it = free_.begin(); it != free_.end(); ++it) {
+        if (it->second < size) continue;
+        const uint32_t addr = it->first;
+        const uint32_t rest = it->second - size;
+        free_.erase(it);
+        if (rest) free_[addr + size] = rest;
+        used_[addr] = size;
+        return addr;
+    }
+    return 0;
+}
+
+void Arena::release(uint32_t addr) {
+    auto used = used_.find(addr);
+    if (used == used_.end()) return;
+    uint32_t start = addr, size = used->second;
+    used_.erase(used);
+    auto next = free_.lower_bound(start);
+    if (next != free_.end() && next->first == start + size) {
+        size += next->second;
+        next = free_.erase(next);
+    }
+    if (next != free_.begin()) {
+        auto prev = std::prev(next);
+        if (prev->first + prev->second == start) {
+            prev->second += size;
+            return;
+        }
+    }
+    free_[start] = size;
+}
+
+std::size_t Arena::block_size(uint32_t addr) const {
+    auto it = used_.find(addr);
+    return it == used_.end() ? 0 : it->second;
+}
+
+std::size_t Arena::free_bytes() const {
+    std::size_t n = 0;
+    for (const auto& [start, size] : free_) n += size;
+    return n;
+}
+
+}  // namespace vpc

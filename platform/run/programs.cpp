@@ -1,0 +1,9 @@
+#include "platform/run/programs.h"
+
+namespace vpc {
+
+std::map<std::string, ProgramMain> system_programs() {
+    return {};
+}
+
+}  // namespace vpc
