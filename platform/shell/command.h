@@ -1,0 +1,19 @@
+// The command processor (COMMAND.COM) of the virtual PC: internal commands,
+// redirection, batch files and the start of programs, in German.
+#pragma once
+
+#include <string>
+
+#include "platform/pc/machine.h"
+
+namespace vpc {
+
+// Runs one command line as "COMMAND /C line" would, on the program's machine and
+// through its DOS. Returns the exit code of the last program it ran (0 after
+// internal commands only).
+int run_command(Machine& m, const std::string& line);
+
+// The interactive prompt ("C:\>") until EXIT; returns 0.
+int run_prompt(Machine& m);
+
+}  // namespace vpc
