@@ -1,9 +1,20 @@
 #include "platform/machine/boot.h"
 
+#include "platform/bios/equipment.h"
+#include "platform/bios/keyboard.h"
+#include "platform/bios/speaker.h"
+#include "platform/bios/timer.h"
+#include "platform/bios/video.h"
+
 namespace vpc {
 
 std::unique_ptr<Machine> boot(const MachineConfig& config, bool virtual_time) {
     auto m = std::make_unique<Machine>(config, virtual_time);
+    install_equipment(*m);
+    install_speaker(*m);
+    install_timer(*m);
+    install_video(*m);
+    install_keyboard(*m);
     return m;
 }
 

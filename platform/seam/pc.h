@@ -21,6 +21,7 @@ struct Regs {
     uint16_t ds;
     uint16_t es;
     bool carry;
+    bool zero;  // the zero flag: INT 16h 01h/11h clear it when a key waits
 };
 
 // Issues software interrupt `number` with the registers in `r` and leaves the

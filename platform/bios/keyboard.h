@@ -1,0 +1,61 @@
+// The keyboard BIOS (INT 16h) over the buffer in the BIOS data area (0040:001A head,
+// 001C tail, 001E..003D sixteen words) and the shift flags at 0040:0017.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/pc/machine.h"
+
+namespace vpc {
+
+// Shift flag bits (0040:0017).
+constexpr uint8_t kShiftRight = 0x01;
+constexpr uint8_t kShiftLeft = 0x02;
+constexpr uint8_t kCtrl = 0x04;
+constexpr uint8_t kAlt = 0x08;
+
+// One key as an enhanced keyboard delivers it: the key word (scan code high, character
+// low) and the shift state while it was pressed.
+struct KeyStroke {
+    uint16_t word;
+    uint8_t shift = 0;
+};
+
+// The word that the standard functions (00h, 01h) hand out for an enhanced keyboard's
+// word: enhanced-only keys turn into their standard twins, or none when a standard
+// keyboard has no such key (F11, F12 and the like).
+std::optional<uint16_t> standard_key_word(uint16_t word);
+
+class Keyboard : public Component {
+public:
+    explicit Keyboard(Machine& m);
+
+    // Puts a key into the buffer; false when the buffer is full (the key is lost).
+    bool type(KeyStroke key);
+    bool has_key() const;
+    // Discards every key in the buffer.
+    void clear();
+
+    // The interrupt's dispatcher.
+    void interrupt(Regs& r);
+
+private:
+    // Takes the key at the head and makes its shift state the current one.
+    KeyStroke take();
+    std::optional<KeyStroke> peek() const;
+    // Drops enhanced-only keys at the head; true when a standard key remains.
+    bool standard_key_waiting();
+    // An empty poll: asks the input, and after many in a row waits for a key.
+    void empty_poll();
+    uint16_t head() const;
+    uint16_t tail() const;
+
+    Machine& m_;
+    uint8_t shift_[16] = {};  // shift state of each buffer slot
+    int empty_polls_ = 0;
+};
+
+Keyboard& install_keyboard(Machine& m);
+
+}  // namespace vpc

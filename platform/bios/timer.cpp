@@ -1,0 +1,59 @@
+#include "platform/bios/timer.h"
+
+#include <cstdio>
+
+namespace vpc {
+
+namespace {
+constexpr uint32_t kTickCount = kBiosData + 0x6C;
+constexpr uint32_t kMidnight = kBiosData + 0x70;
+constexpr uint64_t kFrameUs = 1000000 / 70;
+constexpr uint64_t kRetraceUs = 1200;  // the vertical blank of a 400-line frame
+}  // namespace
+
+Timer::Timer(Machine& m) : m_(m), last_ticks_(m.clock.ticks_since_midnight()) {
+    m_.memory.write16(kTickCount, uint16_t(last_ticks_));
+    m_.memory.write16(kTickCount + 2, uint16_t(last_ticks_ >> 16));
+}
+
+uint32_t Timer::poll() {
+    m_.clock.poll();
+    const uint32_t ticks = m_.clock.ticks_since_midnight();
+    if (ticks < last_ticks_) m_.memory.write8(kMidnight, 1);
+    last_ticks_ = ticks;
+    m_.memory.write16(kTickCount, uint16_t(ticks));
+    m_.memory.write16(kTickCount + 2, uint16_t(ticks >> 16));
+    return ticks;
+}
+
+void Timer::interrupt(Regs& r) {
+    if (r.ah == 0x00) {
+        const uint32_t ticks = poll();
+        r.cx = uint16_t(ticks >> 16);
+        r.dx = uint16_t(ticks);
+        r.al = m_.memory.read8(kMidnight);
+        m_.memory.write8(kMidnight, 0);
+        return;
+    }
+    char text[48];
+    std::snprintf(text, sizeof text, "INT 1Ah function %02Xh is not implemented", r.ah);
+    m_.report_once(text);
+    r.ax = 1;
+    r.carry = true;
+}
+
+uint8_t Timer::read_status() {
+    poll();
+    const bool retrace = m_.clock.elapsed_us() % kFrameUs < kRetraceUs;
+    return retrace ? 0x09 : 0x00;
+}
+
+Timer& install_timer(Machine& m) {
+    Timer& t = m.add<Timer>(m);
+    m.install_handler(0x1A, [&t](Regs& r) { t.interrupt(r); });
+    // The colour adapter's status port; a mono adapter has none there.
+    if (m.config().video == VideoAdapter::Colour) m.map_port(0x3DA, [&t] { return t.read_status(); }, nullptr);
+    return t;
+}
+
+}  // namespace vpc
