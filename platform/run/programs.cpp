@@ -1,9 +1,13 @@
 #include "platform/run/programs.h"
 
+#include "logo/logo.h"
+
 namespace vpc {
 
 std::map<std::string, ProgramMain> system_programs() {
-    return {};
+    return {
+        {"LOGO.EXE", logo_main},
+    };
 }
 
 }  // namespace vpc
