@@ -117,6 +117,9 @@ public:
     Display* display = nullptr;
     // PC time a headless run may go on without waiting for a key.
     uint64_t timeout_us = 600ull * 1000000;
+    // Key-script actions by name ({Swap:A} calls "Swap" with "A"), registered by the
+    // services they act on; they run when the program next waits for a key.
+    std::map<std::string, std::function<void(const std::string& argument)>> script_actions;
     // The program blocks for a key (called by the keyboard service).
     void wait_for_key();
     void poll_input();

@@ -1,0 +1,71 @@
+#include "platform/run/headless.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "platform/machine/boot.h"
+#include "platform/run/programs.h"
+#include "platform/run/screen_dump.h"
+#include "platform/run/script_input.h"
+
+namespace vpc {
+
+ProgramMain program_for_path(const Machine& m, const std::string& dos_path) {
+    const std::size_t cut = dos_path.find_last_of("\\:");
+    std::string name = cut == std::string::npos ? dos_path : dos_path.substr(cut + 1);
+    for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+    auto it = m.programs.find(name);
+    return it == m.programs.end() ? nullptr : it->second;
+}
+
+int run_until_end(Machine& m, ProgramMain main, const std::string& dos_path, const std::vector<std::string>& args) {
+    MachineBinding bind(m);
+    try {
+        return m.run_program(main, dos_path, args);
+    } catch (const MachineHalt& h) {
+        return h.status;
+    }
+}
+
+HeadlessOutcome run_headless(const HeadlessRun& run, ProgramMain main) {
+    HeadlessOutcome out;
+    out.machine = boot(run.config, /*virtual_time=*/true);
+    Machine& m = *out.machine;
+    m.programs = system_programs();
+    m.timeout_us = uint64_t(run.timeout_s * 1e6);
+
+    auto fail = [&](std::string error) {
+        out.status = 126;
+        out.error = std::move(error);
+        return std::move(out);
+    };
+    auto items = parse_key_script(
+        run.keys, run.keys_origin, [&m](const std::string& name) { return m.script_actions.count(name) > 0; },
+        out.error);
+    if (!items) return fail(out.error);
+    const std::string start = run.start.empty() ? run.config.start : run.start;
+    if (!main) main = program_for_path(m, start);
+    if (!main) {
+        const std::string where = run.config.file.empty() ? std::string("demo machine") : run.config.file.string();
+        return fail(where + ": start '" + start + "' names no program this machine can run");
+    }
+
+    ScriptInput input(std::move(*items), run.at_key_wait);
+    m.input = &input;
+    if (run.before_start) run.before_start(m);
+    out.status = run_until_end(m, main, start, run.args);
+    m.input = nullptr;
+
+    out.screen = screen_lines(m);
+    out.attrs = attribute_lines(m);
+    if (auto* speaker = m.find<Speaker>()) out.tones = speaker->tones();
+    out.leftover_keys = input.leftover();
+    if (!out.leftover_keys.empty()) {
+        std::string keys;
+        for (const auto& k : out.leftover_keys) keys += k;
+        std::fprintf(stderr, "keys left over when the program ended: %s\n", keys.c_str());
+    }
+    return out;
+}
+
+}  // namespace vpc

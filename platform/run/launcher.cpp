@@ -1,0 +1,197 @@
+#include "platform/run/launcher.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/machine/boot.h"
+#include "platform/machine/demo.h"
+#include "platform/run/headless.h"
+#include "platform/run/programs.h"
+#include "platform/run/screen_dump.h"
+
+namespace vpc {
+
+namespace {
+
+constexpr int kLauncherError = 126;
+
+struct Options {
+    std::optional<std::string> machine;
+    std::optional<std::string> keys;
+    std::optional<std::string> keys_file;
+    bool headless = false;
+    std::optional<std::string> screen;
+    std::optional<std::string> attrs;
+    double timeout_s = 600;
+    bool help = false;
+    bool version = false;
+    std::vector<std::string> args;
+};
+
+void print_help(const char* name) {
+    std::printf(
+        "Usage: %s [OPTIONS] [-- PROGRAM ARGUMENTS]\n"
+        "Boots the virtual PC and runs the DOS program on it, in this terminal or headless.\n"
+        "\n"
+        "  --machine FILE     the machine description (TOML); default: the built-in demo machine\n"
+        "  --keys TEXT        a headless run typing this key script ({Enter}, {F3}, {Wait:500} ...)\n"
+        "  --keys-file FILE   a headless run typing the key script in FILE\n"
+        "  --headless         a headless run without keys\n"
+        "  --screen FILE      at the end, write the screen as text (one line of 80 characters per row)\n"
+        "  --attrs FILE       at the end, write the screen's attributes (80 hexadecimal bytes per row)\n"
+        "  --timeout SECONDS  PC time a headless run may go on without waiting for a key (default 600)\n"
+        "  --help, --version\n"
+        "\n"
+        "Exit status: the DOS program's exit code; 124 timeout; 125 the key script ran out while\n"
+        "the program waits for a key; 126 launcher error; 130 ended with Ctrl+F9.\n",
+        name);
+}
+
+// Parses the command line; false (with `error`) on a bad option.
+bool parse_options(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](std::optional<std::string>& slot) {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return false;
+            }
+            slot = argv[++i];
+            return true;
+        };
+        if (a == "--") {
+            o.args.assign(argv + i + 1, argv + argc);
+            return true;
+        } else if (a == "--machine") {
+            if (!value(o.machine)) return false;
+        } else if (a == "--keys") {
+            if (!value(o.keys)) return false;
+        } else if (a == "--keys-file") {
+            if (!value(o.keys_file)) return false;
+        } else if (a == "--screen") {
+            if (!value(o.screen)) return false;
+        } else if (a == "--attrs") {
+            if (!value(o.attrs)) return false;
+        } else if (a == "--timeout") {
+            std::optional<std::string> t;
+            if (!value(t)) return false;
+            char* end = nullptr;
+            o.timeout_s = std::strtod(t->c_str(), &end);
+            if (t->empty() || *end || !(o.timeout_s >= 0) || o.timeout_s > 1e9) {
+                error = "--timeout needs a number of seconds, not '" + *t + "'";
+                return false;
+            }
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else {
+            error = "unknown option '" + a + "' (see --help)";
+            return false;
+        }
+    }
+    if (o.keys && o.keys_file) {
+        error = "--keys and --keys-file exclude each other";
+        return false;
+    }
+    return true;
+}
+
+bool read_file(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return !in.bad();
+}
+
+bool write_dumps(const Options& o, const std::vector<std::string>& screen, const std::vector<std::string>& attrs) {
+    bool ok = true;
+    if (o.screen && !write_lines(*o.screen, screen)) {
+        std::fprintf(stderr, "%s: cannot write the screen file\n", o.screen->c_str());
+        ok = false;
+    }
+    if (o.attrs && !write_lines(*o.attrs, attrs)) {
+        std::fprintf(stderr, "%s: cannot write the attributes file\n", o.attrs->c_str());
+        ok = false;
+    }
+    return ok;
+}
+
+// The run that a person watches: a real-time clock, the terminal's display and keyboard.
+int run_attached(const MachineConfig& config, ProgramMain main, const std::string& dos_path, const Options& o) {
+    auto m = boot(config, /*virtual_time=*/false);
+    m->programs = system_programs();
+    if (!main) main = program_for_path(*m, dos_path);
+    if (!main) {
+        std::fprintf(stderr, "%s: start '%s' names no program this machine can run\n",
+                     config.file.empty() ? "demo machine" : config.file.c_str(), dos_path.c_str());
+        return kLauncherError;
+    }
+    // The terminal session attaches here: it sets m->display and m->input for the
+    // length of the run and restores the terminal on every way out.
+    const int status = run_until_end(*m, main, dos_path, o.args);
+    if (!write_dumps(o, screen_lines(*m), attribute_lines(*m))) return kLauncherError;
+    return status;
+}
+
+}  // namespace
+
+int launcher_main(int argc, char** argv, const LauncherSpec& spec) {
+    Options o;
+    std::string error;
+    if (!parse_options(argc, argv, o, error)) {
+        std::fprintf(stderr, "%s: %s\n", spec.name, error.c_str());
+        return kLauncherError;
+    }
+    if (o.help) {
+        print_help(spec.name);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("%s 0.1.0\n", spec.name);
+        return 0;
+    }
+
+    std::optional<MachineConfig> config = o.machine ? load_machine(*o.machine, error) : demo_machine(error);
+    if (!config) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return kLauncherError;
+    }
+    const std::string dos_path = spec.dos_path ? spec.dos_path : config->start;
+
+    if (!o.keys && !o.keys_file && !o.headless) return run_attached(*config, spec.main, dos_path, o);
+
+    HeadlessRun run;
+    run.config = std::move(*config);
+    run.start = dos_path;
+    run.args = o.args;
+    run.timeout_s = o.timeout_s;
+    if (o.keys) {
+        run.keys = *o.keys;
+        run.keys_origin = "--keys";
+    } else if (o.keys_file) {
+        if (!read_file(*o.keys_file, run.keys)) {
+            std::fprintf(stderr, "%s: cannot read the key file\n", o.keys_file->c_str());
+            return kLauncherError;
+        }
+        run.keys_origin = *o.keys_file;
+    }
+    HeadlessOutcome out = run_headless(run, spec.main);
+    if (out.status == kLauncherError && !out.error.empty()) {
+        std::fprintf(stderr, "%s\n", out.error.c_str());
+        return kLauncherError;
+    }
+    if (!write_dumps(o, out.screen, out.attrs)) return kLauncherError;
+    return out.status;
+}
+
+}  // namespace vpc

@@ -1,0 +1,19 @@
+// The executables' main(): boots the virtual PC from a machine description and runs
+// the DOS program on it, in the terminal or headless, with the options
+// --machine, --keys, --keys-file, --headless, --screen, --attrs, --timeout, --help,
+// --version and "--" before the program's own arguments.
+#pragma once
+
+#include "platform/pc/machine.h"
+
+namespace vpc {
+
+struct LauncherSpec {
+    const char* name;                // the executable's name, for --help and --version
+    ProgramMain main = nullptr;      // the program it runs; none: the one the description's start names
+    const char* dos_path = nullptr;  // the DOS path it is started as; none: the description's start
+};
+
+int launcher_main(int argc, char** argv, const LauncherSpec& spec);
+
+}  // namespace vpc

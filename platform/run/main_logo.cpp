@@ -1,0 +1,6 @@
+#include "logo/logo.h"
+#include "platform/run/launcher.h"
+
+int main(int argc, char** argv) {
+    return vpc::launcher_main(argc, argv, vpc::LauncherSpec{"logo", logo_main, "C:\\LOGO.EXE"});
+}

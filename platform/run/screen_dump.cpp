@@ -1,0 +1,60 @@
+#include "platform/run/screen_dump.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "platform/bios/video.h"
+#include "platform/seam/cp437.h"
+
+namespace vpc {
+
+namespace {
+constexpr int kCols = 80;
+
+std::string utf8(char32_t c) {
+    std::string s;
+    if (c < 0x80) {
+        s += char(c);
+    } else if (c < 0x800) {
+        s += char(0xC0 | (c >> 6));
+        s += char(0x80 | (c & 0x3F));
+    } else {
+        s += char(0xE0 | (c >> 12));
+        s += char(0x80 | ((c >> 6) & 0x3F));
+        s += char(0x80 | (c & 0x3F));
+    }
+    return s;
+}
+}  // namespace
+
+std::string glyph_utf8(uint8_t byte) { return utf8(cp437::kGlyph[byte]); }
+
+std::vector<std::string> screen_lines(const Machine& m) {
+    const ScreenView v = screen_view(m);
+    std::vector<std::string> lines(std::size_t(v.rows));
+    for (int r = 0; r < v.rows; ++r)
+        for (int c = 0; c < kCols; ++c)
+            lines[r] += v.shows_text() ? glyph_utf8(m.memory.read8(v.cell_address(r, c))) : std::string(" ");
+    return lines;
+}
+
+std::vector<std::string> attribute_lines(const Machine& m) {
+    const ScreenView v = screen_view(m);
+    std::vector<std::string> lines(std::size_t(v.rows));
+    for (int r = 0; r < v.rows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            char hex[3];
+            std::snprintf(hex, sizeof hex, "%02X", v.shows_text() ? m.memory.read8(v.cell_address(r, c) + 1) : 0);
+            lines[r] += hex;
+        }
+    return lines;
+}
+
+bool write_lines(const std::filesystem::path& file, const std::vector<std::string>& lines) {
+    std::ofstream out(file, std::ios::binary);
+    for (const auto& l : lines) out << l << '\n';
+    out.flush();
+    return bool(out);
+}
+
+}  // namespace vpc
