@@ -5,6 +5,7 @@
 #include "platform/bios/speaker.h"
 #include "platform/bios/timer.h"
 #include "platform/bios/video.h"
+#include "platform/dos/dos.h"
 
 namespace vpc {
 
@@ -15,6 +16,7 @@ std::unique_ptr<Machine> boot(const MachineConfig& config, bool virtual_time) {
     install_timer(*m);
     install_video(*m);
     install_keyboard(*m);
+    install_dos(*m);
     return m;
 }
 

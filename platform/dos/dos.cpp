@@ -1,0 +1,362 @@
+#include "platform/dos/dos.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace vpc {
+
+using namespace dos_error;
+
+namespace {
+Fd open_root(const std::filesystem::path& dir, Machine& m) {
+    Fd fd(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) m.report_once("drive folder " + dir.string() + " cannot be opened");
+    return fd;
+}
+
+// The last directory of a path that ends in "\" becomes its name.
+void name_last_dir(DosPath& p) {
+    if (p.name.empty() && !p.dirs.empty()) {
+        p.name = p.dirs.back();
+        p.dirs.pop_back();
+    }
+}
+}  // namespace
+
+Dos::Dos(Machine& m) : environment(m.config().environment), m_(m) {
+    const auto& drives = m.config().drives;
+    // Physical diskette units first, in the order of their letters.
+    std::map<char, int> unit_of;
+    for (const auto& d : drives) {
+        if (d.type != DriveType::Diskette || d.same_as) continue;
+        Unit u;
+        for (const auto& disk : d.disks) u.disks.push_back(Disk{open_root(disk.dir, m), disk.state, disk.dir.string()});
+        if (u.disks.empty()) u.disks.push_back(Disk{Fd(), DisketteState::Empty, ""});
+        unit_of[d.letter] = int(units_.size());
+        units_.push_back(std::move(u));
+    }
+    for (const auto& d : drives) {
+        const int n = d.letter - 'A';
+        if (n < 0 || n >= 26) continue;
+        Drive drive;
+        drive.type = d.type;
+        drive.valid = d.valid;
+        if (d.type == DriveType::Diskette) {
+            auto it = unit_of.find(d.same_as ? *d.same_as : d.letter);
+            if (it == unit_of.end()) {
+                m.report_once(std::string("diskette drive ") + d.letter + ": names no physical drive");
+                continue;
+            }
+            drive.unit = it->second;
+        } else {
+            drive.fixed = Disk{open_root(d.dir, m), DisketteState::Ready, d.dir.string()};
+        }
+        drives_[n] = std::move(drive);
+    }
+    // DOS starts on the drive of the start program, else on C:, else on the first drive.
+    const int start = path_drive(m.config().start, -1);
+    if (start >= 0 && drive_exists(start))
+        current_drive_ = start;
+    else if (drive_exists(2))
+        current_drive_ = 2;
+    else
+        for (int n = 25; n >= 0; --n)
+            if (drive_exists(n)) current_drive_ = n;
+
+    init_standard_handles();
+    m.on_program_start.push_back([this](Program& p) { program_started(p); });
+    m.on_program_end.push_back([this](Program& p) { program_ended(p); });
+}
+
+Dos::~Dos() = default;
+
+bool Dos::drive_exists(int drive) const { return drive >= 0 && drive < 26 && drives_[drive].has_value(); }
+
+void Dos::select_drive(int drive) {
+    if (drive_exists(drive)) current_drive_ = drive;
+}
+
+int Dos::last_drive() const {
+    int last = 5;
+    for (int n = 0; n < 26; ++n)
+        if (drives_[n]) last = std::max(last, n + 1);
+    return last;
+}
+
+Dos::Disk* Dos::disk_of(int drive) {
+    return const_cast<Disk*>(static_cast<const Dos*>(this)->disk_of(drive));
+}
+
+const Dos::Disk* Dos::disk_of(int drive) const {
+    if (!drive_exists(drive)) return nullptr;
+    const Drive& d = *drives_[drive];
+    if (d.unit < 0) return &d.fixed;
+    const Unit& u = units_[d.unit];
+    return &u.disks[u.inserted];
+}
+
+uint16_t Dos::medium(int drive, bool write) const {
+    const Disk* disk = disk_of(drive);
+    if (!disk) return kPathNotFound;
+    switch (disk->state) {
+        case DisketteState::Empty: return kNotReady;
+        case DisketteState::Unreadable: return kGeneralFailure;
+        case DisketteState::Protected:
+            if (write) return kWriteProtected;
+            break;
+        case DisketteState::Ready: break;
+    }
+    if (!disk->root) return kPathNotFound;
+    return 0;
+}
+
+bool Dos::full(int drive) const {
+    const Drive& d = *drives_[drive];
+    for (char f : m_.config().faults.full) {
+        const int n = dos_upper(uint8_t(f)) - 'A';
+        if (n == drive) return true;
+        // A diskette drive is full when any of its letters is named.
+        if (d.unit >= 0 && drive_exists(n) && drives_[n]->unit == d.unit) return true;
+    }
+    return false;
+}
+
+uint16_t Dos::parse(const std::string& path, DosPath& out) const {
+    uint16_t error = 0;
+    const int drive = path_drive(path, current_drive_);
+    static const std::vector<std::string> kRoot;
+    auto p = parse_dos_path(path, current_drive_, drive_exists(drive) ? drives_[drive]->cwd : kRoot, error);
+    if (!p) return error;
+    if (!drive_exists(p->drive)) return kPathNotFound;
+    out = std::move(*p);
+    return 0;
+}
+
+bool Dos::locked(const DosPath& p) const {
+    const std::string text = p.text();
+    for (const auto& l : m_.config().faults.locked) {
+        uint16_t error = 0;
+        auto lp = parse_dos_path(l, 2, {}, error);
+        if (lp && lp->text() == text) return true;
+    }
+    return false;
+}
+
+const HostEntry* Dos::lookup(int dirfd, const std::string& name) {
+    const Listing* l = listings_.get(dirfd);
+    return l ? l->find(name) : nullptr;
+}
+
+uint16_t Dos::host_dir(const DosPath& p, std::string& rel) {
+    const Disk* disk = disk_of(p.drive);
+    rel.clear();
+    Fd dir = open_beneath(disk->root.get(), "", O_RDONLY | O_DIRECTORY);
+    for (const auto& name : p.dirs) {
+        if (!dir) return kPathNotFound;
+        const HostEntry* e = lookup(dir.get(), name);
+        if (!e || !e->dir) return kPathNotFound;
+        rel += (rel.empty() ? "" : "/") + e->host;
+        dir = open_beneath(disk->root.get(), rel, O_RDONLY | O_DIRECTORY);
+    }
+    return dir ? 0 : kPathNotFound;
+}
+
+uint16_t Dos::current_dir(int drive, std::string& dir) const {
+    if (!drive_exists(drive)) return kInvalidDrive;
+    dir.clear();
+    for (const auto& d : drives_[drive]->cwd) dir += (dir.empty() ? "" : "\\") + d;
+    return 0;
+}
+
+uint16_t Dos::change_dir(const std::string& path) {
+    DosPath p;
+    if (uint16_t e = parse(path, p)) return e;
+    if (p.wildcards) return kPathNotFound;
+    if (uint16_t e = medium(p.drive, false)) return e;
+    if (!p.name.empty()) p.dirs.push_back(p.name);
+    p.name.clear();
+    std::string rel;
+    if (uint16_t e = host_dir(p, rel)) return e;
+    drives_[p.drive]->cwd = p.dirs;
+    return 0;
+}
+
+uint16_t Dos::make_dir(const std::string& path) {
+    DosPath p;
+    if (uint16_t e = parse(path, p)) return e;
+    name_last_dir(p);
+    if (p.name.empty() || p.wildcards || is_device_name(p.name)) return p.name.empty() ? kPathNotFound : kAccessDenied;
+    if (uint16_t e = medium(p.drive, true)) return e;
+    std::string rel;
+    if (uint16_t e = host_dir(p, rel)) return e;
+    Fd dir = open_beneath(disk_of(p.drive)->root.get(), rel, O_RDONLY | O_DIRECTORY);
+    if (!dir) return kPathNotFound;
+    if (lookup(dir.get(), p.name) || full(p.drive) || locked(p)) return kAccessDenied;
+    if (::mkdirat(dir.get(), host_name_of_dos(p.name).c_str(), 0777) != 0) return kAccessDenied;
+    changed();
+    return 0;
+}
+
+uint16_t Dos::remove_dir(const std::string& path) {
+    DosPath p;
+    if (uint16_t e = parse(path, p)) return e;
+    name_last_dir(p);
+    if (p.name.empty() || p.wildcards) return kPathNotFound;
+    if (uint16_t e = medium(p.drive, true)) return e;
+    std::string rel;
+    if (uint16_t e = host_dir(p, rel)) return e;
+    Fd dir = open_beneath(disk_of(p.drive)->root.get(), rel, O_RDONLY | O_DIRECTORY);
+    const HostEntry* e = dir ? lookup(dir.get(), p.name) : nullptr;
+    if (!e || !e->dir) return kPathNotFound;
+    // The current directory of a letter of this drive cannot go.
+    std::vector<std::string> target = p.dirs;
+    target.push_back(p.name);
+    for (int n = 0; n < 26; ++n) {
+        if (!drives_[n] || disk_of(n) != disk_of(p.drive)) continue;
+        const auto& cwd = drives_[n]->cwd;
+        if (cwd.size() >= target.size() && std::equal(target.begin(), target.end(), cwd.begin()))
+            return kCurrentDirectory;
+    }
+    if (::unlinkat(dir.get(), e->host.c_str(), AT_REMOVEDIR) != 0) return kAccessDenied;
+    changed();
+    return 0;
+}
+
+uint16_t Dos::remove_file(const std::string& path) {
+    DosPath p;
+    if (uint16_t e = parse(path, p)) return e;
+    if (p.name.empty()) return kPathNotFound;
+    if (p.wildcards) return kFileNotFound;
+    if (is_device_name(p.name)) return kAccessDenied;
+    if (uint16_t e = medium(p.drive, true)) return e;
+    std::string rel;
+    if (uint16_t e = host_dir(p, rel)) return e;
+    Fd dir = open_beneath(disk_of(p.drive)->root.get(), rel, O_RDONLY | O_DIRECTORY);
+    const HostEntry* e = dir ? lookup(dir.get(), p.name) : nullptr;
+    if (!e) return kFileNotFound;
+    if (e->dir || locked(p) || sharing_allows(p.text(), 0xFF, 0) != 0) return kAccessDenied;
+    struct stat st {};
+    if (::fstatat(dir.get(), e->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !(st.st_mode & S_IWUSR))
+        return kAccessDenied;
+    if (::unlinkat(dir.get(), e->host.c_str(), 0) != 0) return kAccessDenied;
+    changed();
+    return 0;
+}
+
+uint16_t Dos::rename(const std::string& from, const std::string& to) {
+    DosPath a, b;
+    if (uint16_t e = parse(from, a)) return e;
+    if (uint16_t e = parse(to, b)) return e;
+    name_last_dir(a);
+    if (a.name.empty() || b.name.empty()) return kPathNotFound;
+    if (a.wildcards || b.wildcards) return kFileNotFound;
+    if (disk_of(a.drive) != disk_of(b.drive)) return kNotSameDevice;
+    if (is_device_name(a.name) || is_device_name(b.name)) return kAccessDenied;
+    if (uint16_t e = medium(a.drive, true)) return e;
+    std::string rel_a, rel_b;
+    if (uint16_t e = host_dir(a, rel_a)) return e;
+    if (uint16_t e = host_dir(b, rel_b)) return e;
+    const int root = disk_of(a.drive)->root.get();
+    Fd dir_a = open_beneath(root, rel_a, O_RDONLY | O_DIRECTORY);
+    Fd dir_b = open_beneath(root, rel_b, O_RDONLY | O_DIRECTORY);
+    if (!dir_a || !dir_b) return kPathNotFound;
+    const HostEntry* e = lookup(dir_a.get(), a.name);
+    if (!e) return kFileNotFound;
+    const std::string host_a = e->host;
+    if (lookup(dir_b.get(), b.name) || locked(a) || locked(b) || sharing_allows(a.text(), 0xFF, 0) != 0)
+        return kAccessDenied;
+    if (::renameat2(dir_a.get(), host_a.c_str(), dir_b.get(), host_name_of_dos(b.name).c_str(), RENAME_NOREPLACE) != 0)
+        return kAccessDenied;
+    changed();
+    return 0;
+}
+
+uint16_t Dos::drive_removable(int drive, bool& removable) const {
+    if (!drive_exists(drive)) return kInvalidDrive;
+    if (drives_[drive]->type == DriveType::Network) return kInvalidFunction;
+    removable = drives_[drive]->type == DriveType::Diskette;
+    return 0;
+}
+
+uint16_t Dos::drive_attributes(int drive, uint16_t& attributes) const {
+    if (!drive_exists(drive)) return kInvalidDrive;
+    attributes = drives_[drive]->type == DriveType::Network ? 0x1000 : 0x0000;
+    return 0;
+}
+
+bool Dos::redirection(int index, std::string& local, std::string& network, bool& valid) const {
+    int i = 0;
+    for (int n = 0; n < 26; ++n) {
+        if (!drives_[n] || drives_[n]->type != DriveType::Network) continue;
+        if (i++ != index) continue;
+        local = std::string{char('A' + n), ':'};
+        network = "\\\\SERVER\\" + std::string(1, char('A' + n));
+        valid = drives_[n]->valid;
+        return true;
+    }
+    return false;
+}
+
+std::optional<DisketteState> Dos::unit_state(int unit) const {
+    if (unit < 0 || unit >= int(units_.size())) return std::nullopt;
+    const Unit& u = units_[unit];
+    return u.disks[u.inserted].state;
+}
+
+bool Dos::swap_diskette(char letter) {
+    const int n = dos_upper(uint8_t(letter)) - 'A';
+    if (!drive_exists(n) || drives_[n]->unit < 0) return false;
+    const int unit = drives_[n]->unit;
+    Unit& u = units_[unit];
+    u.inserted = (u.inserted + 1) % u.disks.size();
+    for (auto& d : drives_)
+        if (d && d->unit == unit) d->cwd.clear();
+    changed();
+    return true;
+}
+
+bool Dos::swap_first_diskette() {
+    for (int n = 0; n < 26; ++n)
+        if (drives_[n] && drives_[n]->unit >= 0 && units_[drives_[n]->unit].disks.size() > 1)
+            return swap_diskette(char('A' + n));
+    return false;
+}
+
+void Dos::program_started(Program& p) {
+    changed();
+    // The program's handle table inherits its parent's (programs nest).
+    const Handles inherited = handles();
+    program_handles_.push_back(Running{&p, inherited, dta_});
+    // The default transfer area (DOS puts it in the program's PSP).
+    if (const uint32_t area = m_.arena.allocate(128)) {
+        p.owned.push_back(area);
+        dta_ = FarPtr{uint16_t(area >> 4), 0};
+    }
+    // The first program starts in the drive and directory of its start path; the ones
+    // it starts through the command processor keep the current directory, as on DOS.
+    if (program_handles_.size() == 1) {
+        DosPath sp;
+        if (p.path.size() > 2 && p.path[1] == ':' && parse(p.path, sp) == 0) {
+            current_drive_ = sp.drive;
+            std::string rel;
+            if (medium(sp.drive, false) == 0) {
+                sp.name.clear();
+                if (host_dir(sp, rel) == 0) drives_[sp.drive]->cwd = sp.dirs;
+            }
+        }
+    }
+}
+
+void Dos::program_ended(Program& p) {
+    if (!program_handles_.empty() && program_handles_.back().program == &p) {
+        dta_ = program_handles_.back().saved_dta;
+        program_handles_.pop_back();
+    }
+    if (program_handles_.empty()) searches_.clear();
+    changed();
+}
+
+}  // namespace vpc

@@ -1,0 +1,186 @@
+// DOS on the virtual PC: drives over host folders, the current drive and directories,
+// files and their sharing, find first and next, the console, and the INT 21h
+// dispatcher over them. Each service returns 0 or a DOS error code; only the
+// dispatcher writes AX and the carry flag.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dos/hostdir.h"
+#include "platform/dos/names.h"
+#include "platform/pc/machine.h"
+
+namespace vpc {
+
+// DOS error codes.
+namespace dos_error {
+constexpr uint16_t kInvalidFunction = 0x01;
+constexpr uint16_t kFileNotFound = 0x02;
+constexpr uint16_t kPathNotFound = 0x03;
+constexpr uint16_t kTooManyFiles = 0x04;
+constexpr uint16_t kAccessDenied = 0x05;
+constexpr uint16_t kInvalidHandle = 0x06;
+constexpr uint16_t kInvalidAccess = 0x0C;
+constexpr uint16_t kInvalidDrive = 0x0F;
+constexpr uint16_t kCurrentDirectory = 0x10;
+constexpr uint16_t kNotSameDevice = 0x11;
+constexpr uint16_t kNoMoreFiles = 0x12;
+constexpr uint16_t kWriteProtected = 0x13;
+constexpr uint16_t kNotReady = 0x15;
+constexpr uint16_t kGeneralFailure = 0x1F;
+constexpr uint16_t kSharingViolation = 0x20;
+}  // namespace dos_error
+
+constexpr uint8_t kAttrReadOnly = 0x01;
+constexpr uint8_t kAttrHidden = 0x02;
+constexpr uint8_t kAttrSystem = 0x04;
+constexpr uint8_t kAttrVolume = 0x08;
+constexpr uint8_t kAttrDirectory = 0x10;
+constexpr uint8_t kAttrArchive = 0x20;
+
+// A match of find first / find next, as the transfer area holds it.
+struct FoundEntry {
+    std::string name;
+    uint8_t attributes = 0;
+    uint16_t time = 0, date = 0;
+    uint32_t size = 0;
+};
+
+class Dos : public Component {
+public:
+    explicit Dos(Machine& m);
+    ~Dos() override;
+
+    // --- drives (0 = A)
+    bool drive_exists(int drive) const;
+    int current_drive() const { return current_drive_; }
+    void select_drive(int drive);
+    // LASTDRIVE: the number of drive letters (at least 5).
+    int last_drive() const;
+    // The current directory of a drive, without drive and leading "\".
+    uint16_t current_dir(int drive, std::string& dir) const;
+    uint16_t change_dir(const std::string& path);
+    uint16_t make_dir(const std::string& path);
+    uint16_t remove_dir(const std::string& path);
+    uint16_t remove_file(const std::string& path);
+    uint16_t rename(const std::string& from, const std::string& to);
+    // IOCTL 4408h: removable (diskette) or not; 4409h: the device attribute word.
+    uint16_t drive_removable(int drive, bool& removable) const;
+    uint16_t drive_attributes(int drive, uint16_t& attributes) const;
+    // 5F02h: the redirection list entry `index` (local name "G:", network name, valid).
+    bool redirection(int index, std::string& local, std::string& network, bool& valid) const;
+
+    // --- diskettes: physical units (INT 13h numbers) and their inserted diskette
+    int diskette_units() const { return int(units_.size()); }
+    std::optional<DisketteState> unit_state(int unit) const;
+    // Inserts the next diskette of the drive with this letter (after the last, the first).
+    bool swap_diskette(char letter);
+    // Ctrl+F4: the same for the first drive that has several diskettes.
+    bool swap_first_diskette();
+
+    // --- files and handles (the running program's handle table)
+    uint16_t create(const std::string& path, uint8_t attributes, uint16_t& handle);
+    uint16_t open(const std::string& path, uint8_t mode, uint16_t& handle);
+    uint16_t close(uint16_t handle);
+    uint16_t read(uint16_t handle, uint8_t* buffer, uint16_t count, uint16_t& done);
+    uint16_t write(uint16_t handle, const uint8_t* buffer, uint16_t count, uint16_t& done);
+    uint16_t seek(uint16_t handle, int32_t offset, uint8_t method, uint32_t& position);
+    uint16_t duplicate(uint16_t handle, uint16_t& copy);
+    uint16_t force_duplicate(uint16_t handle, uint16_t target);
+    // 4400h: the device information word of a handle.
+    uint16_t handle_info(uint16_t handle, uint16_t& info);
+
+    // --- find first / next: the state lives in the transfer area's reserved bytes
+    uint16_t find_first(const std::string& pattern, uint8_t attributes, uint8_t* dta);
+    uint16_t find_next(uint8_t* dta);
+
+    // --- the console (handles 0 to 2)
+    void console_write(const uint8_t* text, std::size_t n);
+    void console_char(uint8_t c);
+    // A line from the keyboard with echo, ended by CR LF.
+    std::size_t console_read(uint8_t* buffer, std::size_t n);
+
+    // The DOS environment, from the machine description (the command processor's SET
+    // changes it).
+    std::map<std::string, std::string> environment;
+
+    FarPtr dta() const { return dta_; }
+    void set_dta(FarPtr p) { dta_ = p; }
+
+    // The INT 21h dispatcher.
+    void interrupt(Regs& r);
+    // INT 13h for the diskette units: what the inserted diskette's state allows.
+    void interrupt_13(Regs& r);
+
+private:
+    struct Disk {
+        Fd root;
+        DisketteState state = DisketteState::Ready;
+        std::string dir;
+    };
+    struct Unit {
+        std::vector<Disk> disks;
+        std::size_t inserted = 0;
+    };
+    struct Drive {
+        DriveType type = DriveType::Fixed;
+        int unit = -1;                  // diskette drives: the physical unit
+        Disk fixed;                     // fixed and network drives
+        bool valid = true;
+        std::vector<std::string> cwd;   // the current directory
+    };
+    struct OpenFile;
+    using Handles = std::array<std::shared_ptr<OpenFile>, 20>;
+    struct Search {
+        std::vector<FoundEntry> found;
+        std::size_t next = 0;
+    };
+
+    Disk* disk_of(int drive);
+    const Disk* disk_of(int drive) const;
+    // Checks that the drive's medium can be read (and written): 0 or the DOS error.
+    uint16_t medium(int drive, bool write) const;
+    uint16_t parse(const std::string& path, DosPath& out) const;
+    // The host path (beneath the drive's folder) of a DOS directory, resolving names.
+    uint16_t host_dir(const DosPath& p, std::string& rel);
+    // The entry `name` in the directory of `p`: its host name, or none.
+    const HostEntry* lookup(int dirfd, const std::string& name);
+    bool locked(const DosPath& p) const;
+    bool full(int drive) const;
+    Handles& handles();
+    void init_standard_handles();
+    uint16_t install_handle(std::shared_ptr<OpenFile> f, uint16_t& handle);
+    std::shared_ptr<OpenFile> file_of(uint16_t handle);
+    uint16_t sharing_allows(const std::string& dos_path, uint8_t access, uint8_t share);
+    void program_started(Program& p);
+    void program_ended(Program& p);
+    void changed() { listings_.clear(); }
+
+    Machine& m_;
+    std::array<std::optional<Drive>, 26> drives_;
+    std::vector<Unit> units_;
+    int current_drive_ = 0;
+    FarPtr dta_{0, 0};
+    ListingCache listings_;
+    Handles base_handles_;
+    struct Running {
+        const Program* program;
+        Handles handles;
+        FarPtr saved_dta;  // the parent's transfer area
+    };
+    std::vector<Running> program_handles_;
+    std::map<uint32_t, Search> searches_;
+    uint32_t next_search_ = 1;
+    std::vector<uint8_t> console_pending_;
+    uint8_t disk_status_ = 0;  // INT 13h's last status
+};
+
+Dos& install_dos(Machine& m);
+
+}  // namespace vpc

@@ -1,0 +1,106 @@
+// Find first and find next. The matches of a search are taken from one listing of the
+// folder at find first; find next only hands out the next of them.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <ctime>
+
+#include "platform/dos/dos.h"
+
+namespace vpc {
+
+using namespace dos_error;
+
+namespace {
+// Searches kept for find next; the oldest go first beyond this.
+constexpr std::size_t kMaxSearches = 4096;
+
+// The transfer area: 21 reserved bytes (drive, search number), then the match.
+constexpr std::size_t kDtaDrive = 0, kDtaSearch = 1, kDtaAttr = 21, kDtaTime = 22, kDtaDate = 24,
+                      kDtaSize = 26, kDtaName = 30;
+
+FoundEntry entry_of(const std::string& name, const struct stat& st, bool dir) {
+    FoundEntry f;
+    f.name = name;
+    f.attributes = dir ? kAttrDirectory : kAttrArchive;
+    if (!(st.st_mode & S_IWUSR)) f.attributes |= kAttrReadOnly;
+    f.size = dir ? 0 : uint32_t(st.st_size);
+    std::tm tm{};
+    const time_t t = st.st_mtime;
+    localtime_r(&t, &tm);
+    const int year = std::max(0, tm.tm_year + 1900 - 1980);
+    f.date = uint16_t(year << 9 | (tm.tm_mon + 1) << 5 | tm.tm_mday);
+    f.time = uint16_t(tm.tm_hour << 11 | tm.tm_min << 5 | tm.tm_sec / 2);
+    return f;
+}
+
+void put16(uint8_t* p, uint16_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+
+void fill_dta(uint8_t* dta, const FoundEntry& f) {
+    dta[kDtaAttr] = f.attributes;
+    put16(dta + kDtaTime, f.time);
+    put16(dta + kDtaDate, f.date);
+    put16(dta + kDtaSize, uint16_t(f.size));
+    put16(dta + kDtaSize + 2, uint16_t(f.size >> 16));
+    std::memset(dta + kDtaName, 0, 13);
+    std::memcpy(dta + kDtaName, f.name.data(), std::min<std::size_t>(f.name.size(), 12));
+}
+}  // namespace
+
+uint16_t Dos::find_first(const std::string& pattern, uint8_t attributes, uint8_t* dta) {
+    DosPath p;
+    if (uint16_t e = parse(pattern, p)) return e;
+    if (uint16_t e = medium(p.drive, false)) return e;
+    if (p.name.empty()) return kFileNotFound;
+    std::string rel;
+    if (uint16_t e = host_dir(p, rel)) return e;
+    Fd dir = open_beneath(disk_of(p.drive)->root.get(), rel, O_RDONLY | O_DIRECTORY);
+    if (!dir) return kPathNotFound;
+
+    Search s;
+    // A search for the volume label alone finds nothing: the drives have none.
+    if (attributes != kAttrVolume) {
+        const FcbName want = fcb_form(p.name);
+        const bool dirs = attributes & kAttrDirectory;
+        struct stat st {};
+        if (dirs && !p.dirs.empty() && ::fstat(dir.get(), &st) == 0)
+            for (const char* dot : {".", ".."})
+                if (fcb_match(want, fcb_form(dot))) s.found.push_back(entry_of(dot, st, true));
+        const Listing* listing = listings_.get(dir.get());
+        if (listing)
+            for (const HostEntry& e : listing->entries) {
+                if ((e.dir && !dirs) || !fcb_match(want, fcb_form(e.dos))) continue;
+                if (::fstatat(dir.get(), e.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+                s.found.push_back(entry_of(e.dos, st, e.dir));
+            }
+    }
+    if (s.found.empty()) return kNoMoreFiles;
+
+    fill_dta(dta, s.found[0]);
+    s.next = 1;
+    dta[kDtaDrive] = uint8_t(p.drive + 1);
+    const uint32_t id = next_search_++;
+    std::memcpy(dta + kDtaSearch, &id, sizeof id);
+    if (s.found.size() > 1) {
+        if (searches_.size() >= kMaxSearches) searches_.erase(searches_.begin());
+        searches_[id] = std::move(s);
+    }
+    return 0;
+}
+
+uint16_t Dos::find_next(uint8_t* dta) {
+    uint32_t id = 0;
+    std::memcpy(&id, dta + kDtaSearch, sizeof id);
+    auto it = searches_.find(id);
+    if (it == searches_.end()) return kNoMoreFiles;
+    Search& s = it->second;
+    fill_dta(dta, s.found[s.next++]);
+    if (s.next == s.found.size()) searches_.erase(it);
+    return 0;
+}
+
+}  // namespace vpc

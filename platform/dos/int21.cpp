@@ -1,0 +1,195 @@
+// The INT 21h dispatcher: decodes the registers, calls the service, and writes AX and
+// the carry flag.
+#include <cstring>
+
+#include "platform/bios/keyboard.h"
+#include "platform/dos/dos.h"
+
+namespace vpc {
+
+using namespace dos_error;
+
+namespace {
+std::string asciz(Machine& m, uint16_t seg, uint16_t off) {
+    std::string s;
+    for (uint16_t i = 0; i < 128; ++i) {
+        const uint8_t c = m.memory.read8(linear(seg, uint16_t(off + i)));
+        if (!c) break;
+        s += char(c);
+    }
+    return s;
+}
+
+void put_asciz(Machine& m, uint16_t seg, uint16_t off, const std::string& s, std::size_t room) {
+    const std::size_t n = std::min(s.size(), room - 1);
+    for (std::size_t i = 0; i < n; ++i) m.memory.write8(linear(seg, uint16_t(off + i)), uint8_t(s[i]));
+    m.memory.write8(linear(seg, uint16_t(off + n)), 0);
+}
+}  // namespace
+
+void Dos::interrupt(Regs& r) {
+    auto result = [&r](uint16_t error, uint16_t ax) {
+        r.carry = error != 0;
+        r.ax = error ? error : ax;
+    };
+    auto path = [&](uint16_t seg, uint16_t off) { return asciz(m_, seg, off); };
+    auto buffer = [&](uint16_t seg, uint16_t off) { return m_.memory.at(linear(seg, off)); };
+    switch (r.ah) {
+        case 0x02: console_char(r.dl); r.al = r.dl; return;
+        case 0x09: {
+            for (uint16_t i = 0; i < 0xFFFF; ++i) {
+                const uint8_t c = m_.memory.read8(linear(r.ds, uint16_t(r.dx + i)));
+                if (c == '$') break;
+                console_char(c);
+            }
+            r.al = '$';
+            return;
+        }
+        case 0x0B: {
+            m_.poll_input();
+            const Keyboard* k = m_.find<Keyboard>();
+            const bool waiting = k && k->has_key();
+            if (!waiting) m_.clock.poll();
+            r.al = waiting ? 0xFF : 0x00;
+            return;
+        }
+        case 0x0E: select_drive(r.dl); r.al = uint8_t(last_drive()); return;
+        case 0x19: r.al = uint8_t(current_drive_); return;
+        case 0x1A: dta_ = FarPtr{r.ds, r.dx}; return;
+        case 0x2C: {
+            m_.clock.poll();
+            const uint32_t t = m_.clock.time_of_day_hundredths();
+            r.ch = uint8_t(t / 360000);
+            r.cl = uint8_t(t / 6000 % 60);
+            r.dh = uint8_t(t / 100 % 60);
+            r.dl = uint8_t(t % 100);
+            return;
+        }
+        case 0x2F: r.es = dta_.seg; r.bx = dta_.off; return;
+        case 0x30:
+            r.al = uint8_t(m_.config().dos_major);
+            r.ah = uint8_t(m_.config().dos_minor);
+            r.bx = 0;
+            r.cx = 0;
+            return;
+        case 0x35: {
+            const FarPtr v = m_.vector(r.al);
+            r.es = v.seg;
+            r.bx = v.off;
+            return;
+        }
+        case 0x39: result(make_dir(path(r.ds, r.dx)), r.ax); return;
+        case 0x3A: result(remove_dir(path(r.ds, r.dx)), r.ax); return;
+        case 0x3B: result(change_dir(path(r.ds, r.dx)), r.ax); return;
+        case 0x3C: {
+            uint16_t h = 0;
+            const uint16_t e = create(path(r.ds, r.dx), uint8_t(r.cx), h);
+            result(e, h);
+            return;
+        }
+        case 0x3D: {
+            uint16_t h = 0;
+            const uint16_t e = open(path(r.ds, r.dx), r.al, h);
+            result(e, h);
+            return;
+        }
+        case 0x3E: result(close(r.bx), r.ax); return;
+        case 0x3F: {
+            uint16_t done = 0;
+            const uint16_t e = read(r.bx, buffer(r.ds, r.dx), r.cx, done);
+            result(e, done);
+            return;
+        }
+        case 0x40: {
+            uint16_t done = 0;
+            const uint16_t e = write(r.bx, buffer(r.ds, r.dx), r.cx, done);
+            result(e, done);
+            return;
+        }
+        case 0x41: result(remove_file(path(r.ds, r.dx)), r.ax); return;
+        case 0x42: {
+            uint32_t pos = 0;
+            const uint16_t e = seek(r.bx, int32_t(uint32_t(r.cx) << 16 | r.dx), r.al, pos);
+            result(e, uint16_t(pos));
+            if (!e) r.dx = uint16_t(pos >> 16);
+            return;
+        }
+        case 0x44: {
+            if (r.al == 0x00) {
+                uint16_t info = 0;
+                const uint16_t e = handle_info(r.bx, info);
+                result(e, r.ax);
+                if (!e) r.dx = info;
+                return;
+            }
+            const int drive = r.bl == 0 ? current_drive_ : r.bl - 1;
+            if (r.al == 0x08) {
+                bool removable = false;
+                const uint16_t e = drive_removable(drive, removable);
+                result(e, removable ? 0 : 1);
+                return;
+            }
+            if (r.al == 0x09) {
+                uint16_t attributes = 0;
+                const uint16_t e = drive_attributes(drive, attributes);
+                result(e, r.ax);
+                if (!e) r.dx = attributes;
+                return;
+            }
+            break;
+        }
+        case 0x45: {
+            uint16_t h = 0;
+            const uint16_t e = duplicate(r.bx, h);
+            result(e, h);
+            return;
+        }
+        case 0x46: result(force_duplicate(r.bx, r.cx), r.ax); return;
+        case 0x47: {
+            std::string dir;
+            const uint16_t e = current_dir(r.dl == 0 ? current_drive_ : r.dl - 1, dir);
+            if (!e) put_asciz(m_, r.ds, r.si, dir, 64);
+            result(e, 0x0100);
+            return;
+        }
+        case 0x4C: throw ProgramExit{r.al};
+        case 0x4E: {
+            const uint16_t e = find_first(path(r.ds, r.dx), uint8_t(r.cx), buffer(dta_.seg, dta_.off));
+            result(e, 0);
+            return;
+        }
+        case 0x4F: result(find_next(buffer(dta_.seg, dta_.off)), 0); return;
+        case 0x56: result(rename(path(r.ds, r.dx), path(r.es, r.di)), r.ax); return;
+        case 0x5F:
+            if (r.al == 0x02) {
+                std::string local, network;
+                bool valid = true;
+                if (!redirection(r.bx, local, network, valid)) {
+                    result(kNoMoreFiles, 0);
+                    return;
+                }
+                put_asciz(m_, r.ds, r.si, local, 16);
+                put_asciz(m_, r.es, r.di, network, 128);
+                r.bh = valid ? 0x00 : 0x01;
+                r.bl = 0x04;  // a disk drive
+                r.cx = 0;
+                r.carry = false;
+                return;
+            }
+            break;
+        default: break;
+    }
+    char text[48];
+    std::snprintf(text, sizeof text, "INT 21h function %02X%02Xh is not implemented", r.ah, r.al);
+    m_.report_once(text);
+    result(kInvalidFunction, 0);
+}
+
+Dos& install_dos(Machine& m) {
+    Dos& dos = m.add<Dos>(m);
+    m.install_handler(0x21, [&dos](Regs& r) { dos.interrupt(r); });
+    m.install_handler(0x13, [&dos](Regs& r) { dos.interrupt_13(r); });
+    return dos;
+}
+
+}  // namespace vpc
