@@ -87,23 +87,6 @@ void create_message_window(const char* name, int frame_type) {
     window_create(name, r, c, r + 10, c + 40, frame_type);
 }
 
-// Shows the message in the window "ERROR" and waits until the user acknowledges it
-// with Enter or "Eingabe".
-void show_fatal_message(const char* message) {
-    window_clear("ERROR");
-    window_text("ERROR", 3, 2, message, 1);
-    slot_text("ERROR", '1', pm->message_param);
-    pm->message_param[0] = '\0';
-    if (!pm->fkey_labels[0]) pm->fkey_labels[0] = builtin_labels[0];
-    window_fkeys("ERROR", "10000000000000");
-    window_show("ERROR", 1);
-    for (;;) {
-        const uint16_t key = key_read();
-        if (key == 13 || key == 0xE00D) break;
-    }
-    window_show("ERROR", 0);
-}
-
 }  // namespace
 
 int pm_start(uint16_t mode, const uint8_t* colours, const char* base_path) {
@@ -160,7 +143,7 @@ void pm_fatal(const char* message) {
         rt_exit(0);
     }
     if (window_find("ERROR", nullptr)) {
-        show_fatal_message(message);
+        error_box(message);
         pm_shutdown();
     } else {
         pm_shutdown();
