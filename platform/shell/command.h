@@ -16,4 +16,8 @@ int run_command(Machine& m, const std::string& line);
 // The interactive prompt ("C:\>") until EXIT; returns 0.
 int run_prompt(Machine& m);
 
+// COMMAND.COM as a program on the current machine: "/C line" runs one line and
+// returns its code, no arguments open the prompt.
+int command_main(int argc, char** argv);
+
 }  // namespace vpc

@@ -1,0 +1,432 @@
+#include "platform/shell/commands.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/pc/machine.h"
+#include "platform/seam/cp437.h"
+#include "platform/seam/pc.h"
+#include "platform/shell/console.h"
+#include "platform/shell/doscall.h"
+
+namespace vpc::shell {
+
+const char* dos_error_text(int code) {
+    switch (code) {
+        case 0x02: return "Datei nicht gefunden";
+        case 0x03: return "Pfad nicht gefunden";
+        case 0x04: return "Zu viele offene Dateien";
+        case 0x05: return "Zugriff verweigert";
+        case 0x0F: return "Ungültiges Laufwerk"_cp;
+        case 0x12: return "Datei nicht gefunden";
+        case 0x13: return "Diskette ist schreibgeschützt"_cp;
+        case 0x15: return "Laufwerk nicht bereit";
+        case 0x20: return "Verletzung der gemeinsamen Dateibenutzung"_cp;
+        default: return "Allgemeiner Fehler";
+    }
+}
+
+namespace {
+
+const char* const kParamCount = "Ungültige Parameteranzahl"_cp;
+
+std::string format(const char* f, long a, long b = 0) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, f, a, b);
+    return buf;
+}
+
+// The words of a tail without its switches ("/B", "X.TXT/V" -> "X.TXT"); `switches`
+// gets the switch letters, upper case.
+std::vector<std::string> arguments(const std::string& tail, std::string* switches = nullptr) {
+    std::vector<std::string> out;
+    for (std::string w : split_words(tail)) {
+        std::size_t slash;
+        while ((slash = w.rfind('/')) != std::string::npos) {
+            if (switches && slash + 1 < w.size()) *switches += upper(w.substr(slash + 1, 1));
+            w.erase(slash);
+        }
+        if (!w.empty()) out.push_back(w);
+    }
+    return out;
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+    if (dir.empty() || dir.back() == '\\' || dir.back() == ':') return dir + name;
+    return dir + "\\" + name;
+}
+
+// "C:\ZEB\X.DAT" -> "C:\ZEB\" and "X.DAT".
+std::pair<std::string, std::string> split_path(const std::string& full) {
+    const std::size_t slash = full.find_last_of("\\:");
+    if (slash == std::string::npos) return {"", full};
+    return {full.substr(0, slash + 1), full.substr(slash + 1)};
+}
+
+bool is_directory(const std::string& full) {
+    if (full.size() == 3 && full[1] == ':' && full[2] == '\\') return true;
+    std::vector<DirEntry> found;
+    return dos_find_all(full, kAttrDirectory | kAttrHidden | kAttrSystem, found) == 0 && found.size() == 1 &&
+           found[0].is_dir();
+}
+
+bool is_device_name(const std::string& path, const char* device) {
+    std::string base = split_path(upper(path)).second;
+    if (base.empty() && path.size() > 1 && path.back() == ':') base = upper(path.substr(0, path.size() - 1));
+    const std::size_t dot = base.find('.');
+    if (dot != std::string::npos) base.erase(dot);
+    return base == device;
+}
+
+// A qualified path, or a message and false.
+bool qualify(Shell& sh, const std::string& path, std::string& full) {
+    if (const int e = sh.full_path(path, full)) {
+        put_line(dos_error_text(e));
+        return false;
+    }
+    return true;
+}
+
+// Writes `data` to a new (or, with `append`, an existing) file; 0 or the DOS error,
+// -1 when the drive took fewer bytes.
+int write_file(const std::string& path, const std::string& data, bool append) {
+    int h = -1;
+    int e = 1;
+    if (append) {
+        e = dos_open(path, 0x01, h);
+        if (!e) dos_seek_end(h);
+    }
+    if (e && (e = dos_create(path, h))) return e;
+    std::size_t done = 0;
+    e = dos_write(h, data.data(), data.size(), done);
+    dos_close(h);
+    if (!e && done < data.size()) return -1;
+    return e;
+}
+
+void cmd_copy(Shell& sh, const std::string& tail) {
+    const std::vector<std::string> args = arguments(tail);
+    if (args.empty() || args.size() > 2) {
+        put_line(kParamCount);
+        return;
+    }
+    auto copied = [](int n) { put_line(format("%9ld Datei(en) kopiert", n)); };
+    std::string src;
+    if (!qualify(sh, args[0], src)) return copied(0);
+    if (!has_wildcard(src) && is_directory(src)) src = join(src, "*.*");
+    std::vector<DirEntry> files;
+    if (dos_find_all(src, 0, files)) {
+        put_line(dos_error_text(kFileNotFound));
+        return copied(0);
+    }
+    const std::string src_dir = split_path(src).first;
+    const bool many = has_wildcard(src);
+
+    // The target: a device, a directory, a wildcard name or one file.
+    const std::string target_arg = args.size() > 1 ? args[1] : std::string(".");
+    const bool to_con = is_device_name(target_arg, "CON"), to_nul = is_device_name(target_arg, "NUL");
+    std::string dst;
+    if (!to_con && !to_nul && !qualify(sh, target_arg, dst)) return copied(0);
+    const bool to_dir = !to_con && !to_nul && !has_wildcard(dst) &&
+                        (target_arg.back() == '\\' || target_arg.back() == ':' || is_directory(dst));
+    const bool joined = many && !to_dir && !to_con && !to_nul && !has_wildcard(dst);
+
+    int count = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string from = src_dir + files[i].name;
+        std::string to = dst;
+        if (to_dir) to = join(dst, files[i].name);
+        else if (has_wildcard(dst)) to = split_path(dst).first + apply_pattern(files[i].name, split_path(dst).second);
+        if (many) put_line(from);
+        if (!to_con && !to_nul && to == from) {
+            put_line("Datei kann nicht auf sich selbst kopiert werden");
+            break;
+        }
+        std::string data;
+        if (const int e = dos_read_file(from, data)) {
+            put_line(dos_error_text(e));
+            break;
+        }
+        if (to_con) {
+            put(data);
+        } else if (!to_nul) {
+            const int e = write_file(to, data, joined && i > 0);
+            if (e == -1) {
+                put_line("Nicht genügend Speicherplatz auf dem Datenträger"_cp);
+                dos_delete(to);
+                break;
+            }
+            if (e) {
+                put_line(dos_error_text(e));
+                break;
+            }
+        }
+        if (!joined || i == 0) ++count;
+    }
+    copied(count);
+}
+
+void cmd_del(Shell& sh, const std::string& tail) {
+    const std::vector<std::string> args = arguments(tail);
+    if (args.size() != 1) {
+        put_line(kParamCount);
+        return;
+    }
+    std::string full;
+    if (!qualify(sh, args[0], full)) return;
+    if (!has_wildcard(full) && is_directory(full)) full = join(full, "*.*");
+    const std::string base = split_path(full).second;
+    if (base == "*.*" || base == "????????.???") {
+        put_line("Alle Dateien im Verzeichnis werden gelöscht!"_cp);
+        if (!ask_yes_no("Sind Sie sicher (J/N)? ")) return;
+    }
+    std::vector<DirEntry> files;
+    if (dos_find_all(full, 0, files)) {
+        put_line(dos_error_text(kFileNotFound));
+        return;
+    }
+    const std::string dir = split_path(full).first;
+    for (const auto& f : files)
+        if (const int e = dos_delete(dir + f.name)) put_line(std::string(dos_error_text(e)) + " - " + dir + f.name);
+}
+
+void cmd_ren(Shell& sh, const std::string& tail) {
+    const std::vector<std::string> args = arguments(tail);
+    if (args.size() != 2) {
+        put_line(kParamCount);
+        return;
+    }
+    if (args[1].find_first_of("\\:") != std::string::npos) {
+        put_line("Ungültiger Parameter"_cp);
+        return;
+    }
+    std::string full;
+    if (!qualify(sh, args[0], full)) return;
+    const char* const failed = "Doppelter Dateiname oder Datei nicht gefunden";
+    std::vector<DirEntry> files;
+    if (dos_find_all(full, 0, files)) {
+        put_line(failed);
+        return;
+    }
+    const std::string dir = split_path(full).first;
+    for (const auto& f : files)
+        if (dos_rename(dir + f.name, dir + apply_pattern(f.name, upper(args[1])))) put_line(failed);
+}
+
+void cmd_type(Shell& sh, const std::string& tail) {
+    const std::vector<std::string> args = arguments(tail);
+    if (args.size() != 1) {
+        put_line(kParamCount);
+        return;
+    }
+    if (has_wildcard(args[0])) {
+        put_line("Ungültiger Dateiname oder Datei nicht gefunden"_cp);
+        return;
+    }
+    std::string full, data;
+    if (!qualify(sh, args[0], full)) return;
+    if (const int e = dos_read_file(full, data)) {
+        put_line(dos_error_text(e));
+        return;
+    }
+    const std::size_t end = data.find('\x1A');
+    put(end == std::string::npos ? data : data.substr(0, end));
+}
+
+void cmd_echo(Shell& sh, const std::string& tail) {
+    const std::string t = upper(trim(tail));
+    const bool plain = tail.empty() || tail[0] == ' ' || tail[0] == '\t';
+    if (plain && t.empty()) {
+        put_line(sh.echo ? "ECHO ist eingeschaltet" : "ECHO ist ausgeschaltet");
+    } else if (plain && (t == "ON" || t == "OFF")) {
+        sh.echo = t == "ON";
+    } else {
+        put_line(tail.substr(1));
+    }
+}
+
+void cmd_rem(Shell&, const std::string&) {}
+
+void cmd_pause(Shell& sh, const std::string&) {
+    put("Weiter mit beliebiger Taste . . . ");
+    const uint16_t key = read_key();
+    if (is_break_key(key) && sh.in_batch()) {
+        sh.ask_stop_batch();
+        return;
+    }
+    put("\r\n");
+}
+
+void cmd_cd(Shell& sh, const std::string& tail) {
+    const std::string t = trim(tail);
+    if (t.empty() || (t.size() == 2 && t[1] == ':')) {
+        std::string full;
+        if (qualify(sh, t.empty() ? "." : t + ".", full)) put_line(full);
+        return;
+    }
+    if (dos_chdir(t)) put_line("Ungültiges Verzeichnis"_cp);
+}
+
+void cmd_md(Shell&, const std::string& tail) {
+    const std::string t = trim(tail);
+    if (t.empty()) {
+        put_line(kParamCount);
+        return;
+    }
+    if (dos_mkdir(t)) put_line("Verzeichnis kann nicht angelegt werden");
+}
+
+void cmd_rd(Shell&, const std::string& tail) {
+    const std::string t = trim(tail);
+    if (t.empty()) {
+        put_line(kParamCount);
+        return;
+    }
+    if (dos_rmdir(t)) put_line("Ungültiger Pfad, kein Verzeichnis\r\noder Verzeichnis nicht leer"_cp);
+}
+
+std::string dir_line(const DirEntry& e) {
+    const std::size_t dot = e.name.find('.');
+    const bool dots = e.name == "." || e.name == "..";
+    const std::string base = dots || dot == std::string::npos ? e.name : e.name.substr(0, dot);
+    const std::string ext = dots || dot == std::string::npos ? "" : e.name.substr(dot + 1);
+    char buf[80];
+    const std::string size = e.is_dir() ? "<DIR>    " : format("%9ld", long(e.size));
+    std::snprintf(buf, sizeof buf, "%-8s %-3s %s  %2d.%02d.%02d  %2d:%02d", base.c_str(), ext.c_str(), size.c_str(),
+                  e.date & 0x1F, (e.date >> 5) & 0x0F, (1980 + (e.date >> 9)) % 100, e.time >> 11, (e.time >> 5) & 0x3F);
+    return buf;
+}
+
+void cmd_dir(Shell& sh, const std::string& tail) {
+    std::string switches;
+    const std::vector<std::string> args = arguments(tail, &switches);
+    const bool wide = switches.find('W') != std::string::npos;
+    const bool paged = switches.find('P') != std::string::npos;
+    std::string full;
+    if (!qualify(sh, args.empty() ? "." : args[0], full)) return;
+    if (!has_wildcard(full)) {
+        if (is_directory(full))
+            full = join(full, "*.*");
+        else if (split_path(full).second.find('.') == std::string::npos)
+            full += ".*";
+    }
+    const auto [dir, pattern] = split_path(full);
+    put_line(std::string(" Datenträger in Laufwerk "_cp) + full[0] + " hat keine Bezeichnung");
+    put_line(" Verzeichnis von " + (dir.size() > 3 ? dir.substr(0, dir.size() - 1) : dir));
+    put_line("");
+    std::vector<DirEntry> found;
+    if (const int e = dos_find_all(full, kAttrDirectory, found)) {
+        put_line(dos_error_text(e == kNoMoreFiles ? kFileNotFound : e));
+        return;
+    }
+    long bytes = 0;
+    int lines = 0;
+    std::string row;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        bytes += found[i].size;
+        std::string text;
+        if (wide) {
+            row += dir_line(found[i]).substr(0, 12);
+            if (i + 1 < found.size() && (i + 1) % 5 != 0) {
+                row += "    ";
+                continue;
+            }
+            text.swap(row);
+        } else {
+            text = dir_line(found[i]);
+        }
+        put_line(text);
+        if (paged && ++lines % 23 == 0 && i + 1 < found.size()) cmd_pause(sh, "");
+    }
+    put_line(format("%9ld Datei(en) %12ld Byte", long(found.size()), bytes));
+}
+
+void cmd_ver(Shell&, const std::string&) {
+    int major = 0, minor = 0;
+    dos_version(major, minor);
+    put_line("");
+    put_line(format("MS-DOS Version %ld.%02ld", major, minor));
+    put_line("");
+}
+
+void cmd_set(Shell& sh, const std::string& tail) {
+    const std::string t = trim(tail);
+    if (t.empty()) {
+        for (const auto& [k, v] : sh.environment()) put_line(k + "=" + v);
+        return;
+    }
+    const std::size_t eq = t.find('=');
+    if (eq == std::string::npos || eq == 0) {
+        put_line("Syntaxfehler");
+        return;
+    }
+    sh.setenv(trim(t.substr(0, eq)), t.substr(eq + 1));
+}
+
+void cmd_exit(Shell& sh, const std::string&) { sh.stop(); }
+
+void cmd_cls(Shell&, const std::string&) {
+    Regs r{};
+    r.ah = 0x0F;
+    int86(0x10, r);
+    const uint8_t cols = r.ah ? r.ah : 80;
+    uint8_t rows = peek_byte(0x40, 0x84);
+    if (rows == 0) rows = 24;
+    r = Regs{};
+    r.ax = 0x0600;
+    r.bh = 0x07;
+    r.cx = 0;
+    r.dh = rows;
+    r.dl = uint8_t(cols - 1);
+    int86(0x10, r);
+    r = Regs{};
+    r.ah = 0x02;
+    int86(0x10, r);
+}
+
+void cmd_if(Shell& sh, const std::string& tail) {
+    const auto c = parse_if(tail);
+    if (!c) {
+        put_line("Syntaxfehler");
+        return;
+    }
+    bool holds = false;
+    switch (c->kind) {
+        case IfClause::ErrorLevel: holds = sh.errorlevel >= c->level; break;
+        case IfClause::Exist: {
+            std::string full;
+            std::vector<DirEntry> found;
+            holds = sh.full_path(c->left, full) == 0 && dos_find_all(full, 0, found) == 0;
+            break;
+        }
+        case IfClause::Equal: holds = c->left == c->right; break;
+    }
+    if (holds != c->negate) sh.run_simple(c->command);
+}
+
+void cmd_goto(Shell& sh, const std::string& tail) { sh.goto_label(tail); }
+void cmd_shift(Shell& sh, const std::string&) { sh.shift(); }
+void cmd_call(Shell& sh, const std::string& tail) { sh.run_simple(trim(tail), true); }
+
+constexpr InternalCommand kCommands[] = {
+    {"CALL", {}, cmd_call},           {"CD", {"CHDIR"}, cmd_cd},      {"CLS", {}, cmd_cls},
+    {"COPY", {}, cmd_copy},           {"DEL", {"ERASE"}, cmd_del},    {"DIR", {}, cmd_dir},
+    {"ECHO", {}, cmd_echo},           {"EXIT", {}, cmd_exit},         {"GOTO", {}, cmd_goto},
+    {"IF", {}, cmd_if},               {"MD", {"MKDIR"}, cmd_md},      {"PAUSE", {}, cmd_pause},
+    {"RD", {"RMDIR"}, cmd_rd},        {"REM", {}, cmd_rem},           {"REN", {"RENAME"}, cmd_ren},
+    {"SET", {}, cmd_set},             {"SHIFT", {}, cmd_shift},       {"TYPE", {}, cmd_type},
+    {"VER", {}, cmd_ver},
+};
+
+}  // namespace
+
+const InternalCommand* find_internal(const std::string& word) {
+    for (const auto& c : kCommands) {
+        if (word == c.name) return &c;
+        for (const char* alias : c.aliases)
+            if (alias && word == alias) return &c;
+    }
+    return nullptr;
+}
+
+}  // namespace vpc::shell

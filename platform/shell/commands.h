@@ -1,0 +1,23 @@
+// The internal commands of the command processor: a table of name, aliases and handler.
+#pragma once
+
+#include <string>
+
+#include "platform/shell/shell.h"
+
+namespace vpc::shell {
+
+struct InternalCommand {
+    const char* name;
+    const char* aliases[2];
+    // `tail`: the text after the command word, its first separator included.
+    void (*run)(Shell& shell, const std::string& tail);
+};
+
+// The command named `word` (upper case), or none.
+const InternalCommand* find_internal(const std::string& word);
+
+// The German message of a DOS error code, as the command processor shows it.
+const char* dos_error_text(int code);
+
+}  // namespace vpc::shell

@@ -1,0 +1,98 @@
+#include "platform/shell/console.h"
+
+#include "platform/pc/machine.h"
+#include "platform/seam/pc.h"
+#include "platform/shell/doscall.h"
+
+namespace vpc::shell {
+
+namespace {
+constexpr uint16_t kCtrlC = 0x2E03;
+constexpr uint16_t kCtrlBreak = 0x0000;
+constexpr uint16_t kF3 = 0x3D00;
+constexpr uint16_t kBiosBreakFlag = 0x0071;  // 0040:0071 bit 7
+}  // namespace
+
+void put(const std::string& text, int handle) {
+    std::size_t done = 0;
+    dos_write(handle, text.data(), text.size(), done);
+}
+
+void put_line(const std::string& text, int handle) { put(text + "\r\n", handle); }
+
+uint16_t read_key() {
+    Regs r{};
+    r.ah = 0x00;
+    int86(0x16, r);
+    return r.ax;
+}
+
+bool is_break_key(uint16_t key) { return key == kCtrlC || key == kCtrlBreak; }
+
+bool break_pending() {
+    bool found = false;
+    const uint8_t flag = peek_byte(0x40, kBiosBreakFlag);
+    if (flag & 0x80) {
+        poke_byte(0x40, kBiosBreakFlag, uint8_t(flag & 0x7F));
+        found = true;
+    }
+    // Looks into the BIOS buffer itself: a poll through INT 16h would count as an empty
+    // poll and, after many lines of a batch file, as a wait for a key.
+    Machine& m = current_machine();
+    m.poll_input();
+    for (;;) {
+        const uint16_t head = m.memory.read16(kBiosData + 0x1A);
+        const uint16_t tail = m.memory.read16(kBiosData + 0x1C);
+        if (head == tail || !is_break_key(m.memory.read16(kBiosData + head))) break;
+        read_key();
+        found = true;
+    }
+    return found;
+}
+
+bool read_line(std::string& line, const std::string& previous, std::size_t max) {
+    line.clear();
+    for (;;) {
+        const uint16_t key = read_key();
+        const char c = char(key & 0xFF);
+        if (is_break_key(key)) {
+            put_line("^C");
+            return false;
+        }
+        if (c == '\r') {
+            put("\r\n");
+            return true;
+        }
+        if (c == '\b') {
+            if (!line.empty()) {
+                line.pop_back();
+                put("\b \b");
+            }
+        } else if (c == 0x1B) {
+            put("\\\r\n");
+            line.clear();
+        } else if (key == kF3) {
+            while (line.size() < previous.size() && line.size() < max) {
+                put(std::string(1, previous[line.size()]));
+                line += previous[line.size()];
+            }
+        } else if (uint8_t(c) >= 0x20 && line.size() < max) {
+            line += c;
+            put(std::string(1, c));
+        }
+    }
+}
+
+bool ask_yes_no(const std::string& question) {
+    put(question);
+    for (;;) {
+        const uint16_t key = read_key();
+        const char c = char(key & 0xFF);
+        if (c == 'j' || c == 'J' || c == 'n' || c == 'N') {
+            put_line(std::string(1, char(c & ~0x20)));
+            return c == 'j' || c == 'J';
+        }
+    }
+}
+
+}  // namespace vpc::shell

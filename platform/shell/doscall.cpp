@@ -1,0 +1,242 @@
+#include "platform/shell/doscall.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/seam/pc.h"
+
+namespace vpc::shell {
+
+namespace {
+constexpr std::size_t kChunk = 4096;
+
+// An ASCIIZ path in PC memory for DS:DX; DOS paths are short, longer ones are cut.
+struct PathBlock {
+    DosLocal<char[260]> text;
+    explicit PathBlock(const std::string& s) {
+        const std::size_t n = std::min(s.size(), sizeof(char[260]) - 1);
+        std::memcpy(text.get(), s.data(), n);
+    }
+    FarPtr far() const { return text.far(); }
+};
+
+int call(Regs& r) {
+    r.carry = false;
+    int86(0x21, r);
+    return r.carry ? (r.ax ? r.ax : 1) : 0;
+}
+}  // namespace
+
+int dos_open(const std::string& path, uint8_t mode, int& handle) {
+    PathBlock p(path);
+    Regs r{};
+    r.ah = 0x3D;
+    r.al = mode;
+    r.ds = p.far().seg;
+    r.dx = p.far().off;
+    const int e = call(r);
+    if (!e) handle = r.ax;
+    return e;
+}
+
+int dos_create(const std::string& path, int& handle) {
+    PathBlock p(path);
+    Regs r{};
+    r.ah = 0x3C;
+    r.ds = p.far().seg;
+    r.dx = p.far().off;
+    const int e = call(r);
+    if (!e) handle = r.ax;
+    return e;
+}
+
+int dos_close(int handle) {
+    Regs r{};
+    r.ah = 0x3E;
+    r.bx = uint16_t(handle);
+    return call(r);
+}
+
+int dos_read(int handle, void* buffer, std::size_t size, std::size_t& done) {
+    done = 0;
+    DosLocal<uint8_t[kChunk]> block;
+    while (done < size) {
+        Regs r{};
+        r.ah = 0x3F;
+        r.bx = uint16_t(handle);
+        r.cx = uint16_t(std::min(kChunk, size - done));
+        r.ds = block.far().seg;
+        r.dx = block.far().off;
+        if (const int e = call(r)) return e;
+        std::memcpy(static_cast<uint8_t*>(buffer) + done, block.get(), r.ax);
+        done += r.ax;
+        if (r.ax < r.cx) break;
+    }
+    return 0;
+}
+
+int dos_write(int handle, const void* buffer, std::size_t size, std::size_t& done) {
+    done = 0;
+    DosLocal<uint8_t[kChunk]> block;
+    while (done < size) {
+        const std::size_t n = std::min(kChunk, size - done);
+        std::memcpy(block.get(), static_cast<const uint8_t*>(buffer) + done, n);
+        Regs r{};
+        r.ah = 0x40;
+        r.bx = uint16_t(handle);
+        r.cx = uint16_t(n);
+        r.ds = block.far().seg;
+        r.dx = block.far().off;
+        if (const int e = call(r)) return e;
+        done += r.ax;
+        if (r.ax < n) break;
+    }
+    return 0;
+}
+
+int dos_seek_end(int handle) {
+    Regs r{};
+    r.ax = 0x4202;
+    r.bx = uint16_t(handle);
+    return call(r);
+}
+
+int dos_dup(int handle, int& copy) {
+    Regs r{};
+    r.ah = 0x45;
+    r.bx = uint16_t(handle);
+    const int e = call(r);
+    if (!e) copy = r.ax;
+    return e;
+}
+
+int dos_force_dup(int handle, int target) {
+    Regs r{};
+    r.ah = 0x46;
+    r.bx = uint16_t(handle);
+    r.cx = uint16_t(target);
+    return call(r);
+}
+
+namespace {
+int path_call(uint8_t function, const std::string& path) {
+    PathBlock p(path);
+    Regs r{};
+    r.ah = function;
+    r.ds = p.far().seg;
+    r.dx = p.far().off;
+    return call(r);
+}
+}  // namespace
+
+int dos_delete(const std::string& path) { return path_call(0x41, path); }
+int dos_mkdir(const std::string& path) { return path_call(0x39, path); }
+int dos_rmdir(const std::string& path) { return path_call(0x3A, path); }
+int dos_chdir(const std::string& path) { return path_call(0x3B, path); }
+
+int dos_rename(const std::string& from, const std::string& to) {
+    PathBlock a(from), b(to);
+    Regs r{};
+    r.ah = 0x56;
+    r.ds = a.far().seg;
+    r.dx = a.far().off;
+    r.es = b.far().seg;
+    r.di = b.far().off;
+    return call(r);
+}
+
+int dos_getcwd(int drive, std::string& dir) {
+    DosLocal<char[80]> buf;
+    Regs r{};
+    r.ah = 0x47;
+    r.dl = uint8_t(drive);
+    r.ds = buf.far().seg;
+    r.si = buf.far().off;
+    const int e = call(r);
+    if (!e) dir.assign(*buf, strnlen(*buf, 79));
+    return e;
+}
+
+int dos_current_drive() {
+    Regs r{};
+    r.ah = 0x19;
+    call(r);
+    return r.al;
+}
+
+bool dos_select_drive(int drive) {
+    Regs r{};
+    r.ah = 0x0E;
+    r.dl = uint8_t(drive);
+    call(r);
+    return dos_current_drive() == drive;
+}
+
+void dos_version(int& major, int& minor) {
+    Regs r{};
+    r.ah = 0x30;
+    call(r);
+    major = r.al;
+    minor = r.ah;
+}
+
+int dos_find_all(const std::string& pattern, uint8_t attrs, std::vector<DirEntry>& out) {
+    DosLocal<uint8_t[128]> dta;
+    Regs r{};
+    r.ah = 0x2F;
+    call(r);
+    const FarPtr saved{r.es, r.bx};
+    r = Regs{};
+    r.ah = 0x1A;
+    r.ds = dta.far().seg;
+    r.dx = dta.far().off;
+    call(r);
+
+    PathBlock p(pattern);
+    r = Regs{};
+    r.ah = 0x4E;
+    r.cx = attrs;
+    r.ds = p.far().seg;
+    r.dx = p.far().off;
+    int e = call(r);
+    while (!e) {
+        const uint8_t* d = *dta;
+        DirEntry entry;
+        entry.attr = d[0x15];
+        entry.time = uint16_t(d[0x16] | d[0x17] << 8);
+        entry.date = uint16_t(d[0x18] | d[0x19] << 8);
+        entry.size = uint32_t(d[0x1A] | d[0x1B] << 8 | d[0x1C] << 16 | uint32_t(d[0x1D]) << 24);
+        entry.name.assign(reinterpret_cast<const char*>(d + 0x1E), strnlen(reinterpret_cast<const char*>(d + 0x1E), 13));
+        out.push_back(entry);
+        r = Regs{};
+        r.ah = 0x4F;
+        e = call(r);
+    }
+
+    r = Regs{};
+    r.ah = 0x1A;
+    r.ds = saved.seg;
+    r.dx = saved.off;
+    call(r);
+    return e == kNoMoreFiles && !out.empty() ? 0 : e;
+}
+
+int dos_read_file(const std::string& path, std::string& content) {
+    int h = -1;
+    if (const int e = dos_open(path, 0x00, h)) return e;
+    content.clear();
+    char buf[kChunk];
+    for (;;) {
+        std::size_t got = 0;
+        if (const int e = dos_read(h, buf, sizeof buf, got)) {
+            dos_close(h);
+            return e;
+        }
+        content.append(buf, got);
+        if (got < sizeof buf) break;
+    }
+    dos_close(h);
+    return 0;
+}
+
+}  // namespace vpc::shell

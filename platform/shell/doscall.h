@@ -1,0 +1,59 @@
+// The DOS calls of the command processor: INT 21h through the register interface, as
+// COMMAND.COM makes them, with the DOS error code as result (0: success).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vpc::shell {
+
+// DOS error codes the command processor tells apart.
+enum DosError : int {
+    kFileNotFound = 0x02,
+    kPathNotFound = 0x03,
+    kAccessDenied = 0x05,
+    kInvalidDrive = 0x0F,
+    kNoMoreFiles = 0x12,
+};
+
+constexpr uint8_t kAttrReadOnly = 0x01;
+constexpr uint8_t kAttrHidden = 0x02;
+constexpr uint8_t kAttrSystem = 0x04;
+constexpr uint8_t kAttrDirectory = 0x10;
+
+struct DirEntry {
+    std::string name;  // upper case 8.3 as DOS reports it
+    uint8_t attr = 0;
+    uint16_t time = 0, date = 0;
+    uint32_t size = 0;
+    bool is_dir() const { return attr & kAttrDirectory; }
+};
+
+int dos_open(const std::string& path, uint8_t mode, int& handle);  // 3Dh
+int dos_create(const std::string& path, int& handle);              // 3Ch
+int dos_close(int handle);                                         // 3Eh
+// 3Fh / 40h; `done` is the number of bytes moved.
+int dos_read(int handle, void* buffer, std::size_t size, std::size_t& done);
+int dos_write(int handle, const void* buffer, std::size_t size, std::size_t& done);
+int dos_seek_end(int handle);                                      // 4202h
+int dos_dup(int handle, int& copy);                                // 45h
+int dos_force_dup(int handle, int target);                         // 46h
+int dos_delete(const std::string& path);                           // 41h
+int dos_rename(const std::string& from, const std::string& to);    // 56h
+int dos_mkdir(const std::string& path);                            // 39h
+int dos_rmdir(const std::string& path);                            // 3Ah
+int dos_chdir(const std::string& path);                            // 3Bh
+// 47h: the current directory of a drive (0 = current, 1 = A:), without drive and "\".
+int dos_getcwd(int drive, std::string& dir);
+int dos_current_drive();                                           // 19h, 0 = A:
+// 0Eh: selects the drive; false when DOS did not take it.
+bool dos_select_drive(int drive);
+void dos_version(int& major, int& minor);                          // 30h
+// 4Eh/4Fh over the command processor's own transfer area (the caller's is kept).
+int dos_find_all(const std::string& pattern, uint8_t attrs, std::vector<DirEntry>& out);
+
+// Whole files, in blocks.
+int dos_read_file(const std::string& path, std::string& content);
+
+}  // namespace vpc::shell

@@ -1,0 +1,98 @@
+// Finding and starting programs: .COM, .EXE and .BAT in the given path, the current
+// directory and PATH; system programs by their file name, packages by their content.
+#include <optional>
+
+#include "platform/seam/cp437.h"
+#include "platform/shell/commands.h"
+#include "platform/shell/console.h"
+#include "platform/shell/doscall.h"
+#include "platform/shell/package.h"
+#include "platform/shell/shell.h"
+
+namespace vpc::shell {
+
+namespace {
+
+struct Found {
+    std::string path;  // fully qualified
+    std::string name;  // file name, upper case
+    std::string ext;
+};
+
+std::optional<Found> find_in(const Shell& sh, const std::string& dir, const std::vector<std::string>& names) {
+    for (const auto& n : names) {
+        std::string path = dir.empty() || dir.back() == '\\' || dir.back() == ':' ? dir + n : dir + "\\" + n;
+        std::vector<DirEntry> found;
+        if (dos_find_all(path, kAttrHidden | kAttrSystem | kAttrReadOnly, found) || found[0].is_dir()) continue;
+        std::string full;
+        if (sh.full_path(path, full)) continue;
+        const std::string name = found[0].name;
+        full = full.substr(0, full.find_last_of('\\') + 1) + name;
+        return Found{full, name, name.substr(name.find('.') + 1)};
+    }
+    return std::nullopt;
+}
+
+std::optional<Found> find_program(const Shell& sh, const std::string& word) {
+    const std::string w = upper(word);
+    if (has_wildcard(w)) return std::nullopt;
+    const std::size_t slash = w.find_last_of("\\:");
+    const std::string dir = slash == std::string::npos ? "" : w.substr(0, slash + 1);
+    const std::string base = w.substr(dir.size());
+    if (base.empty()) return std::nullopt;
+    std::vector<std::string> names;
+    const std::size_t dot = base.find('.');
+    if (dot != std::string::npos) {
+        const std::string ext = base.substr(dot + 1);
+        if (ext != "COM" && ext != "EXE" && ext != "BAT") return std::nullopt;
+        names.push_back(base);
+    } else {
+        for (const char* ext : {".COM", ".EXE", ".BAT"}) names.push_back(base + ext);
+    }
+    if (!dir.empty()) return find_in(sh, dir, names);
+    if (auto f = find_in(sh, "", names)) return f;
+    const std::string path = sh.getenv("PATH").value_or("");
+    std::size_t b = 0;
+    while (b < path.size()) {
+        std::size_t e = path.find(';', b);
+        if (e == std::string::npos) e = path.size();
+        const std::string entry = trim(path.substr(b, e - b));
+        if (!entry.empty())
+            if (auto f = find_in(sh, entry, names)) return f;
+        b = e + 1;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool Shell::run_external(const std::string& word, const std::string& tail, bool call) {
+    const auto found = find_program(*this, word);
+    if (!found) return false;
+    const std::vector<std::string> args = split_words(tail);
+    if (found->ext == "BAT") {
+        std::string text;
+        if (const int e = dos_read_file(found->path, text)) {
+            put_line(dos_error_text(e));
+            return true;
+        }
+        std::vector<std::string> params{word};
+        params.insert(params.end(), args.begin(), args.end());
+        run_batch(std::make_unique<LinesReader>(batch_lines(text)), std::move(params), call);
+        return true;
+    }
+    if (auto it = m_.programs.find(found->name); it != m_.programs.end()) {
+        errorlevel = m_.run_program(it->second, found->path, args);
+        return true;
+    }
+    std::string content;
+    if (found->ext == "EXE" && dos_read_file(found->path, content) == 0 && is_package(content)) {
+        errorlevel = run_package(*this, found->name, content, args);
+        return true;
+    }
+    put_line("Programm kann auf diesem PC nicht ausgeführt werden: "_cp + found->path);
+    errorlevel = 1;
+    return true;
+}
+
+}  // namespace vpc::shell

@@ -1,0 +1,279 @@
+#include "platform/shell/shell.h"
+
+#include "platform/dos/dos.h"
+#include "platform/seam/cp437.h"
+#include "platform/shell/commands.h"
+#include "platform/shell/console.h"
+#include "platform/shell/doscall.h"
+
+namespace vpc::shell {
+
+bool LinesReader::next(std::string& line) {
+    if (pos_ >= lines_.size()) return false;
+    line = cut_line(lines_[pos_++]);
+    return true;
+}
+
+std::vector<std::string> batch_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string cur;
+    bool pending = false;
+    for (char c : text) {
+        if (c == 0x1A) break;
+        if (c == '\n') {
+            lines.push_back(cut_line(cur));
+            cur.clear();
+            pending = false;
+            continue;
+        }
+        if (c == '\r') continue;
+        cur += c;
+        pending = true;
+    }
+    if (pending) lines.push_back(cut_line(cur));
+    return lines;
+}
+
+Shell::Shell(Machine& m) : m_(m) {}
+
+std::vector<std::pair<std::string, std::string>> Shell::environment() const {
+    const Dos* dos = m_.find<Dos>();
+    if (!dos) return {};
+    return {dos->environment.begin(), dos->environment.end()};
+}
+
+std::optional<std::string> Shell::getenv(const std::string& name) const {
+    const Dos* dos = m_.find<Dos>();
+    if (!dos) return std::nullopt;
+    auto it = dos->environment.find(upper(name));
+    if (it == dos->environment.end()) return std::nullopt;
+    return it->second;
+}
+
+void Shell::setenv(const std::string& name, const std::string& value) {
+    Dos* dos = m_.find<Dos>();
+    if (!dos) return;
+    if (value.empty())
+        dos->environment.erase(upper(name));
+    else
+        dos->environment[upper(name)] = value;
+}
+
+std::string Shell::prompt_text() const {
+    const char drive = char('A' + dos_current_drive());
+    std::string dir;
+    if (dos_getcwd(0, dir)) return std::string(1, drive) + ">";
+    return std::string(1, drive) + ":\\" + dir + ">";
+}
+
+int Shell::full_path(const std::string& path, std::string& full) const {
+    std::string p = upper(path);
+    int drive = dos_current_drive();
+    if (p.size() >= 2 && p[1] == ':') {
+        if (p[0] < 'A' || p[0] > 'Z') return kInvalidDrive;
+        drive = p[0] - 'A';
+        p = p.substr(2);
+    }
+    for (char& c : p)
+        if (c == '/') c = '\\';
+    std::vector<std::string> parts;
+    auto add = [&parts](const std::string& text) {
+        std::size_t b = 0;
+        while (b <= text.size()) {
+            std::size_t e = text.find('\\', b);
+            if (e == std::string::npos) e = text.size();
+            const std::string part = text.substr(b, e - b);
+            if (part == "..") {
+                if (parts.empty()) return false;
+                parts.pop_back();
+            } else if (!part.empty() && part != ".") {
+                parts.push_back(part);
+            }
+            b = e + 1;
+        }
+        return true;
+    };
+    if (p.empty() || p[0] != '\\') {
+        std::string cwd;
+        if (const int e = dos_getcwd(drive + 1, cwd)) return e;
+        add(cwd);
+    }
+    if (!add(p)) return kPathNotFound;
+    full = std::string(1, char('A' + drive)) + ":";
+    for (const auto& part : parts) full += "\\" + part;
+    if (parts.empty()) full += "\\";
+    return 0;
+}
+
+void Shell::execute(const std::string& line) { dispatch(cut_line(line)); }
+
+namespace {
+bool is_device(const std::string& path, const char* name) {
+    std::string base = upper(path);
+    const std::size_t slash = base.find_last_of("\\:");
+    if (slash != std::string::npos && !(slash == base.size() - 1 && base[slash] == ':')) base = base.substr(slash + 1);
+    if (!base.empty() && base.back() == ':') base.pop_back();
+    const std::size_t dot = base.find('.');
+    if (dot != std::string::npos) base = base.substr(0, dot);
+    return base == name;
+}
+
+// The standard handles moved onto files for one command, and back.
+class Redirect {
+public:
+    ~Redirect() {
+        for (int h = 0; h < 2; ++h) {
+            if (saved_[h] < 0) continue;
+            dos_force_dup(saved_[h], h);
+            dos_close(saved_[h]);
+        }
+    }
+    bool apply(const Redirections& r) {
+        if (!r.input.empty() && !is_device(r.input, "CON")) {
+            int h = -1;
+            if (const int e = dos_open(r.input, 0x00, h)) {
+                put_line(dos_error_text(e), kStdErr);
+                return false;
+            }
+            move(h, kStdIn);
+        }
+        if (!r.output.empty() && !is_device(r.output, "CON")) {
+            int h = -1;
+            int e = 1;
+            if (r.append) {
+                e = dos_open(r.output, 0x01, h);
+                if (!e) dos_seek_end(h);
+            }
+            if (e) e = dos_create(r.output, h);
+            if (e) {
+                put_line("Fehler beim Anlegen der Datei"_cp, kStdErr);
+                return false;
+            }
+            move(h, kStdOut);
+        }
+        return true;
+    }
+
+private:
+    void move(int h, int target) {
+        if (saved_[target] < 0) dos_dup(target, saved_[target]);
+        dos_force_dup(h, target);
+        dos_close(h);
+    }
+    int saved_[2] = {-1, -1};
+};
+}  // namespace
+
+void Shell::dispatch(const std::string& raw, bool call) {
+    std::string line = raw;
+    Redirections r;
+    if (!take_redirections(line, r)) {
+        put_line("Syntaxfehler"_cp);
+        return;
+    }
+    Redirect redirect;
+    if (!redirect.apply(r)) return;
+    run_simple(line, call);
+}
+
+void Shell::run_simple(const std::string& line, bool call) {
+    const CommandWord w = split_command(line);
+    if (w.word.empty()) return;
+    const std::string word = upper(w.word);
+    if (word.size() == 2 && word[1] == ':' && trim(w.tail).empty()) {
+        if (word[0] < 'A' || word[0] > 'Z' || !dos_select_drive(word[0] - 'A')) put_line("Ungültiges Laufwerk"_cp);
+        return;
+    }
+    if (const InternalCommand* c = find_internal(word)) {
+        c->run(*this, w.tail);
+        return;
+    }
+    // "ECHO." and "CD\": an internal command's name followed by "." or "\".
+    const std::size_t cut = word.find_first_of(".\\");
+    if (cut != std::string::npos && cut > 0) {
+        if (const InternalCommand* c = find_internal(word.substr(0, cut))) {
+            c->run(*this, w.word.substr(cut) + w.tail);
+            return;
+        }
+    }
+    if (!run_external(w.word, w.tail, call)) {
+        put_line("Befehl oder Dateiname nicht gefunden"_cp);
+        errorlevel = 1;
+    }
+}
+
+void Shell::run_batch(std::unique_ptr<LineReader> reader, std::vector<std::string> params, bool call) {
+    if (!batch_.empty() && !call) {
+        batch_.back() = BatchContext{std::move(reader), std::move(params)};
+        return;
+    }
+    batch_.push_back(BatchContext{std::move(reader), std::move(params)});
+    const std::size_t depth = batch_.size();
+    while (batch_.size() >= depth && !exit_requested) {
+        if (break_pending() && ask_stop_batch()) break;
+        std::string raw;
+        if (!batch_.back().reader->next(raw)) {
+            batch_.pop_back();
+            break;
+        }
+        run_batch_line(raw);
+    }
+}
+
+void Shell::run_batch_line(const std::string& raw) {
+    const auto lookup = [this](const std::string& name) { return getenv(name); };
+    const std::string line = expand_batch_line(raw, batch_.back().params, lookup);
+    if (label_of(line)) return;
+    std::string text = trim(line);
+    const bool silent = !text.empty() && text[0] == '@';
+    if (silent) text = trim(text.substr(1));
+    if (text.empty()) return;
+    if (echo && !silent) put_line(prompt_text() + text);
+    dispatch(text);
+}
+
+bool Shell::ask_stop_batch() {
+    if (batch_.empty()) return false;
+    put_line("^C");
+    if (!ask_yes_no("Batch-Vorgang abbrechen (J/N)? "_cp)) return false;
+    batch_.clear();
+    return true;
+}
+
+void Shell::goto_label(const std::string& target) {
+    if (batch_.empty()) return;
+    std::string want = trim(target);
+    while (!want.empty() && want[0] == ':') want.erase(0, 1);
+    want = upper(want.substr(0, std::min(want.find_first_of(" \t"), std::size_t(8))));
+    LineReader& reader = *batch_.back().reader;
+    reader.rewind();
+    std::string line;
+    while (reader.next(line))
+        if (auto name = label_of(line); name && *name == want) return;
+    put_line("Sprungmarke nicht gefunden"_cp);
+    batch_.pop_back();
+}
+
+void Shell::shift() {
+    if (batch_.empty() || batch_.back().params.empty()) return;
+    auto& params = batch_.back().params;
+    params.erase(params.begin());
+}
+
+void Shell::stop() {
+    exit_requested = true;
+    batch_.clear();
+}
+
+void Shell::prompt_loop() {
+    while (!exit_requested) {
+        if (echo) put(prompt_text());
+        std::string line;
+        if (!read_line(line, previous_line_, kMaxLine)) continue;
+        if (!trim(line).empty()) previous_line_ = line;
+        execute(line);
+        if (echo && !exit_requested) put("\r\n");
+    }
+}
+
+}  // namespace vpc::shell

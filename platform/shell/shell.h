@@ -1,0 +1,95 @@
+// The command processor's state and its interpreter: one command line, batch files
+// read through a line reader, and the interactive prompt.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/pc/machine.h"
+#include "platform/shell/parse.h"
+
+namespace vpc::shell {
+
+// Where the lines of a batch file come from.
+class LineReader {
+public:
+    virtual ~LineReader() = default;
+    virtual bool next(std::string& line) = 0;
+    virtual void rewind() = 0;  // back to the first line (GOTO)
+};
+
+class LinesReader : public LineReader {
+public:
+    explicit LinesReader(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+    bool next(std::string& line) override;
+    void rewind() override { pos_ = 0; }
+
+private:
+    std::vector<std::string> lines_;
+    std::size_t pos_ = 0;
+};
+
+// Splits a batch file's text into lines (CR LF or LF, Ctrl-Z ends it), each cut to
+// the DOS line length.
+std::vector<std::string> batch_lines(const std::string& text);
+
+class Shell {
+public:
+    explicit Shell(Machine& m);
+
+    // One command line, as typed at the prompt or given to /C.
+    void execute(const std::string& line);
+    // Runs a batch file; from inside a batch file without CALL it replaces the running one.
+    void run_batch(std::unique_ptr<LineReader> reader, std::vector<std::string> params, bool call);
+    // The prompt until EXIT.
+    void prompt_loop();
+
+    Machine& machine() { return m_; }
+    // The exit code of the last program run (ERRORLEVEL).
+    int errorlevel = 0;
+    bool echo = true;
+    bool exit_requested = false;
+    bool in_batch() const { return !batch_.empty(); }
+
+    // The DOS environment (names upper case); an empty value removes the variable.
+    std::vector<std::pair<std::string, std::string>> environment() const;
+    std::optional<std::string> getenv(const std::string& name) const;
+    void setenv(const std::string& name, const std::string& value);
+
+    // The prompt as "$P$G" shows it ("C:\ZEB>").
+    std::string prompt_text() const;
+    // The fully qualified, upper-case form of a DOS path ("C:\ZEB\X.DAT"), with "." and
+    // ".." resolved; 0 or the DOS error (invalid drive, ".." above the root).
+    int full_path(const std::string& path, std::string& full) const;
+
+    // Batch commands.
+    void goto_label(const std::string& label);
+    void shift();
+    // Asks the DOS question after Ctrl+C; true when the batch files were stopped.
+    bool ask_stop_batch();
+
+    // EXIT: ends the command processor and every batch file.
+    void stop();
+
+    // A command without redirections (IF and CALL run theirs through it).
+    void run_simple(const std::string& line, bool call = false);
+    // Runs `word` + `tail` as a program or batch file; false when none was found.
+    bool run_external(const std::string& word, const std::string& tail, bool call);
+
+private:
+    struct BatchContext {
+        std::unique_ptr<LineReader> reader;
+        std::vector<std::string> params;  // %0 .. (SHIFT drops the first)
+    };
+    void dispatch(const std::string& line, bool call = false);
+    void run_batch_line(const std::string& raw);
+
+    Machine& m_;
+    std::vector<BatchContext> batch_;
+    std::string previous_line_;
+};
+
+}  // namespace vpc::shell
