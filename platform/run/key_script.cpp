@@ -37,11 +37,15 @@ std::optional<CharKey> char_key(uint8_t ch) {
     return std::nullopt;  // typed by its code on the keypad: no scan code
 }
 
+}  // namespace
+
 KeyStroke char_stroke(uint8_t ch) {
     const auto k = char_key(ch);
     if (!k) return KeyStroke{ch, 0};
     return KeyStroke{uint16_t(k->scan << 8 | ch), k->shifted ? kShiftLeft : uint8_t(0)};
 }
+
+namespace {
 
 const std::map<std::string, KeyStroke>& key_names() {
     static const std::map<std::string, KeyStroke> names = [] {

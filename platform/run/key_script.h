@@ -25,6 +25,10 @@ struct ScriptItem {
     std::size_t line = 1;
 };
 
+// The key that types a character of code page 437: its scan code and the shift state
+// (keypad entry, without a scan code, for characters that no key carries).
+KeyStroke char_stroke(uint8_t ch);
+
 // The key of a {Name}, or none when there is no key of that name.
 std::optional<KeyStroke> named_key(const std::string& name);
 

@@ -1,0 +1,55 @@
+// The PC's keyboard fed from the terminal: bytes become key words (keys.h) and go into
+// the keyboard buffer. Waiting for a key blocks in poll(2); a poll of the keyboard
+// takes only what has arrived.
+#pragma once
+
+#include <functional>
+
+#include "platform/bios/keyboard.h"
+#include "platform/pc/machine.h"
+#include "platform/terminal/keys.h"
+
+namespace vpc {
+
+// Bytes from a file descriptor, read as they arrive.
+class FdSource : public ByteSource {
+public:
+    explicit FdSource(int fd) : fd_(fd) {}
+    int get(int timeout_ms) override;
+    void unget(int byte) override { pushed_ = byte; }
+    bool pending() const { return pushed_ >= 0 || pos_ < len_; }
+    bool closed() const { return closed_; }
+
+private:
+    int fd_;
+    unsigned char buf_[256];
+    int pos_ = 0, len_ = 0;
+    int pushed_ = -1;
+    bool closed_ = false;
+};
+
+class TerminalInput : public KeyInput {
+public:
+    // Keys from `fd`; a byte on `wake_fd` (the resize signal's pipe) wakes a wait so
+    // that the display can follow the terminal's new size.
+    TerminalInput(int fd, int wake_fd) : source_(fd), fd_(fd), wake_fd_(wake_fd) {}
+
+    void wait_for_key(Machine& m) override;
+    void poll(Machine& m) override;
+
+    // Ctrl+F4, the diskette change. Unset: the machine's "Swap" action for drive A,
+    // when a service has registered one.
+    std::function<void(Machine&)> on_swap;
+
+private:
+    // Types every key that has arrived; true when any went into the buffer.
+    bool take_keys(Machine& m);
+    Keyboard* keyboard(Machine& m);
+
+    FdSource source_;
+    int fd_;
+    int wake_fd_;
+    Keyboard* keyboard_ = nullptr;
+};
+
+}  // namespace vpc

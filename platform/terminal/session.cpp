@@ -1,0 +1,108 @@
+#include "platform/terminal/session.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <stdexcept>
+
+namespace vpc {
+
+namespace {
+
+// What a signal handler needs to put the terminal back without curses: only
+// async-signal-safe calls (write, tcsetattr) on data prepared beforehand.
+struct Restore {
+    volatile sig_atomic_t active = 0;
+    termios saved{};
+    char sequence[512] = {};
+    std::size_t length = 0;
+    int wake_fd = -1;
+};
+Restore g_restore;
+
+constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction g_previous[std::size(kEndSignals)];
+struct sigaction g_previous_winch;
+
+void restore_now() {
+    if (!g_restore.active) return;
+    g_restore.active = 0;
+    ssize_t ignored = ::write(STDOUT_FILENO, g_restore.sequence, g_restore.length);
+    (void)ignored;
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.saved);
+}
+
+void on_end_signal(int sig) {
+    restore_now();
+    // The handler was reset on entry: the signal now ends the process as it would have.
+    raise(sig);
+}
+
+void on_resize(int) {
+    const int saved_errno = errno;
+    if (g_restore.wake_fd >= 0) {
+        ssize_t ignored = ::write(g_restore.wake_fd, "w", 1);
+        (void)ignored;
+    }
+    errno = saved_errno;
+}
+
+// An exit() past the session's destructor still leaves a usable terminal.
+void restore_at_exit() { restore_now(); }
+
+}  // namespace
+
+TerminalSession::TerminalSession(Machine& m) : m_(m) {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+        throw std::runtime_error("the terminal is not a terminal: standard input and output must be one "
+                                 "(use --headless or --keys for a run without a terminal)");
+    if (pipe(wake_) != 0) throw std::runtime_error("cannot create the terminal's resize pipe");
+    for (int fd : wake_) {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    tcgetattr(STDIN_FILENO, &g_restore.saved);
+    display_ = std::make_unique<TerminalDisplay>(stdout, stdin);
+    const std::string sequence = display_->restore_sequence();
+    g_restore.length = std::min(sequence.size(), sizeof g_restore.sequence);
+    std::memcpy(g_restore.sequence, sequence.data(), g_restore.length);
+    g_restore.wake_fd = wake_[1];
+    g_restore.active = 1;
+
+    struct sigaction end{};
+    end.sa_handler = on_end_signal;
+    end.sa_flags = SA_RESETHAND | SA_NODEFER;
+    sigemptyset(&end.sa_mask);
+    for (std::size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &end, &g_previous[i]);
+    struct sigaction winch{};
+    winch.sa_handler = on_resize;
+    winch.sa_flags = SA_RESTART;
+    sigemptyset(&winch.sa_mask);
+    sigaction(SIGWINCH, &winch, &g_previous_winch);
+    static bool at_exit_registered = false;
+    if (!at_exit_registered) at_exit_registered = std::atexit(restore_at_exit) == 0;
+
+    input_ = std::make_unique<TerminalInput>(STDIN_FILENO, wake_[0]);
+    m_.display = display_.get();
+    m_.input = input_.get();
+}
+
+TerminalSession::~TerminalSession() {
+    if (m_.display == display_.get()) m_.display = nullptr;
+    if (m_.input == input_.get()) m_.input = nullptr;
+    display_->close(&m_);
+    g_restore.active = 0;
+    for (std::size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &g_previous[i], nullptr);
+    sigaction(SIGWINCH, &g_previous_winch, nullptr);
+    g_restore.wake_fd = -1;
+    for (int fd : wake_) ::close(fd);
+}
+
+}  // namespace vpc
