@@ -6,6 +6,7 @@
 #include "platform/bios/timer.h"
 #include "platform/bios/video.h"
 #include "platform/dos/dos.h"
+#include "platform/emulator/emulator.h"
 
 namespace vpc {
 
@@ -17,6 +18,7 @@ std::unique_ptr<Machine> boot(const MachineConfig& config, bool virtual_time) {
     install_video(*m);
     install_keyboard(*m);
     install_dos(*m);
+    install_emulator(*m);
     return m;
 }
 

@@ -62,6 +62,7 @@ struct EmulatorConfig {
     std::vector<HostSessionConfig> sessions;
     std::map<std::string, std::filesystem::path> files;  // "NAME TYPE" -> host file
     std::vector<TransferResult> transfer{TransferResult::Ok};
+    std::vector<std::string> missing_gates;  // native gates whose names do not resolve ("OIAM")
 };
 
 struct MachineConfig {
