@@ -142,7 +142,9 @@ void pm_fatal(const char* message) {
         rt_fcloseall();
         rt_exit(0);
     }
-    if (window_find("ERROR", nullptr)) {
+    // A fatal end inside the error box of another may show its own box; a third one
+    // goes to the console, so that a failing box cannot recur without end.
+    if (++pm->fatal_depth <= 2 && window_find("ERROR", nullptr)) {
         error_box(message);
         pm_shutdown();
     } else {

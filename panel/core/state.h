@@ -105,6 +105,7 @@ struct PanelState {
     int16_t message_row = 9;    // origin of the three standard message windows
     int16_t message_column = 7;
     uint16_t snapshot_mode;     // video mode saved with the screen by screen_snapshot
+    int16_t fatal_depth;        // fatal ends under way (an error box can fail in turn)
 };
 
 extern DosData<PanelState> pm;
