@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/bios/keyboard.h"
+#include "platform/dos/crt.h"
 #include "platform/dos/dos.h"
 
 namespace vpc {
@@ -189,6 +190,8 @@ Dos& install_dos(Machine& m) {
     Dos& dos = m.add<Dos>(m);
     m.install_handler(0x21, [&dos](Regs& r) { dos.interrupt(r); });
     m.install_handler(0x13, [&dos](Regs& r) { dos.interrupt_13(r); });
+    // The C runtime after DOS: it flushes its streams before DOS closes the handles.
+    install_crt(m);
     return dos;
 }
 

@@ -1,0 +1,99 @@
+// The C runtime's heap, environment, command processor and exit.
+#include <cstring>
+
+#include "platform/dos/crt.h"
+#include "platform/dos/dos.h"
+#include "platform/shell/command.h"
+
+namespace {
+using vpc::Crt;
+
+Crt& crt() { return *vpc::current_machine().find<Crt>(); }
+
+void* allocate(std::size_t size) {
+    Crt& c = crt();
+    vpc::Machine& m = c.machine();
+    const auto& faults = m.config().faults;
+    ++c.allocations;
+    if (std::find(faults.fail_alloc.begin(), faults.fail_alloc.end(), c.allocations) != faults.fail_alloc.end())
+        return nullptr;
+    if (size > 0xFFFF0) return nullptr;
+    // Requests count in paragraphs, as the heap hands them out.
+    const uint32_t bytes = uint32_t((std::max<std::size_t>(size, 1) + 15) & ~std::size_t(15));
+    Crt::Running& r = c.running();
+    if (faults.memory_kib && r.heap_bytes + bytes > *faults.memory_kib * 1024ull) return nullptr;
+    const uint32_t addr = m.arena.allocate(bytes);
+    if (!addr) return nullptr;
+    r.blocks[addr] = bytes;
+    r.heap_bytes += bytes;
+    if (r.program) r.program->owned.push_back(addr);
+    return m.memory.at(addr);
+}
+}  // namespace
+
+void* rt_malloc(std::size_t size) { return allocate(size); }
+
+void* rt_calloc(std::size_t count, std::size_t size) {
+    if (size && count > std::size_t(-1) / size) return nullptr;
+    void* p = allocate(count * size);
+    if (p) std::memset(p, 0, count * size);
+    return p;
+}
+
+void rt_free(void* p) {
+    if (!p) return;
+    Crt& c = crt();
+    vpc::Machine& m = c.machine();
+    const long addr = m.memory.linear_of(p);
+    Crt::Running& r = c.running();
+    auto it = addr < 0 ? r.blocks.end() : r.blocks.find(uint32_t(addr));
+    if (it == r.blocks.end()) {
+        m.report_once("rt_free of a block the program's heap did not hand out");
+        return;
+    }
+    r.heap_bytes -= it->second;
+    r.blocks.erase(it);
+    m.arena.release(uint32_t(addr));
+    if (r.program) {
+        auto& owned = r.program->owned;
+        owned.erase(std::remove(owned.begin(), owned.end(), uint32_t(addr)), owned.end());
+    }
+}
+
+const char* rt_getenv(const char* name) {
+    if (!name) return nullptr;
+    Crt& c = crt();
+    vpc::Machine& m = c.machine();
+    vpc::Dos* dos = m.find<vpc::Dos>();
+    if (!dos) return nullptr;
+    std::string key;
+    for (const char* p = name; *p; ++p) key += char(vpc::dos_upper(uint8_t(*p)));
+    auto it = dos->environment.find(key);
+    if (it == dos->environment.end()) return nullptr;
+    // The value lives in PC memory, as in the program's environment block.
+    Crt::Running& r = c.running();
+    const std::string entry = key + "=" + it->second;
+    auto& slot = r.env[entry];
+    if (!slot) {
+        slot = m.arena.allocate(it->second.size() + 1);
+        if (!slot) return nullptr;
+        if (r.program) r.program->owned.push_back(slot);
+        std::memcpy(m.memory.at(slot), it->second.c_str(), it->second.size() + 1);
+    }
+    return reinterpret_cast<const char*>(m.memory.at(slot));
+}
+
+int rt_system(const char* command) {
+    vpc::Machine& m = vpc::current_machine();
+    vpc::Dos* dos = m.find<vpc::Dos>();
+    const bool processor = dos && dos->environment.count("COMSPEC") && !dos->environment.at("COMSPEC").empty();
+    if (!command) return processor ? 1 : 0;
+    if (!processor) return -1;
+    crt().flush_streams();
+    return vpc::run_command(m, command);
+}
+
+void rt_exit(int status) {
+    crt().close_streams(true);
+    throw vpc::ProgramExit{status};
+}
