@@ -121,8 +121,9 @@ int warning_menu(const char* warning, const char* choices, int choice_count) {
     for (int i = 0; i < n; ++i) {
         if (i > 0 && read_line(line, choice_columns + 1, file) < 0) break;
         char* choice = texts + i * choice_size;
-        if (std::strlen(line) > 5) std::strncpy(choice, line + 5, choice_size - 1);
-        const int length = int(std::strlen(choice));
+        int length = std::strlen(line) > 5 ? int(std::strlen(line + 5)) : 0;
+        if (length > choice_size - 1) length = choice_size - 1;
+        std::memcpy(choice, line + 5, std::size_t(length));
         if (length > longest) longest = length;
     }
     rt_fclose(file);
