@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/run/headless.h"
+#include "platform/run/launcher.h"
+#include "platform/seam/pc.h"
+
+namespace {
+
+uint16_t read_key() {
+    Regs r{};
+    r.ah = 0x10;
+    int86(0x16, r);
+    return r.ax;
+}
+
+// Reads two keys, discarding typed-ahead keys first, and writes them to the screen.
+int two_keys(int, char**) {
+    for (int i = 0; i < 2; ++i) {
+        Regs r{};
+        for (r.ah = 0x11, int86(0x16, r); !r.zero; r.ah = 0x11, int86(0x16, r)) read_key();
+        poke_word(0xB800, uint16_t(i * 2), read_key());
+    }
+    return 7;
+}
+
+// Polls the clock for ever.
+int spin(int, char**) {
+    for (;;) {
+        Regs r{};
+        int86(0x1A, r);
+    }
+}
+
+// Shows bytes whose glyphs have rules of their own.
+int glyphs(int, char**) {
+    const uint8_t bytes[] = {0x00, 0xFF, 0x01, 0x1F, 0x7F, 0xE1, 0xDF, 'A'};
+    for (int i = 0; i < 8; ++i) poke_word(0xB800, uint16_t(i * 2), uint16_t(0x1F00 | bytes[i]));
+    return 0;
+}
+
+TEST(Headless, KeysArriveWhenTheProgramWaitsAndLeftoversAreReported) {
+    vpc::HeadlessRun run;
+    run.keys = "a{Wait:2000}{F11}b";
+    std::vector<std::size_t> waits;
+    run.at_key_wait = [&](vpc::Machine&, std::size_t index) { waits.push_back(index); };
+    const auto out = run_headless(run, two_keys);
+    EXPECT_EQ(out.status, 7);
+    EXPECT_EQ(out.machine->memory.read16(0xB8000), 0x1E61);
+    EXPECT_EQ(out.machine->memory.read16(0xB8002), 0x8500);
+    EXPECT_EQ(out.leftover_keys, std::vector<std::string>{"b"});
+    EXPECT_EQ(waits, (std::vector<std::size_t>{0, 1}));
+    // Two keys at 100 ms each, the wait, and the polls.
+    EXPECT_GE(out.machine->clock.elapsed_us(), 2200000u);
+    EXPECT_LT(out.machine->clock.elapsed_us(), 2300000u);
+}
+
+TEST(Headless, ScriptThatRunsOutWhileTheProgramWaitsEndsWith125) {
+    vpc::HeadlessRun run;
+    run.keys = "a";
+    const auto out = run_headless(run, two_keys);
+    EXPECT_EQ(out.status, 125);
+    EXPECT_EQ(out.screen.size(), 25u);
+}
+
+TEST(Headless, ProgramThatNeverWaitsEndsAtTheTimeoutWith124) {
+    vpc::HeadlessRun run;
+    run.timeout_s = 2;
+    const auto out = run_headless(run, spin);
+    EXPECT_EQ(out.status, 124);
+    EXPECT_NEAR(double(out.machine->clock.elapsed_us()), 2e6, 2e3);
+}
+
+TEST(Headless, BadKeyScriptIsALauncherError) {
+    vpc::HeadlessRun run;
+    run.keys = "ok\n{Nope}";
+    run.keys_origin = "k.txt";
+    const auto out = run_headless(run, two_keys);
+    EXPECT_EQ(out.status, 126);
+    EXPECT_EQ(out.error, "k.txt:2: unknown key name '{Nope}'");
+}
+
+TEST(ScreenDump, GlyphRulesAndAttributes) {
+    const auto out = run_headless(vpc::HeadlessRun{}, glyphs);
+    ASSERT_EQ(out.screen.size(), 25u);
+    EXPECT_EQ(out.screen[0].substr(0, 18), " \u00A0\u263A\u25BC\u2302\u00DF\u2580A");
+    EXPECT_EQ(out.screen[1], std::string(80, ' '));
+    EXPECT_EQ(out.attrs[0].substr(0, 18), "1F1F1F1F1F1F1F1F07");
+    EXPECT_EQ(out.attrs[0].size(), 160u);
+}
+
+// The launcher, as a script calls it.
+struct Launcher : ::testing::Test {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("vpc_launcher_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    void SetUp() override { std::filesystem::create_directories(dir); }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    int launch(std::vector<std::string> args, vpc::ProgramMain main) {
+        args.insert(args.begin(), "test");
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        return vpc::launcher_main(int(args.size()), argv.data(), vpc::LauncherSpec{"test", main, "C:\\T.EXE"});
+    }
+    std::string file(const std::string& name, const std::string& text = "") {
+        const auto p = dir / name;
+        if (!text.empty()) std::ofstream(p) << text;
+        return p.string();
+    }
+    static std::string slurp(const std::string& p) {
+        std::ifstream in(p);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+TEST_F(Launcher, ExitCodesOfHeadlessRuns) {
+    EXPECT_EQ(launch({"--keys", "xy"}, two_keys), 7);
+    EXPECT_EQ(launch({"--keys", "x"}, two_keys), 125);
+    EXPECT_EQ(launch({"--headless", "--timeout", "1"}, spin), 124);
+    EXPECT_EQ(launch({"--keys-file", file("keys.txt", "x\ny\n")}, two_keys), 7);
+    EXPECT_EQ(launch({"--keys", "{Bad}"}, two_keys), 126);
+    EXPECT_EQ(launch({"--bogus"}, two_keys), 126);
+}
+
+TEST_F(Launcher, BadMachineFileNamesFileAndLine) {
+    const std::string machine = file("m.toml", "rows = 25\nvideo = \"vga\"\n");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(launch({"--machine", machine, "--headless"}, glyphs), 126);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(machine + ":2: 'video' must be one of colour | mono"), std::string::npos) << err;
+}
+
+TEST_F(Launcher, ScreenAndAttributeFilesAreWrittenEvenWhenTheScriptRunsOut) {
+    const std::string screen = file("s.txt"), attrs = file("a.txt");
+    EXPECT_EQ(launch({"--keys", "q", "--screen", screen, "--attrs", attrs}, two_keys), 125);
+    const std::string s = slurp(screen);
+    EXPECT_EQ(std::count(s.begin(), s.end(), '\n'), 25);
+    EXPECT_EQ(s.substr(0, 81), "q" + std::string(79, ' ') + "\n");
+    const std::string a = slurp(attrs);
+    EXPECT_EQ(a.size(), 25u * 161);
+    EXPECT_EQ(a.substr(0, 6), "100707");  // the key word 1071h in the first cell
+}
+
+}  // namespace
