@@ -57,7 +57,8 @@ bool take_redirections(std::string& line, Redirections& r) {
             r.output = file;
             r.append = append;
         }
-        rest += ' ';
+        // "DIR>X /W": the words on either side stay apart.
+        if (i < line.size() && !is_blank(line[i]) && !rest.empty() && !is_blank(rest.back())) rest += ' ';
     }
     line = rest;
     return true;

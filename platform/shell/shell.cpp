@@ -93,11 +93,9 @@ int Shell::full_path(const std::string& path, std::string& full) const {
         }
         return true;
     };
-    if (p.empty() || p[0] != '\\') {
-        std::string cwd;
-        if (const int e = dos_getcwd(drive + 1, cwd)) return e;
-        add(cwd);
-    }
+    std::string cwd;
+    if (const int e = dos_getcwd(drive + 1, cwd)) return e;  // also: is there such a drive
+    if (p.empty() || p[0] != '\\') add(cwd);
     if (!add(p)) return kPathNotFound;
     full = std::string(1, char('A' + drive)) + ":";
     for (const auto& part : parts) full += "\\" + part;

@@ -1,0 +1,141 @@
+// COPY, DEL, REN, TYPE, DIR and redirection as a user sees them on the screen and in
+// the files.
+#include <algorithm>
+
+#include "fixture.h"
+
+namespace shell_test {
+namespace {
+
+using CopyCommand = ShellTest;
+
+TEST_F(CopyCommand, CopiesAFileAndCountsIt) {
+    put("ZEBP.BAT", "@ECHO OFF\r\nZEB\r\n");
+    auto o = run("copy C:\\ZEBP.BAT C:\\ZEB2.BAT");
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(get("ZEB2.BAT"), "@ECHO OFF\r\nZEB\r\n");
+    EXPECT_TRUE(shows(o, "        1 Datei(en) kopiert")) << text(o);
+}
+
+TEST_F(CopyCommand, WildcardsCopyEachMatchIntoADirectoryAndNameThem) {
+    put("SRC/A.NAM", "a");
+    put("SRC/B.NAM", "bb");
+    put("SRC/C.TXT", "c");
+    put("DST/OLD.NAM", "x");
+    auto o = run("COPY SRC\\*.NAM DST");
+    EXPECT_EQ(get("DST/A.NAM"), "a");
+    EXPECT_EQ(get("DST/B.NAM"), "bb");
+    EXPECT_FALSE(fs::exists(host("DST/C.TXT")));
+    EXPECT_TRUE(shows(o, "C:\\SRC\\A.NAM\nC:\\SRC\\B.NAM\n        2 Datei(en) kopiert")) << text(o);
+
+    o = run("COPY SRC\\*.NAM DST\\*.BAK");
+    EXPECT_EQ(get("DST/B.BAK"), "bb");
+}
+
+TEST_F(CopyCommand, RefusesAndReportsWhatDosRefuses) {
+    put("ZEB/ZEB.BAT", "x");
+    struct Case {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"COPY C:\\ZEB\\ZEB.BAT C:\\ZEB", "Datei kann nicht auf sich selbst kopiert werden\n        0 Datei(en) kopiert"},
+        {"COPY ZEB\\ZEB.BAT .\\ZEB\\..\\ZEB\\ZEB.BAT", "Datei kann nicht auf sich selbst kopiert werden"},
+        {"COPY C:\\ZEB\\NICHTDA.BAT C:\\", "Datei nicht gefunden\n        0 Datei(en) kopiert"},
+        {"COPY Q:\\X.BAT C:\\", "Ungültiges Laufwerk"},
+        {"COPY", "Ungültige Parameteranzahl"},
+        {"COPY ZEB\\ZEB.BAT C:\\FEHLT\\X.BAT", "Pfad nicht gefunden"},
+    };
+    for (const auto& c : cases) {
+        auto o = run(c.line);
+        EXPECT_TRUE(shows(o, c.message)) << c.line << "\n" << text(o);
+    }
+    EXPECT_EQ(get("ZEB/ZEB.BAT"), "x");
+}
+
+TEST_F(CopyCommand, TheDeviceConShowsTheFile) {
+    put("X.TXT", "Hallo Welt\r\n");
+    auto o = run("COPY X.TXT CON");
+    EXPECT_TRUE(shows(o, "Hallo Welt\n        1 Datei(en) kopiert")) << text(o);
+}
+
+using FileCommands = ShellTest;
+
+TEST_F(FileCommands, DelRenTypeMdRd) {
+    put("A.TMP", "1");
+    put("B.TMP", "2");
+    put("KEEP.TXT", "Zeile eins\r\nZeile zwei\r\n\x1AMüll");
+    run("DEL *.TMP");
+    EXPECT_FALSE(fs::exists(host("A.TMP")));
+    EXPECT_FALSE(fs::exists(host("B.TMP")));
+
+    run("REN KEEP.TXT KEPT.TXT");
+    EXPECT_TRUE(fs::exists(host("KEPT.TXT")));
+    auto o = run("TYPE KEPT.TXT");
+    EXPECT_TRUE(shows(o, "Zeile eins\nZeile zwei\n")) << text(o);
+    EXPECT_FALSE(shows(o, "Müll"));
+
+    o = run("REN NICHTDA.TXT X.TXT");
+    EXPECT_TRUE(shows(o, "Doppelter Dateiname oder Datei nicht gefunden"));
+    o = run("DEL NICHTDA.TXT");
+    EXPECT_TRUE(shows(o, "Datei nicht gefunden"));
+
+    run("MD NEU");
+    EXPECT_TRUE(fs::is_directory(host("NEU")));
+    run("RD NEU");
+    EXPECT_FALSE(fs::exists(host("NEU")));
+    o = run("RD KEPT.TXT");
+    EXPECT_TRUE(shows(o, "Ungültiger Pfad, kein Verzeichnis")) << text(o);
+}
+
+TEST_F(FileCommands, DelOfAllFilesAsksFirst) {
+    put("D/A.TXT", "1");
+    auto o = run("DEL D\\*.*", "n");
+    EXPECT_TRUE(shows(o, "Sind Sie sicher (J/N)? N")) << text(o);
+    EXPECT_TRUE(fs::exists(host("D/A.TXT")));
+    run("DEL D", "j");
+    EXPECT_FALSE(fs::exists(host("D/A.TXT")));
+}
+
+TEST_F(FileCommands, DirListsEntriesAndCounts) {
+    put("ZEB/ZEB.EXE", std::string(1234, 'x'));
+    put("ZEB/ZEBSTART.BAT", "y");
+    fs::create_directories(host("ZEB/DATEN"));
+    auto o = run("DIR C:\\ZEB");
+    const std::string t = text(o);
+    EXPECT_NE(t.find(" Verzeichnis von C:\\ZEB"), std::string::npos) << t;
+    EXPECT_NE(t.find("ZEB      EXE      1234"), std::string::npos) << t;
+    EXPECT_NE(t.find("ZEBSTART BAT         1"), std::string::npos) << t;
+    EXPECT_NE(t.find("DATEN        <DIR>"), std::string::npos) << t;
+    o = run("DIR C:\\ZEB\\*.XYZ");
+    EXPECT_TRUE(shows(o, "Datei nicht gefunden"));
+}
+
+using Redirection = ShellTest;
+
+TEST_F(Redirection, OutputGoesToFilesOrNowhereAndInputComesFromFiles) {
+    run("ECHO erste Zeile> C:\\LOG.TXT");
+    run("ECHO zweite Zeile >>LOG.TXT");
+    // As on DOS, the blank in front of ">>" is part of the text.
+    EXPECT_EQ(get("LOG.TXT"), "erste Zeile\r\nzweite Zeile \r\n");
+
+    put("X.TXT", "1");
+    auto o = run("COPY X.TXT Y.TXT > NUL");
+    EXPECT_EQ(get("Y.TXT"), "1");
+    EXPECT_FALSE(shows(o, "kopiert")) << text(o);
+
+    o = run("DIR >C:\\DIR.TXT");
+    EXPECT_NE(get("DIR.TXT").find("X        TXT"), std::string::npos);
+    EXPECT_FALSE(shows(o, "X        TXT"));
+
+    o = run("TYPE X.TXT < NICHTDA.TXT");
+    EXPECT_TRUE(shows(o, "Datei nicht gefunden")) << text(o);
+}
+
+TEST_F(Redirection, OverlongCommandLinesAreCut) {
+    auto o = run("ECHO " + std::string(200, 'x'));
+    const std::string t = text(o);
+    EXPECT_EQ(std::count(t.begin(), t.end(), 'x'), 127 - 5) << t;
+}
+
+}  // namespace
+}  // namespace shell_test

@@ -1,0 +1,91 @@
+// A PC with a fixed drive C: and a diskette drive A: over fresh host folders, on which
+// the command processor runs headless; what it shows is read off the screen.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/run/headless.h"
+#include "platform/shell/command.h"
+
+namespace shell_test {
+
+namespace fs = std::filesystem;
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() /
+                ("zb_shell_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "c");
+        fs::create_directories(root_ / "a");
+        vpc::DriveConfig a;
+        a.letter = 'A';
+        a.type = vpc::DriveType::Diskette;
+        a.disks.push_back(vpc::Diskette{root_ / "a", vpc::DisketteState::Ready});
+        vpc::DriveConfig c;
+        c.letter = 'C';
+        c.type = vpc::DriveType::Fixed;
+        c.dir = root_ / "c";
+        config_.drives = {a, c};
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    // A host file below the folder of drive C: ("ZEB/X.DAT").
+    fs::path host(const std::string& rel) const { return root_ / "c" / rel; }
+    void put(const std::string& rel, const std::string& content) const {
+        fs::create_directories(host(rel).parent_path());
+        std::ofstream(host(rel), std::ios::binary) << content;
+    }
+    std::string get(const std::string& rel) const {
+        std::ifstream in(host(rel), std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    // Runs "COMMAND /C line" (or the prompt, with `prompt`) with these keys.
+    vpc::HeadlessOutcome run(const std::string& line, const std::string& keys = "", bool prompt = false) {
+        vpc::HeadlessRun r;
+        r.config = config_;
+        r.keys = keys;
+        r.start = "C:\\COMMAND.COM";
+        if (!prompt) r.args = {"/C", line};
+        r.timeout_s = 60;
+        r.before_start = [this](vpc::Machine& m) {
+            for (const auto& [name, main] : programs_) m.programs[name] = main;
+        };
+        return vpc::run_headless(r, vpc::command_main);
+    }
+
+    // The screen's rows without trailing blanks, and all of them as one text.
+    static std::vector<std::string> rows(const vpc::HeadlessOutcome& o) {
+        std::vector<std::string> out;
+        for (std::string row : o.screen) {
+            while (!row.empty() && row.back() == ' ') row.pop_back();
+            out.push_back(row);
+        }
+        return out;
+    }
+    static std::string text(const vpc::HeadlessOutcome& o) {
+        std::string t;
+        for (const auto& row : rows(o)) t += row + "\n";
+        return t;
+    }
+    static bool shows(const vpc::HeadlessOutcome& o, const std::string& s) {
+        return text(o).find(s) != std::string::npos;
+    }
+
+    fs::path root_;
+    vpc::MachineConfig config_;
+    std::map<std::string, vpc::ProgramMain> programs_;
+};
+
+}  // namespace shell_test
