@@ -1,0 +1,8 @@
+// zbdos: the command processor's prompt on the virtual PC, for a user who wants to
+// look at the drives, run batch files and start the installer by hand.
+#include "platform/run/launcher.h"
+#include "platform/shell/command.h"
+
+int main(int argc, char** argv) {
+    return vpc::launcher_main(argc, argv, vpc::LauncherSpec{"zbdos", vpc::command_main, "C:\\COMMAND.COM"});
+}
