@@ -38,10 +38,11 @@ constexpr uint8_t kTopRight = 0xBB, kBottomRight = 0xBC, kBottomLeft = 0xC8, kTo
 constexpr uint16_t kStatusPort = 0x3DA;
 constexpr uint8_t kRetrace = 0x08;
 
-// The counting loop was sized for the PCs of its day; each of its counts is this
-// many counts of the empty loop here, so that a delay of factor 1 takes a fraction
-// of a millisecond on a current processor and still outlasts the retrace pulse.
-constexpr uint32_t kCountsPerStep = 700;
+// The counting loop was sized for the PCs of its day. Each of its counts is this many
+// counts here, so that a delay of factor 1 takes about two thirds of a millisecond on
+// a current processor: the steps of the animation then come at most two to a display
+// frame, and the whole title takes a second and a half or more to appear.
+constexpr uint32_t kCountsPerStep = 1600;
 
 struct Logo {
     uint16_t segment;
