@@ -1,0 +1,67 @@
+// The system's code is a DOS program: it reaches the PC only through the platform's
+// seam headers and never through the host's C library or operating system.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::set<std::string> kAllowedAngle = {"cstdint", "cstddef", "cstring", "cstdlib", "cstdio",
+                                             "new", "type_traits", "array"};
+const char* const kSystemDirs[] = {"installer", "panel", "host", "dos", "logo"};
+
+std::vector<fs::path> system_sources() {
+    std::vector<fs::path> files;
+    for (const char* dir : kSystemDirs) {
+        const fs::path root = fs::path(ZB_SOURCE_DIR) / dir;
+        if (!fs::exists(root)) continue;
+        for (const auto& e : fs::recursive_directory_iterator(root))
+            if (e.path().extension() == ".cpp" || e.path().extension() == ".h") files.push_back(e.path());
+    }
+    return files;
+}
+
+TEST(Seam, SystemIncludesOnlyTheSeamAndFreestandingHeaders) {
+    const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+    for (const auto& file : system_sources()) {
+        std::ifstream in(file);
+        std::string line;
+        int n = 0;
+        while (std::getline(in, line)) {
+            ++n;
+            std::smatch m;
+            if (!std::regex_search(line, m, include)) continue;
+            const std::string name = m[2];
+            if (m[1] == "<") {
+                EXPECT_TRUE(kAllowedAngle.count(name)) << file << ":" << n << " includes <" << name << ">";
+            } else if (name.rfind("platform/", 0) == 0) {
+                EXPECT_EQ(name.rfind("platform/seam/", 0), 0u) << file << ":" << n << " includes " << name;
+            }
+        }
+    }
+}
+
+TEST(Seam, SystemCallsTheDosRuntimeNotTheHostOne) {
+    // Host library calls that would bypass the virtual PC's DOS, heap or exit.
+    const std::regex host_call(
+        R"((^|[^\w.>:])(std::)?(malloc|calloc|realloc|free|exit|abort|system|getenv|fopen|fclose|fgets|fputs|fread|fwrite|fprintf|printf|puts|remove|rename|mkdir|chdir|time|clock)\s*\()");
+    for (const auto& file : system_sources()) {
+        std::ifstream in(file);
+        std::string line;
+        int n = 0;
+        while (std::getline(in, line)) {
+            ++n;
+            const auto comment = line.find("//");
+            const std::string code = comment == std::string::npos ? line : line.substr(0, comment);
+            EXPECT_FALSE(std::regex_search(code, host_call)) << file << ":" << n << ": " << line;
+        }
+    }
+}
+
+}  // namespace
