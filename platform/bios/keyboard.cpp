@@ -94,6 +94,16 @@ void Keyboard::empty_poll() {
     }
 }
 
+bool Keyboard::poll(bool standard) {
+    auto waiting = [&] { return standard ? standard_key_waiting() : has_key(); };
+    if (waiting()) {
+        empty_polls_ = 0;
+        return true;
+    }
+    empty_poll();
+    return waiting();
+}
+
 void Keyboard::interrupt(Regs& r) {
     switch (r.ah) {
         case 0x00:
@@ -117,15 +127,8 @@ void Keyboard::interrupt(Regs& r) {
         case 0x01:
         case 0x11: {
             const bool standard = r.ah == 0x01;
-            bool waiting = standard ? standard_key_waiting() : has_key();
-            if (!waiting) {
-                empty_poll();
-                waiting = standard ? standard_key_waiting() : has_key();
-            } else {
-                empty_polls_ = 0;
-            }
-            r.zero = !waiting;
-            if (waiting) {
+            r.zero = !poll(standard);
+            if (!r.zero) {
                 const uint16_t w = peek()->word;
                 r.ax = standard ? *standard_key_word(w) : w;
             }

@@ -36,6 +36,10 @@ public:
     bool has_key() const;
     // Discards every key in the buffer.
     void clear();
+    // A poll as INT 16h 01h (standard: enhanced-only keys at the head are dropped) or
+    // 11h makes it, for DOS's keyboard status too: asks the input when the buffer is
+    // empty, and after many empty polls in a row waits for a key.
+    bool poll(bool standard);
 
     // The interrupt's dispatcher.
     void interrupt(Regs& r);

@@ -2,6 +2,7 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -230,6 +231,7 @@ bool Reader::drives(const toml::table& t, MachineConfig& c) {
         if (!drive(l, *dt, d)) return false;
         c.drives.push_back(std::move(d));
     }
+    std::sort(c.drives.begin(), c.drives.end(), [](const auto& x, const auto& y) { return x.letter < y.letter; });
     // A drive that is another letter of a physical diskette drive names one.
     for (auto&& [k, v] : t) {
         const char l = char(std::toupper(static_cast<unsigned char>(k.str()[0])));
