@@ -1,0 +1,115 @@
+// A virtual PC whose drives are fresh host folders, for the DOS tests: describe the
+// drives, boot, run code as a DOS program, and look at the host files.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/machine/boot.h"
+
+namespace dos_test {
+
+namespace fs = std::filesystem;
+
+class DosMachine {
+public:
+    DosMachine() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root_ = fs::temp_directory_path() /
+                ("zb_dos_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    ~DosMachine() { fs::remove_all(root_); }
+    DosMachine(const DosMachine&) = delete;
+    DosMachine& operator=(const DosMachine&) = delete;
+
+    const fs::path& root() const { return root_; }
+    vpc::MachineConfig config;
+
+    // Drives over folders below the root (created when missing).
+    DosMachine& fixed(char letter, const std::string& dir) {
+        vpc::DriveConfig d;
+        d.letter = letter;
+        d.type = vpc::DriveType::Fixed;
+        d.dir = folder(dir);
+        config.drives.push_back(d);
+        return *this;
+    }
+    DosMachine& network(char letter, const std::string& dir, bool valid) {
+        fixed(letter, dir);
+        config.drives.back().type = vpc::DriveType::Network;
+        config.drives.back().valid = valid;
+        return *this;
+    }
+    DosMachine& diskette(char letter, std::vector<std::pair<std::string, vpc::DisketteState>> disks) {
+        vpc::DriveConfig d;
+        d.letter = letter;
+        d.type = vpc::DriveType::Diskette;
+        for (auto& [dir, state] : disks) d.disks.push_back(vpc::Diskette{folder(dir), state});
+        config.drives.push_back(d);
+        return *this;
+    }
+    DosMachine& same_as(char letter, char physical) {
+        vpc::DriveConfig d;
+        d.letter = letter;
+        d.type = vpc::DriveType::Diskette;
+        d.same_as = physical;
+        config.drives.push_back(d);
+        return *this;
+    }
+
+    vpc::Machine& boot() {
+        m_ = vpc::boot(config, true);
+        m_->timeout_us = 60ull * 1000000;
+        return *m_;
+    }
+    vpc::Machine& machine() { return m_ ? *m_ : boot(); }
+
+    // Runs `body` as a DOS program started as `start`; returns its exit status.
+    int run(std::function<int()> body, const std::string& start = "C:\\TEST.EXE") {
+        body_() = std::move(body);
+        const int status = machine().run_program(program, start, {});
+        body_() = nullptr;
+        return status;
+    }
+
+    // Host files below the root.
+    fs::path host(const std::string& rel) const { return root_ / rel; }
+    fs::path folder(const std::string& rel) const {
+        fs::create_directories(root_ / rel);
+        return root_ / rel;
+    }
+    void put(const std::string& rel, const std::string& content) const {
+        fs::create_directories(host(rel).parent_path());
+        std::ofstream(host(rel), std::ios::binary) << content;
+    }
+    std::string get(const std::string& rel) const {
+        std::ifstream in(host(rel), std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    bool exists(const std::string& rel) const { return fs::exists(fs::symlink_status(host(rel))); }
+
+private:
+    static std::function<int()>& body_() {
+        static std::function<int()> body;
+        return body;
+    }
+    static int program(int, char**) { return body_()(); }
+
+    fs::path root_;
+    std::unique_ptr<vpc::Machine> m_;
+};
+
+
+}  // namespace dos_test
