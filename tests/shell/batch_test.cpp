@@ -1,0 +1,171 @@
+// Batch files: echo, parameters, SHIFT, GOTO, IF, CALL, chaining, Ctrl+C, and the
+// line reader that batch lines come through.
+#include <algorithm>
+#include <cstdlib>
+
+#include "fixture.h"
+#include "platform/bios/keyboard.h"
+#include "platform/pc/machine.h"
+#include "platform/shell/shell.h"
+
+namespace shell_test {
+namespace {
+
+// SETERR n: ends with exit code n.
+int seterr_main(int argc, char** argv) { return argc > 1 ? std::atoi(argv[1]) : 0; }
+
+class BatchFile : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        programs_["SETERR.EXE"] = seterr_main;
+        put("SETERR.EXE", "MZ");
+    }
+};
+
+TEST_F(BatchFile, EchoOffOnAtSignAndParameters) {
+    put("T.BAT",
+        "@ECHO OFF\r\n"
+        "ECHO Hallo %1 und %2\r\n"
+        "ECHO ON\r\n"
+        "ECHO sichtbar\r\n"
+        "@ECHO leise\r\n"
+        "ECHO\r\n");
+    auto o = run("T eins zwei");
+    const auto r = rows(o);
+    EXPECT_EQ(r[0], "Hallo eins und zwei") << text(o);
+    EXPECT_EQ(r[1], "C:\\>ECHO sichtbar");
+    EXPECT_EQ(r[2], "sichtbar");
+    EXPECT_EQ(r[3], "leise");
+    EXPECT_EQ(r[4], "C:\\>ECHO");
+    EXPECT_EQ(r[5], "ECHO ist eingeschaltet");
+}
+
+TEST_F(BatchFile, GotoLabelsAndShiftWalkTheParameters) {
+    put("T.BAT",
+        "@ECHO OFF\r\n"
+        ":schleife\r\n"
+        "IF \"%1\"==\"\" GOTO ENDE\r\n"
+        "ECHO Wert %1\r\n"
+        "SHIFT\r\n"
+        "goto Schleife\r\n"
+        ":ende\r\n"
+        "ECHO fertig\r\n");
+    auto o = run("T a b c");
+    const auto r = rows(o);
+    EXPECT_EQ(std::vector<std::string>(r.begin(), r.begin() + 4),
+              (std::vector<std::string>{"Wert a", "Wert b", "Wert c", "fertig"}))
+        << text(o);
+}
+
+TEST_F(BatchFile, IfErrorlevelExistAndTheirNegations) {
+    put("ZEB/ZEB.EXE", "MZ");
+    put("T.BAT",
+        "@ECHO OFF\r\n"
+        "SETERR 3\r\n"
+        "IF ERRORLEVEL 3 ECHO mindestens drei\r\n"
+        "IF ERRORLEVEL 4 ECHO mindestens vier\r\n"
+        "IF NOT ERRORLEVEL 4 ECHO weniger als vier\r\n"
+        "IF EXIST C:\\ZEB\\ZEB.EXE ECHO ZEB ist da\r\n"
+        "IF EXIST C:\\ZEB\\FEHLT.EXE ECHO FEHLT ist da\r\n"
+        "IF NOT EXIST C:\\ZEB\\FEHLT.EXE ECHO FEHLT fehlt\r\n"
+        "IF a==b ECHO gleich\r\n"
+        "IF NOT a==b ECHO ungleich\r\n");
+    auto o = run("T");
+    EXPECT_EQ(o.status, 3);  // the exit code of the last program the batch file ran
+    const std::string t = text(o);
+    for (const char* shown : {"mindestens drei", "weniger als vier", "ZEB ist da", "FEHLT fehlt", "ungleich"})
+        EXPECT_NE(t.find(shown), std::string::npos) << shown << "\n" << t;
+    for (const char* hidden : {"mindestens vier", "FEHLT ist da", "gleich\n"})
+        EXPECT_EQ(t.find(std::string("\n") + hidden), std::string::npos) << hidden << "\n" << t;
+}
+
+TEST_F(BatchFile, CallReturnsButABatchFileStartedWithoutCallReplacesTheCaller) {
+    put("A.BAT",
+        "@ECHO OFF\r\n"
+        "CALL B eins\r\n"
+        "ECHO zurueck in A\r\n"
+        "C\r\n"
+        "ECHO nie\r\n");
+    put("B.BAT", "ECHO in B %1 als %0\r\n");
+    put("C.BAT", "ECHO in C\r\n");
+    auto o = run("A");
+    const auto r = rows(o);
+    EXPECT_EQ(std::vector<std::string>(r.begin(), r.begin() + 3),
+              (std::vector<std::string>{"in B eins als B", "zurueck in A", "in C"}))
+        << text(o);
+    EXPECT_FALSE(shows(o, "nie"));
+}
+
+TEST_F(BatchFile, AMissingLabelEndsTheBatchFile) {
+    put("T.BAT", "@ECHO OFF\r\nGOTO fehlt\r\nECHO weiter\r\n");
+    auto o = run("T");
+    EXPECT_TRUE(shows(o, "Sprungmarke nicht gefunden")) << text(o);
+    EXPECT_FALSE(shows(o, "weiter"));
+}
+
+TEST_F(BatchFile, SetAndEnvironmentVariablesAndExit) {
+    put("T.BAT",
+        "@ECHO OFF\r\n"
+        "SET ZIEL=C:\\ZEB\r\n"
+        "ECHO Ziel ist %ziel%\r\n"
+        "SET ZIEL=\r\n"
+        "ECHO Ziel ist [%ZIEL%]\r\n"
+        "EXIT\r\n"
+        "ECHO nach EXIT\r\n");
+    auto o = run("T");
+    EXPECT_TRUE(shows(o, "Ziel ist C:\\ZEB\nZiel ist []")) << text(o);
+    EXPECT_FALSE(shows(o, "nach EXIT"));
+}
+
+TEST_F(BatchFile, CtrlCAtPauseAsksAndStopsOnJ) {
+    put("T.BAT", "@ECHO OFF\r\nECHO vorher\r\nPAUSE\r\nECHO nachher\r\n");
+    struct Case {
+        const char* keys;
+        bool stopped;
+    } cases[] = {{"{Ctrl+C}J", true}, {"{Ctrl+Break}j", true}, {"{Ctrl+C}n", false}, {"x", false}};
+    for (const auto& c : cases) {
+        auto o = run("T", c.keys);
+        EXPECT_EQ(o.status, 0) << c.keys;
+        EXPECT_TRUE(shows(o, "Weiter mit beliebiger Taste . . .")) << c.keys << "\n" << text(o);
+        EXPECT_EQ(shows(o, "Batch-Vorgang abbrechen (J/N)? "), std::string(c.keys) != "x") << c.keys;
+        EXPECT_EQ(shows(o, "nachher"), !c.stopped) << c.keys << "\n" << text(o);
+    }
+}
+
+TEST_F(BatchFile, CtrlCTypedWhileTheBatchRunsStopsItBeforeTheNextLine) {
+    // TIPPE: a program during which the user presses Ctrl+C.
+    programs_["TIPPE.EXE"] = [](int, char**) {
+        vpc::current_machine().find<vpc::Keyboard>()->type(vpc::KeyStroke{0x2E03, vpc::kCtrl});
+        return 0;
+    };
+    put("TIPPE.EXE", "MZ");
+    put("T.BAT", "@ECHO OFF\r\nECHO eins\r\nTIPPE\r\nECHO zwei\r\n");
+    auto o = run("T", "J");
+    EXPECT_TRUE(shows(o, "eins\n^C\nBatch-Vorgang abbrechen (J/N)? J")) << text(o);
+    EXPECT_FALSE(shows(o, "zwei"));
+    o = run("T", "N");
+    EXPECT_TRUE(shows(o, "zwei")) << text(o);
+}
+
+// Lines fed straight to the batch interpreter through its line reader.
+std::vector<std::string> g_lines;
+int lines_main(int, char**) {
+    vpc::shell::Shell sh(vpc::current_machine());
+    sh.run_batch(std::make_unique<vpc::shell::LinesReader>(g_lines), {"TEST", "X"}, false);
+    return sh.errorlevel;
+}
+
+TEST_F(BatchFile, LinesFromTheReaderAreCutAndExpanded) {
+    g_lines = {"@ECHO OFF", "ECHO " + std::string(200, 'y'), "ECHO %1%1%1"};
+    vpc::HeadlessRun r;
+    r.config = config_;
+    r.start = "C:\\TEST.BAT";
+    auto o = vpc::run_headless(r, lines_main);
+    const std::string t = text(o);
+    EXPECT_EQ(std::count(t.begin(), t.end(), 'y'), 127 - 5) << t;
+    EXPECT_TRUE(shows(o, "\nXXX\n")) << t;
+}
+
+}  // namespace
+}  // namespace shell_test
