@@ -14,7 +14,8 @@ constexpr uint16_t kBufferEnd = 0x3E;
 constexpr uint32_t kBufferStartPtr = kBiosData + 0x80;
 constexpr uint32_t kBufferEndPtr = kBiosData + 0x82;
 // Empty polls in a row after which a poll counts as a wait, so that a program that
-// only polls cannot spin a headless run forever.
+// only polls cannot spin a headless run forever. With a real clock polls stay polls:
+// the person at the terminal types while the program looks.
 constexpr int kPollsBeforeWait = 1000;
 
 uint16_t next_slot(uint16_t off) { return off + 2 >= kBufferEnd ? kBufferStart : uint16_t(off + 2); }
@@ -88,7 +89,7 @@ bool Keyboard::standard_key_waiting() {
 void Keyboard::empty_poll() {
     m_.poll_input();
     if (has_key()) return;
-    if (++empty_polls_ >= kPollsBeforeWait) {
+    if (m_.clock.is_virtual() && ++empty_polls_ >= kPollsBeforeWait) {
         empty_polls_ = 0;
         m_.wait_for_key();
     }
