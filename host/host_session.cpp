@@ -128,7 +128,9 @@ int16_t session_type(const char* text) {
 
 int16_t session_copy(uint16_t op, FarPtr data) {
     set_parameters(op == HOST_COPY_TEXT ? st->text_params : st->attribute_params);
-    if (session_call(5, far_address(st->copy_buffer), 0) > 3) return 1;
+    // Return code 1 (no session) copied nothing either.
+    const int rc = session_call(5, far_address(st->copy_buffer), 0);
+    if (rc > 3 || rc == 1) return 1;
     char* out = reinterpret_cast<char*>(far_ptr(data));
     for (int i = 0; i < kScreenChars; ++i) {
         const char c = char(st->copy_buffer[i]);

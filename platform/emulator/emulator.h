@@ -15,6 +15,10 @@ namespace vpc {
 
 class Emulator : public Component {
 public:
+    // The numbers of the native interface's gates.
+    static constexpr uint16_t kSessionManagerGate = 0x2001, kKeyboardGate = 0x2002, kCopyGate = 0x2003,
+                              kOiaGate = 0x2004;
+
     Emulator(Machine& m, const EmulatorConfig& config);
 
     const EmulatorConfig& config() const { return config_; }

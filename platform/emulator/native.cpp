@@ -14,7 +14,8 @@ namespace vpc {
 
 namespace {
 
-constexpr uint16_t kSessionManager = 0x2001, kKeyboard = 0x2002, kCopy = 0x2003, kOia = 0x2004;
+constexpr uint16_t kSessionManager = Emulator::kSessionManagerGate, kKeyboard = Emulator::kKeyboardGate,
+                   kCopy = Emulator::kCopyGate, kOia = Emulator::kOiaGate;
 
 struct Gate {
     const char* name;
