@@ -1,0 +1,94 @@
+// A PC for dialog tests: drive C: over a fresh folder that holds the message file,
+// the panel manager started on it, and what the user heard.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "panel/core/state.h"
+#include "panel/pc.h"
+#include "platform/bios/speaker.h"
+
+namespace paneltest {
+
+inline constexpr const char* kMessageFile = "C:\\ZBUPDATE.MSG";
+
+class DialogPc : public Pc {
+public:
+    // `messages`: the message file's bytes; none leaves drive C: without one.
+    explicit DialogPc(const std::string* messages = nullptr) : Pc(config_for(folder())) {
+        if (messages) std::ofstream(dir_ / "ZBUPDATE.MSG", std::ios::binary) << *messages;
+    }
+    ~DialogPc() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    // The installer's own message file, as the build made it.
+    static std::string installer_messages() {
+        std::ifstream in(ZB_MESSAGE_FILE, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // Runs body between a panel-manager start (as the installer starts it) and the end.
+    int run_panel(std::function<void()> body, const std::string& keys, std::function<void()> at_wait = nullptr,
+                  int enter_advances = 0) {
+        return run(
+            [body, enter_advances] {
+                pm_set_msg_file_name(kMessageFile);
+                pm_set_enter_advances(enter_advances);
+                pm_set_message_origin(14, 35);
+                pm_start(0xFF, nullptr, nullptr);
+                body();
+            },
+            keys, at_wait);
+    }
+
+    // Tones of the panel manager's refusal beep (1000 Hz).
+    int beeps() const {
+        int n = 0;
+        for (const auto& t : m->find<vpc::Speaker>()->tones()) n += t.divisor == 1331000u / 1000;
+        return n;
+    }
+    int tones() const { return int(m->find<vpc::Speaker>()->tones().size()); }
+
+    // Text of an inner row of a framed window whose outer rectangle starts at (top, left).
+    std::string inner_text(int top, int left, int row, int col, int count) const {
+        return text(top + row, left + col, count);
+    }
+
+private:
+    static std::filesystem::path& last_folder() {
+        static std::filesystem::path p;
+        return p;
+    }
+    static const std::filesystem::path& folder() {
+        static int counter = 0;
+        last_folder() = std::filesystem::temp_directory_path() /
+                        ("panelb_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
+        std::filesystem::create_directories(last_folder());
+        return last_folder();
+    }
+    static vpc::MachineConfig config_for(const std::filesystem::path& dir) {
+        vpc::MachineConfig config;
+        vpc::DriveConfig c;
+        c.letter = 'C';
+        c.type = vpc::DriveType::Fixed;
+        c.dir = dir;
+        config.drives.push_back(c);
+        return config;
+    }
+    std::filesystem::path dir_ = last_folder();
+};
+
+// A message file from lines (LF ends each).
+inline std::string message_file(std::initializer_list<std::string> lines) {
+    std::string s;
+    for (const auto& l : lines) s += l + "\r\n";
+    return s;
+}
+
+}  // namespace paneltest
