@@ -81,7 +81,8 @@ bool read_entry(zip_t* z, zip_uint64_t index, std::string& data) {
 }  // namespace
 
 bool is_package(const std::string& content) {
-    return content.find(std::string(kEndOfCentralDirectory, 4)) != std::string::npos;
+    return content.find(std::string(kLocalHeader, 4)) != std::string::npos ||
+           content.find(std::string(kEndOfCentralDirectory, 4)) != std::string::npos;
 }
 
 int run_package(Shell& shell, const std::string& name, const std::string& content,

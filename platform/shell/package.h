@@ -10,7 +10,7 @@ namespace vpc::shell {
 
 class Shell;
 
-// True when the file's content holds a ZIP archive.
+// True when the file's content holds a ZIP archive (or what is left of one).
 bool is_package(const std::string& content);
 
 // Extracts the package; returns its exit code: 0 all extracted, 1 some entry was
