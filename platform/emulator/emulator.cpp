@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/emulator/transfer.h"
+
 
 namespace vpc {
 
@@ -54,6 +56,7 @@ void install_emulator(Machine& m) {
     }
     if (kind == EmulatorInterface::Native || kind == EmulatorInterface::Session7FNative)
         m.install_handler(0x7A, [&e](Regs& r) { e.native_call(r); });
+    if (!e.sessions().empty()) install_transfer_programs(m);
 }
 
 }  // namespace vpc

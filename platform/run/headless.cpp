@@ -31,7 +31,8 @@ HeadlessOutcome run_headless(const HeadlessRun& run, ProgramMain main) {
     HeadlessOutcome out;
     out.machine = boot(run.config, /*virtual_time=*/true);
     Machine& m = *out.machine;
-    m.programs = system_programs();
+    // Added to what the machine's own services registered (the emulator's transfer programs).
+    for (auto& [name, entry] : system_programs()) m.programs.emplace(name, entry);
     m.timeout_us = uint64_t(run.timeout_s * 1e6);
 
     auto fail = [&](std::string error) {

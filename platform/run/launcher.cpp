@@ -129,7 +129,7 @@ bool write_dumps(const Options& o, const std::vector<std::string>& screen, const
 // The run that a person watches: a real-time clock, the terminal's display and keyboard.
 int run_attached(const MachineConfig& config, ProgramMain main, const std::string& dos_path, const Options& o) {
     auto m = boot(config, /*virtual_time=*/false);
-    m->programs = system_programs();
+    for (auto& [name, entry] : system_programs()) m->programs.emplace(name, entry);
     if (!main) main = program_for_path(*m, dos_path);
     if (!main) {
         std::fprintf(stderr, "%s: start '%s' names no program this machine can run\n",
