@@ -193,7 +193,7 @@ MainPanel main_panel(const std::string& keys) {
 }
 
 TEST(Dialog, MainPanelIsFilledInAndLeftWithEingabe) {
-    const MainPanel r = main_panel("{Down}{Down}{Space}{Enter}{End}\\neu{Enter}c:\\zeb\\daten{Enter}m\xc3\xbcller{KPEnter}");
+    const MainPanel r = main_panel("{Down}{Down} {Enter}{End}\\neu{Enter}c:\\zeb\\daten{Enter}m\xc3\xbcller{KPEnter}");
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(r.ending, 4);
     EXPECT_EQ(r.last_key, key_eingabe);

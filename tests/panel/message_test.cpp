@@ -90,7 +90,7 @@ TEST_P(MessageWindows, ShowTheRecordAndTheParameter) {
     EXPECT_EQ(s.rows[8], pad(" Eingabe ", 39));
     EXPECT_EQ(s.text_attr, colour_table_colour[b.group + 1]);
     EXPECT_EQ(pc.beeps(), b.beeps);
-    EXPECT_EQ(pc.cell(kTop, kLeft).ch, 0xC9) << "the box is hidden again";
+    EXPECT_NE(pc.cell(kTop, kLeft).ch, 0xC9) << "the box is hidden again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Message, MessageWindows, ::testing::ValuesIn(kBoxes),
@@ -215,7 +215,7 @@ TEST(Message, WarningMenuLaysOutItsChoicesAndReturnsTheChosenOne) {
     EXPECT_EQ(esc.rows[6].substr(4, 14), "1. Erste Wahl ");
     EXPECT_EQ(esc.rows[7].substr(4, 14), "2. Zweite Wahl");
     EXPECT_EQ(esc.rows[8].substr(4, 14), "3. Dritte Wahl");
-    EXPECT_EQ(esc.rows[11].substr(1, 30), " Esc=abbrechen  F3=verlassen ");
+    EXPECT_EQ(esc.rows[11].substr(1, 29), " Esc=abbrechen  F3=verlassen ");
 
     const Menu chosen = menu("{Down}{KPEnter}");
     EXPECT_EQ(chosen.answer, 2);
@@ -248,7 +248,7 @@ TEST(Message, WaitPanelShowsAndRemovesTheWindowWait) {
             window_create("WAIT", 10, 20, 14, 50, 4);
             window_text("WAIT", 2, 3, "Bitte warten ...", 1);
             wait_panel(1);
-            shown = pc.text(12, 24, 16) == "Bitte warten ...";
+            shown = pc.text(12, 23, 16) == "Bitte warten ...";
             wait_panel(0);
             exists = window_query("WAIT", 0);
         },

@@ -62,7 +62,7 @@ const ChooseCase kChooseCases[] = {
     {"enter_on_item_3", 5, "{Down}{Down}{Enter}", 3, key_eingabe, 0},
     {"eingabe_on_item_2", 3, "{Down}{KPEnter}", 2, key_eingabe, 0},
     {"digit_chooses_at_once", 5, "2", 2, key_eingabe, 0},
-    {"space_beeps", 5, "{Space}{Esc}", 0, key_esc, 1},
+    {"space_beeps", 5, " {Esc}", 0, key_esc, 1},
     {"esc_chooses_nothing", 3, "{Down}{Esc}", 0, key_esc, 0},
     {"f11_chooses_nothing", 3, "{F11}", 0, key_f11, 0},
     {"shift_f1_goes_on_with_a_tone", 3, "{Shift+F1}{Down}{KPEnter}", 2, key_eingabe, 1},
@@ -107,7 +107,7 @@ TEST(Selection, SingleChoiceBesideInputFieldsKeepsExactlyOneMark) {
             ending = dialog_run("L", data);
             data_after.assign(data, 3);
         },
-        "{Down}{Space}{Enter}", [&] { marks.push_back(mark_column()); });
+        "{Down} {Enter}", [&] { marks.push_back(mark_column()); });
     ASSERT_EQ(status, 0);
     ASSERT_EQ(marks.size(), 3u);
     EXPECT_EQ(marks[0], "\x10  ") << "an unmarked single-choice list marks item 1";
@@ -136,7 +136,7 @@ TEST(Selection, MultipleChoiceEnterMarksOnlyUntilTheNextEntry) {
             second.assign(data, 3);
             second_type = char(field_query("L", 1, 5));
         },
-        "{Down}{Enter}{Up}{Space}{Down}{Down}{Space}{Enter}");
+        "{Down}{Enter}{Up} {Down}{Down} {Enter}");
     ASSERT_EQ(status, 0);
     EXPECT_EQ(first, " \x10 ");
     EXPECT_EQ(first_type, 'X');
