@@ -5,6 +5,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/run/headless.h"
 #include "platform/run/programs.h"
 #include "platform/run/screen_dump.h"
+#include "platform/terminal/session.h"
 
 namespace vpc {
 
@@ -136,9 +138,17 @@ int run_attached(const MachineConfig& config, ProgramMain main, const std::strin
                      config.file.empty() ? "demo machine" : config.file.c_str(), dos_path.c_str());
         return kLauncherError;
     }
-    // The terminal session attaches here: it sets m->display and m->input for the
-    // length of the run and restores the terminal on every way out.
+    // The display and keyboard for the length of the run; the terminal is put back on
+    // every way out, with the program's last screen left visible.
+    std::optional<TerminalSession> terminal;
+    try {
+        terminal.emplace(*m);
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return kLauncherError;
+    }
     const int status = run_until_end(*m, main, dos_path, o.args);
+    terminal.reset();
     if (!write_dumps(o, screen_lines(*m), attribute_lines(*m))) return kLauncherError;
     return status;
 }

@@ -141,8 +141,8 @@ TerminalDisplay::TerminalDisplay(FILE* out, FILE* in, const char* term, int rows
     // Application keypad mode, so that keypad Enter and "+" send their own sequences;
     // sent even where terminfo has no keypad_xmit (the Linux console understands it).
     const std::string keypad = capability("smkx");
-    putp(keypad.c_str());
-    if (keypad.find("\033=") == std::string::npos) putp("\033=");
+    send(keypad.c_str());
+    if (keypad.find("\033=") == std::string::npos) send("\033=");
     curs_set(0);
     cursor_state_ = 0;
     erase();
@@ -151,6 +151,19 @@ TerminalDisplay::TerminalDisplay(FILE* out, FILE* in, const char* term, int rows
 }
 
 TerminalDisplay::~TerminalDisplay() { close(nullptr); }
+
+// Sequences of our own go straight to the terminal, after what curses has written
+// (curses' putp would write to stdout rather than this screen's output).
+void TerminalDisplay::send(const std::string& sequence) {
+    std::fflush(out_);
+    const char* p = sequence.data();
+    for (std::size_t left = sequence.size(); left > 0;) {
+        const ssize_t n = ::write(fileno(out_), p, left);
+        if (n <= 0) return;
+        p += n;
+        left -= std::size_t(n);
+    }
+}
 
 std::string TerminalDisplay::restore_sequence() const {
     std::string s = capability("rmkx") + "\033>";
@@ -162,10 +175,10 @@ std::string TerminalDisplay::restore_sequence() const {
 void TerminalDisplay::close(const Machine* final) {
     if (!open_) return;
     set_term(screen_);
-    if (!set_shape_.empty()) putp("\033[0 q");
+    if (!set_shape_.empty()) send("\033[0 q");
     const std::string keypad = capability("rmkx");
-    putp(keypad.c_str());
-    if (keypad.find("\033>") == std::string::npos) putp("\033>");
+    send(keypad.c_str());
+    if (keypad.find("\033>") == std::string::npos) send("\033>");
     endwin();
     // Without an alternate screen the picture is still there; with one, draw it again.
     if (final && !capability("rmcup").empty()) print_screen(*final);
@@ -246,7 +259,7 @@ void TerminalDisplay::show_cursor(const ScreenView& v) {
         curs_set(0);
     } else if (!set_shape_.empty()) {
         curs_set(1);
-        putp(tiparm(set_shape_.c_str(), state == 2 ? 1 : 3));  // blinking block, blinking underline
+        send(tiparm(set_shape_.c_str(), state == 2 ? 1 : 3));  // blinking block, blinking underline
     } else {
         curs_set(state);  // 2: "very visible", which many terminals show as a block
     }

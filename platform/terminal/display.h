@@ -38,6 +38,7 @@ public:
 private:
     struct Style;
     class CursesSink;
+    void send(const std::string& sequence);
     void frame(Machine& m);
     void show_notice(const std::string& text);
     bool follow_terminal_size();

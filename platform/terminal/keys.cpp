@@ -142,8 +142,9 @@ TermKey csi(ByteSource& in) {
     std::array<int, 4> params{};
     std::size_t count = 0;
     bool digits = false;
+    bool foreign = false;  // private or intermediate bytes: read to its end, no key of ours
     for (int length = 0; b >= 0x20 && b < 0x40; ++length, b = in.get(kEscapeWaitMs)) {
-        if (length > 16) return ignored();
+        if (length > 32) return ignored();
         if (b >= '0' && b <= '9') {
             if (count < params.size()) params[count] = std::min(params[count] * 10 + (b - '0'), 9999);
             digits = true;
@@ -151,11 +152,11 @@ TermKey csi(ByteSource& in) {
             ++count;
             digits = false;
         } else {
-            return ignored();  // private or intermediate bytes: no key of ours
+            foreign = true;
         }
     }
     if (digits || count > 0) ++count;
-    if (b < 0x40 || b > 0x7E) return ignored();
+    if (foreign || b < 0x40 || b > 0x7E) return ignored();
     const uint8_t shift = shift_of_modifier(count >= 2 ? params[1] : 1);
     if (b == '~') {
         for (const auto& t : kTildeKeys)

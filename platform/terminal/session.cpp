@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -24,6 +25,8 @@ struct Restore {
     char sequence[512] = {};
     std::size_t length = 0;
     int wake_fd = -1;
+    int saved_stderr = -1;  // the terminal, while messages go to `captured`
+    int captured = -1;
 };
 Restore g_restore;
 
@@ -31,12 +34,38 @@ constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS
 struct sigaction g_previous[std::size(kEndSignals)];
 struct sigaction g_previous_winch;
 
+// Messages written while curses owns the screen would garble it; they are kept and
+// shown once the terminal is back.
+void release_stderr() {
+    if (g_restore.saved_stderr < 0) return;
+    dup2(g_restore.saved_stderr, STDERR_FILENO);
+    ::close(g_restore.saved_stderr);
+    g_restore.saved_stderr = -1;
+    char buf[512];
+    lseek(g_restore.captured, 0, SEEK_SET);
+    for (ssize_t n; (n = ::read(g_restore.captured, buf, sizeof buf)) > 0;)
+        if (::write(STDERR_FILENO, buf, std::size_t(n)) != n) break;
+    ::close(g_restore.captured);
+    g_restore.captured = -1;
+}
+
 void restore_now() {
     if (!g_restore.active) return;
     g_restore.active = 0;
     ssize_t ignored = ::write(STDOUT_FILENO, g_restore.sequence, g_restore.length);
     (void)ignored;
     tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.saved);
+    release_stderr();
+}
+
+void capture_stderr() {
+    std::fflush(stderr);
+    FILE* file = std::tmpfile();
+    if (!file) return;
+    g_restore.captured = dup(fileno(file));
+    std::fclose(file);
+    g_restore.saved_stderr = dup(STDERR_FILENO);
+    dup2(g_restore.captured, STDERR_FILENO);
 }
 
 void on_end_signal(int sig) {
@@ -61,8 +90,8 @@ void restore_at_exit() { restore_now(); }
 
 TerminalSession::TerminalSession(Machine& m) : m_(m) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
-        throw std::runtime_error("the terminal is not a terminal: standard input and output must be one "
-                                 "(use --headless or --keys for a run without a terminal)");
+        throw std::runtime_error("standard input and output are not a terminal "
+                                 "(--headless or --keys run without one)");
     if (pipe(wake_) != 0) throw std::runtime_error("cannot create the terminal's resize pipe");
     for (int fd : wake_) {
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -75,6 +104,7 @@ TerminalSession::TerminalSession(Machine& m) : m_(m) {
     std::memcpy(g_restore.sequence, sequence.data(), g_restore.length);
     g_restore.wake_fd = wake_[1];
     g_restore.active = 1;
+    capture_stderr();
 
     struct sigaction end{};
     end.sa_handler = on_end_signal;
@@ -99,6 +129,8 @@ TerminalSession::~TerminalSession() {
     if (m_.input == input_.get()) m_.input = nullptr;
     display_->close(&m_);
     g_restore.active = 0;
+    std::fflush(stderr);
+    release_stderr();
     for (std::size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &g_previous[i], nullptr);
     sigaction(SIGWINCH, &g_previous_winch, nullptr);
     g_restore.wake_fd = -1;

@@ -1,0 +1,148 @@
+// The terminal in a real terminal: tmux runs the program, types keys and reads the
+// screen back.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "logo/logo.h"
+#include "platform/run/headless.h"
+
+namespace {
+
+std::string shell(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+std::string rtrim(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+        lines.push_back(text.substr(start, nl - start));
+    return lines;
+}
+
+// A tmux server of its own, with one 80 × 30 pane running `command`.
+class Tmux {
+public:
+    Tmux(const std::string& name, const std::string& term, const std::string& command) {
+        const std::string base = "/tmp/zb-tmux-" + std::to_string(getpid()) + "-" + name;
+        socket_ = base + ".sock";
+        conf_ = base + ".conf";
+        std::ofstream(conf_) << "set -g default-terminal " << term << "\nset -g status off\n";
+        shell("LANG=C.UTF-8 tmux -u -f " + conf_ + " -S " + socket_ + " new-session -d -x 80 -y 30 \"LANG=C.UTF-8 " +
+              command + "; echo DONE \\$?; sleep 60\" 2>&1");
+    }
+    ~Tmux() {
+        shell("tmux -S " + socket_ + " kill-server 2>/dev/null");
+        std::remove(socket_.c_str());
+        std::remove(conf_.c_str());
+    }
+    std::string screen() const { return shell("tmux -S " + socket_ + " capture-pane -p -t 0 2>/dev/null"); }
+    void send(const std::string& key, bool literal = false) const {
+        shell("tmux -S " + socket_ + " send-keys -t 0 " + (literal ? "-l '" : "'") + key + "'");
+    }
+    // Waits until the screen shows `text`; returns the screen.
+    std::string wait_for(const std::string& text, int seconds = 20) const {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        std::string s;
+        do {
+            s = screen();
+            if (s.find(text) != std::string::npos) return s;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        } while (std::chrono::steady_clock::now() < end);
+        ADD_FAILURE() << "the terminal never showed \"" << text << "\":\n" << s;
+        return s;
+    }
+
+private:
+    std::string socket_, conf_;
+};
+
+bool have_tmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
+
+std::string self_path() {
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    return n > 0 ? std::string(path, std::size_t(n)) : std::string();
+}
+
+TEST(TerminalInTmux, LogoLeavesItsFinalPictureInTheTerminal) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    const std::string logo = std::string(ZB_BINARY_DIR) + "/bin/logo";
+    if (access(logo.c_str(), X_OK) != 0) GTEST_SKIP() << "no " << logo;
+
+    vpc::HeadlessRun run;
+    const vpc::HeadlessOutcome expected = vpc::run_headless(run, logo_main);
+    ASSERT_EQ(expected.status, 0);
+
+    Tmux tmux("logo", "tmux-256color", logo);
+    const std::vector<std::string> shown = lines_of(tmux.wait_for("DONE 0"));
+    ASSERT_GE(shown.size(), expected.screen.size());
+    for (std::size_t r = 0; r < expected.screen.size(); ++r)
+        EXPECT_EQ(rtrim(shown[r]), rtrim(expected.screen[r])) << "row " << r;
+    EXPECT_EQ(rtrim(shown[expected.screen.size()]), "DONE 0");
+}
+
+struct SentKey {
+    const char* tmux_key;
+    const char* word;
+    bool literal = false;
+};
+
+class KeysInTmux : public testing::TestWithParam<const char*> {};
+
+TEST_P(KeysInTmux, TerminalKeysArriveAsTheEnhancedKeyboardsWords) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    const SentKey keys[] = {
+        {"KPEnter", "E00D"}, {"BTab", "0F00"},  {"F11", "8500"},    {"S-F1", "5400"},  {"C-End", "7500"},
+        {"C-Home", "7700"},  {"F12", "8600"},   {"S-F2", "5500"},   {"Up", "48E0"},    {"Home", "47E0"},
+        {"Enter", "1C0D"},   {"Escape", "011B"}, {"Tab", "0F09"},   {"BSpace", "0E08"}, {"C-c", "2E03"},
+        {"PPage", "49E0"}, {"ä", "2884", true}, {"F1", "3B00"},
+    };
+    Tmux tmux(std::string("keys-") + GetParam(), GetParam(), self_path() + " --key-echo");
+    tmux.wait_for("READY");
+    std::string expected;
+    for (const SentKey& k : keys) {
+        tmux.send(k.tmux_key, k.literal);
+        // Apart far enough that a lone Esc is not taken for the start of the next key.
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        expected += std::string(k.word) + " ";
+    }
+    // Sixteen words a row.
+    const std::string first_row = rtrim(expected.substr(0, 16 * 5));
+    const std::string second_row = rtrim(expected.substr(16 * 5));
+    std::vector<std::string> shown = lines_of(tmux.wait_for(second_row));
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(rtrim(shown[0]), first_row);
+    EXPECT_EQ(rtrim(shown[1]), second_row);
+
+    tmux.send("q");
+    shown = lines_of(tmux.wait_for("DONE 0"));
+    // The program's last screen stays in the terminal after it ends.
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(rtrim(shown[1]), second_row + " 1071");
+}
+
+// "screen" lacks keypad Enter, Ctrl+Home and Ctrl+End in its terminfo.
+INSTANTIATE_TEST_SUITE_P(TermTypes, KeysInTmux, testing::Values("screen", "tmux-256color"),
+                         [](const auto& info) { return std::string(info.param) == "screen" ? "screen" : "tmux256"; });
+
+}  // namespace
