@@ -52,6 +52,22 @@ TEST_F(CopyCommand, RefusesAndReportsWhatDosRefuses) {
     EXPECT_EQ(get("ZEB/ZEB.BAT"), "x");
 }
 
+TEST_F(CopyCommand, AFullDriveOrALockedFileStopsTheCopy) {
+    std::ofstream(root_ / "a" / "X.DAT", std::ios::binary) << std::string(5000, 'x');
+    config_.faults.full = {'C'};
+    auto o = run("COPY A:\\X.DAT C:\\");
+    // A drive without room refuses to create the file.
+    EXPECT_TRUE(shows(o, "Zugriff verweigert\n        0 Datei(en) kopiert")) << text(o);
+    EXPECT_FALSE(fs::exists(host("X.DAT")));
+
+    config_.faults.full.clear();
+    config_.faults.locked = {"C:\\ZEB\\X.DAT"};
+    put("ZEB/X.DAT", "alt");
+    o = run("COPY A:\\X.DAT C:\\ZEB");
+    EXPECT_TRUE(shows(o, "Zugriff verweigert\n        0 Datei(en) kopiert")) << text(o);
+    EXPECT_EQ(get("ZEB/X.DAT"), "alt");
+}
+
 TEST_F(CopyCommand, TheDeviceConShowsTheFile) {
     put("X.TXT", "Hallo Welt\r\n");
     auto o = run("COPY X.TXT CON");

@@ -1,0 +1,31 @@
+// The prompt of zbdos: typed lines, drive changes, the prompt's path, EXIT.
+#include <algorithm>
+
+#include "fixture.h"
+
+namespace shell_test {
+namespace {
+
+using Prompt = ShellTest;
+
+TEST_F(Prompt, ShowsDriveAndDirectoryRunsTypedLinesAndEndsWithExit) {
+    put("ZEB/LIES.TXT", "Inhalt\r\n");
+    auto o = run("", "CD ZEB{Enter}TYPE LIES.TXT{Enter}A:{Enter}Q:{Enter}C:{Enter}EXIT{Enter}", true);
+    EXPECT_EQ(o.status, 0);
+    const std::string t = text(o);
+    for (const char* shown : {"C:\\>CD ZEB\n", "C:\\ZEB>TYPE LIES.TXT\nInhalt\n", "C:\\ZEB>A:\n", "A:\\>Q:\nUngültiges Laufwerk\n",
+                              "A:\\>C:\n", "C:\\ZEB>EXIT"})
+        EXPECT_NE(t.find(shown), std::string::npos) << shown << "\n" << t;
+}
+
+TEST_F(Prompt, TheLineEditorKeepsLinesShortAndRecallsTheLastOne) {
+    auto o = run("", "ECHO abcx{Bksp}d{Enter}{F3}{Enter}" + std::string(140, 'z') + "{Esc}ECHO neu{Enter}EXIT{Enter}", true);
+    EXPECT_EQ(o.status, 0);
+    const std::string t = text(o);
+    EXPECT_NE(t.find("C:\\>ECHO abcd\nabcd\n\nC:\\>ECHO abcd\nabcd\n"), std::string::npos) << t;
+    EXPECT_EQ(std::count(t.begin(), t.end(), 'z'), 127) << t;
+    EXPECT_NE(t.find("\\\nECHO neu\nneu\n"), std::string::npos) << t;
+}
+
+}  // namespace
+}  // namespace shell_test
