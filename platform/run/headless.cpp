@@ -40,6 +40,7 @@ HeadlessOutcome run_headless(const HeadlessRun& run, ProgramMain main) {
         out.error = std::move(error);
         return std::move(out);
     };
+    if (run.before_start) run.before_start(m);
     auto items = parse_key_script(
         run.keys, run.keys_origin, [&m](const std::string& name) { return m.script_actions.count(name) > 0; },
         out.error);
@@ -53,7 +54,6 @@ HeadlessOutcome run_headless(const HeadlessRun& run, ProgramMain main) {
 
     ScriptInput input(std::move(*items), run.at_key_wait);
     m.input = &input;
-    if (run.before_start) run.before_start(m);
     out.status = run_until_end(m, main, start, run.args);
     m.input = nullptr;
 

@@ -22,7 +22,8 @@ struct HeadlessRun {
     std::vector<std::string> args;     // the program's command line after its path
     std::string start;                 // the DOS path it is started as; empty: config.start
     double timeout_s = 600;            // PC time the program may run without waiting for a key
-    // After boot, before the program starts (put files, memory or vectors in place).
+    // After boot, before the script is read and the program starts (put files, memory,
+    // vectors or script actions in place).
     std::function<void(Machine&)> before_start;
     // At each wait for a key, with the number of keys delivered so far.
     std::function<void(Machine&, std::size_t key_index)> at_key_wait;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/bios/keyboard.h"
 #include "platform/run/headless.h"
 #include "platform/run/launcher.h"
 #include "platform/seam/pc.h"
@@ -144,6 +145,45 @@ TEST_F(Launcher, ScreenAndAttributeFilesAreWrittenEvenWhenTheScriptRunsOut) {
     const std::string a = slurp(attrs);
     EXPECT_EQ(a.size(), 25u * 161);
     EXPECT_EQ(a.substr(0, 6), "100707");  // the key word 1071h in the first cell
+}
+
+}  // namespace
+
+namespace {
+
+// Polls with the standard function until a key waits, then reads it.
+int poll_then_read(int, char**) {
+    Regs r{};
+    do {
+        r = Regs{};
+        r.ah = 0x01;
+        int86(0x16, r);
+    } while (r.zero);
+    r.ah = 0x00;
+    int86(0x16, r);
+    return r.al;
+}
+
+TEST(Headless, ProgramThatOnlyPollsStillGetsTheScriptsKeys) {
+    vpc::HeadlessRun run;
+    run.keys = "{F12}x";  // F12 is not a key of the standard functions: dropped
+    const auto out = run_headless(run, poll_then_read);
+    EXPECT_EQ(out.status, 'x');
+}
+
+TEST(Headless, ActionsRunAtTheNextWaitBeforeTheKey) {
+    vpc::HeadlessRun run;
+    run.keys = "a{Swap:B}b";
+    std::vector<std::string> log;
+    run.before_start = [&](vpc::Machine& m) {
+        m.script_actions["Swap"] = [&log, &m](const std::string& arg) {
+            log.push_back(arg + " after " + std::to_string(m.find<vpc::Keyboard>()->has_key()));
+        };
+    };
+    run.at_key_wait = [&](vpc::Machine&, std::size_t i) { log.push_back("wait " + std::to_string(i)); };
+    const auto out = run_headless(run, two_keys);
+    EXPECT_EQ(out.status, 7);
+    EXPECT_EQ(log, (std::vector<std::string>{"wait 0", "wait 1", "B after 0"}));
 }
 
 }  // namespace
