@@ -199,7 +199,7 @@ TEST(TextSlots, DefineRedefineWriteAndQuery) {
         slot_text("W", 'a', "Hallo");
         EXPECT_EQ(pc.text(6, 6, 10), "Hallo xxxx");
         EXPECT_EQ(pc.cell(6, 6).attr, colour_table_colour[11]);
-        slot_text("W", 'a', "längerer Text");  // not cut to the slot
+        slot_text("W", 'a', "längerer Text"_cp);  // not cut to the slot
         EXPECT_EQ(pc.text(6, 6, 13), std::string("längerer Text"_cp));
     });
     struct Case { const char* what; void (*body)(); int message; };

@@ -270,7 +270,7 @@ TEST(FastKeysAndActions, PullDownGeometry) {
         EXPECT_EQ(std::string(w->action_marks, 30), std::string(30, '1'));
         window_show("PD1", 1);
         EXPECT_EQ(pc.text(5, 7, 7), "1. Neu ");
-        EXPECT_EQ(pc.text(8, 6, 17), std::string(17, '\xC4'));
+        EXPECT_EQ(pc.text(8, 5, 17), std::string(17, '\xC4'));
         EXPECT_EQ(pc.text(9, 7, 14), "Esc=abbrechen ");
         window_show("PD1", 0);
         window_show("W", 1);

@@ -176,23 +176,28 @@ TEST(PanelFatal, ShowsTheMessageParameterInTheErrorWindowUntilAcknowledged) {
 
 TEST(PanelFatal, NoMemoryForAWindow) {
     vpc::MachineConfig config;
-    Pc probe(config);
-    int allocations_at_start = 0;
-    probe.run([&] { pm_start(0xFF, nullptr, nullptr); });
-    (void)allocations_at_start;
-    // The first allocation after start-up is the new window's record.
-    config.faults.memory_kib = 0;
-    Pc pc(config);
-    const int status = pc.run(
-        [] {
-            pm_start(0xFF, nullptr, nullptr);
-            void* rest[4096];
-            int n = 0;
-            while (n < 4096 && (rest[n] = rt_malloc(64))) ++n;
-            window_create("W", 1, 1, 5, 10, 1);
-        },
-        "{Enter}");
-    EXPECT_EQ(status, status_of(9901));
+    config.faults.memory_kib = 10;  // enough for start-up, not for a full screen of cells
+    Pc limited(config);
+    EXPECT_EQ(limited.run([] {
+        pm_start(0xFF, nullptr, nullptr);
+        window_create("W", 1, 1, 25, 80, 1);
+    }, "{Enter}"), status_of(9901));
+}
+
+// When the heap is exhausted, the error box cannot be displayed either; the fatal end
+// then reaches the console instead of recurring.
+TEST(PanelFatal, ErrorBoxWithoutMemoryEndsOnTheConsole) {
+    Pc pc;
+    const int status = pc.run([] {
+        pm_start(0xFF, nullptr, nullptr);
+        while (rt_malloc(16)) {
+        }
+        window_create("W", 1, 1, 5, 10, 1);
+    }, "{Enter}{Enter}");
+    EXPECT_EQ(pc.text(3, 1, 33), "Panel-Manager noch nicht bereit! ");
+    const std::string number = pc.text(5, 1, 4);
+    EXPECT_EQ(number.substr(0, 2), "99");
+    EXPECT_EQ(status, status_of(std::stoi(number)));
 }
 
 }  // namespace

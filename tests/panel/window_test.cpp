@@ -159,7 +159,7 @@ TEST(WindowShow, HidingAWindowExactlyUnderAnother) {
         EXPECT_EQ(pc.screen(), original);
         window_show("A", 1);
         EXPECT_EQ(pc.screen(), with_a);
-        EXPECT_EQ(pc.text(6, 12, 12), "picture of A");
+        EXPECT_EQ(pc.text(7, 12, 12), "picture of A");
     });
 }
 

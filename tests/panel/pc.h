@@ -1,0 +1,89 @@
+// A virtual PC for panel manager tests: runs a test body as a DOS program, with a
+// key script, and reads the screen back cell by cell.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/bios/video.h"
+#include "platform/machine/boot.h"
+#include "platform/run/key_script.h"
+#include "platform/run/script_input.h"
+
+namespace paneltest {
+
+inline std::function<void()>& program_body() {
+    static std::function<void()> body;
+    return body;
+}
+
+inline int body_program(int, char**) {
+    program_body()();
+    return 0;
+}
+
+struct Cell {
+    uint8_t ch;
+    uint8_t attr;
+    bool operator==(const Cell&) const = default;
+};
+
+class Pc {
+public:
+    explicit Pc(vpc::MachineConfig config = {}) : m(vpc::boot(config, true)) {}
+
+    // Runs body as a program; keys are typed as the program waits for them. `at_wait`
+    // runs at each wait for a key.
+    int run(std::function<void()> body, const std::string& keys = "",
+            std::function<void()> at_wait = nullptr) {
+        std::string error;
+        auto items = vpc::parse_key_script(keys, "test", [](const std::string&) { return false; }, error);
+        EXPECT_TRUE(items) << error;
+        input = std::make_unique<vpc::ScriptInput>(*items, [at_wait](vpc::Machine&, std::size_t) {
+            if (at_wait) at_wait();
+        });
+        m->input = input.get();
+        program_body() = std::move(body);
+        return m->run_program(body_program, "A:\\TEST.EXE", {});
+    }
+
+    uint16_t segment() const { return vpc::screen_view(*m).segment; }
+    int rows() const { return vpc::screen_view(*m).rows; }
+
+    // Rows and columns from 1.
+    Cell cell(int row, int col) const { return cell_at(segment(), row, col); }
+    Cell cell_at(uint16_t seg, int row, int col) const {
+        const uint32_t a = vpc::linear(seg, uint16_t(((row - 1) * 80 + (col - 1)) * 2));
+        return Cell{m->memory.read8(a), m->memory.read8(a + 1)};
+    }
+    std::string text(int row, int col, int count) const {
+        std::string s;
+        for (int i = 0; i < count; ++i) s += char(cell(row, col + i).ch);
+        return s;
+    }
+    std::vector<uint8_t> screen() const {
+        const uint8_t* p = m->memory.bytes.data() + vpc::linear(segment(), 0);
+        return std::vector<uint8_t>(p, p + rows() * 160);
+    }
+    // Fills the screen with a pattern of characters and attributes.
+    void paint_pattern() {
+        uint8_t* p = m->memory.bytes.data() + vpc::linear(segment(), 0);
+        for (int i = 0; i < rows() * 80; ++i) {
+            p[i * 2] = uint8_t('A' + i % 26);
+            p[i * 2 + 1] = uint8_t(1 + i % 7);
+        }
+    }
+
+    std::unique_ptr<vpc::Machine> m;
+    std::unique_ptr<vpc::ScriptInput> input;
+};
+
+// Exit status of a fatal end with a message number.
+constexpr int status_of(int number) { return number & 0xFF; }
+
+}  // namespace paneltest
