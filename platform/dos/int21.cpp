@@ -190,6 +190,12 @@ Dos& install_dos(Machine& m) {
     Dos& dos = m.add<Dos>(m);
     m.install_handler(0x21, [&dos](Regs& r) { dos.interrupt(r); });
     m.install_handler(0x13, [&dos](Regs& r) { dos.interrupt_13(r); });
+    // {Swap:A} in a key script inserts drive A's next diskette; without a letter (the
+    // terminal's Ctrl+F4) the first drive that has several changes.
+    m.script_actions["Swap"] = [&dos, &m](const std::string& argument) {
+        const bool done = argument.empty() ? dos.swap_first_diskette() : dos.swap_diskette(argument[0]);
+        if (!done) m.report_once("Swap:" + argument + ": no diskette drive to change");
+    };
     // The C runtime after DOS: it flushes its streams before DOS closes the handles.
     install_crt(m);
     return dos;

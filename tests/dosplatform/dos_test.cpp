@@ -255,6 +255,9 @@ TEST(DosDiskettes, ChangingTheDisketteShowsTheNextAndResetsTheDirectory) {
     EXPECT_TRUE(d.swap_diskette('A'));
     EXPECT_EQ(find_all(d, "A:\\SUB\\*.*", 0), (std::vector<std::string>{"ONE.TXT"}));
     EXPECT_FALSE(d.swap_diskette('C'));
+    // The key script's {Swap:A}.
+    pc.machine().script_actions.at("Swap")("A");
+    EXPECT_EQ(find_all(d, "A:\\*.TXT", 0), (std::vector<std::string>{"TWO.TXT"}));
 }
 
 TEST(DosConsole, StandardOutputGoesThroughTheTeletype) {
