@@ -417,6 +417,16 @@ bool Reader::emulator(const toml::table& t, EmulatorConfig& e) {
             if (b) e.answers = *b;
             return bool(b);
         }
+        if (key == "missing_gates") {
+            auto* a = array(v, key);
+            if (!a) return false;
+            for (const toml::node& item : *a) {
+                auto g = string(item, key);
+                if (!g) return false;
+                e.missing_gates.push_back(*g);
+            }
+            return true;
+        }
         if (key == "sessions") {
             auto* a = v.as_array();
             if (!a || !a->is_array_of_tables()) return fail(v, "'sessions' must be written as [[emulator.sessions]]");

@@ -85,9 +85,12 @@ TEST(HostBackend, WithoutAnyEmulatorEveryOperationFails) {
 }
 
 TEST(HostBackend, NativeInterfaceWithoutTheCopyGateIsNotUsed) {
-    auto config = machine(EmulatorInterface::Native, {session('A')});
-    config.emulator->missing_gates = {"COPY"};
-    auto m = pc_test::boot(config);
+    std::string error;
+    auto config = vpc::parse_machine("[emulator]\ninterface = \"native\"\nmissing_gates = [\"COPY\"]\n"
+                                     "[[emulator.sessions]]\nletter = \"A\"\n",
+                                     "/pc/m.toml", error);
+    ASSERT_TRUE(config) << error;
+    auto m = pc_test::boot(*config);
     pc_test::run(*m, [&] { EXPECT_EQ(call(HOST_PROBE), 0); });
 }
 
