@@ -80,8 +80,8 @@ struct TerminalDisplay::Style {
         return s;
     }
 
-    // The colour pair: pair 0 is light grey on black (assume_default_colors).
-    short pair(bool sixteen) const { return sixteen ? short(bg * 16 + (fg ^ 7)) : short(bg * 8 + (fg ^ 7)); }
+    // The colour pair (as the constructor defines them).
+    short pair(bool sixteen) const { return sixteen ? short(1 + bg * 16 + fg) : short(bg * 8 + (fg ^ 7)); }
 };
 
 // Writes changed cells into curses' screen; doupdate sends them.
@@ -127,14 +127,17 @@ TerminalDisplay::TerminalDisplay(FILE* out, FILE* in, const char* term, int rows
     colour_ = has_colors();
     if (colour_) {
         start_color();
-        assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-        sixteen_colours_ = COLORS >= 16 && COLOR_PAIRS >= 256;
-        const int count = sixteen_colours_ ? 256 : 64;
-        for (int p = 1; p < count && p < COLOR_PAIRS; ++p) {
-            const int span = sixteen_colours_ ? 16 : 8;
-            const int bg = p / span, fg = (p % span) ^ 7;
-            auto colour = [](int c) { return short(kCursesColour[c & 7] + (c & 8 ? 8 : 0)); };
-            init_pair(short(p), colour(fg), colour(bg));
+        auto colour = [](int c) { return short(kCursesColour[c & 7] + (c & 8 ? 8 : 0)); };
+        sixteen_colours_ = COLORS >= 16 && COLOR_PAIRS > 256;
+        if (sixteen_colours_) {
+            use_default_colors();
+            // Pair 0 stays the terminal's own colours: curses returns to it after every
+            // update, and that costs least when it is the terminal's default.
+            for (int p = 1; p <= 256; ++p) init_pair(short(p), colour((p - 1) % 16), colour((p - 1) / 16));
+        } else {
+            // 64 pairs at most: pair 0 must serve as light grey on black.
+            assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+            for (int p = 1; p < 64 && p < COLOR_PAIRS; ++p) init_pair(short(p), colour((p % 8) ^ 7), colour(p / 8));
         }
     }
     set_shape_ = capability("Ss");

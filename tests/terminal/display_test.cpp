@@ -151,3 +151,23 @@ TEST(TerminalDisplay, FramesComeAtMostSixtyTimesASecondButAlwaysWhenAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TerminalDisplay, ChangedFieldCostsNoRedrawOfTheRest) {
+    auto m = vpc::boot(vpc::MachineConfig{}, true);
+    m->find<vpc::Video>()->set_cursor_shape(0x20, 0);
+    RecordedTerminal t;
+    for (int r = 0; r < 25; ++r) put(*m, r, 0, std::string(80, char('a' + r % 26)), 0x17);
+    t.display->refresh(*m, true);
+    t.take();
+    put(*m, 12, 30, "Kuerzel: MUSTER", 0x30);
+    t.display->refresh(*m, true);
+    const std::string out = t.take();
+    EXPECT_NE(out.find("Kuerzel: MUSTER"), std::string::npos);
+    EXPECT_LE(out.size(), 2 * 2 * std::string("Kuerzel: MUSTER").size()) << readable(out);
+    t.display->refresh(*m, true);
+    EXPECT_EQ(t.take(), "") << "an unchanged screen writes nothing";
+}
+
+}  // namespace
