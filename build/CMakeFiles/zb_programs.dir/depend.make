@@ -1,2 +1,0 @@
-# Empty dependencies file for zb_programs.
-# This may be replaced when dependencies are built.
