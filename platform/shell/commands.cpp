@@ -111,6 +111,17 @@ void cmd_copy(Shell& sh, const std::string& tail) {
         return;
     }
     auto copied = [](int n) { put_line(format("%9ld Datei(en) kopiert", n)); };
+    if (is_device_name(args[0], "CON")) {
+        // COPY CON FILE: what is typed until Ctrl+Z.
+        std::string typed, to;
+        if (args.size() < 2 || !qualify(sh, args[1], to)) return copied(0);
+        if (!read_text(typed)) return;
+        if (const int e = write_file(to, typed, false)) {
+            put_line(e == -1 ? "Nicht genügend Speicherplatz auf dem Datenträger"_cp : dos_error_text(e));
+            return copied(0);
+        }
+        return copied(1);
+    }
     std::string src;
     if (!qualify(sh, args[0], src)) return copied(0);
     if (!has_wildcard(src) && is_directory(src)) src = join(src, "*.*");

@@ -3,6 +3,7 @@
 #include "platform/pc/machine.h"
 #include "platform/seam/pc.h"
 #include "platform/shell/doscall.h"
+#include "platform/shell/parse.h"
 
 namespace vpc::shell {
 
@@ -10,6 +11,7 @@ namespace {
 constexpr uint16_t kCtrlC = 0x2E03;
 constexpr uint16_t kCtrlBreak = 0x0000;
 constexpr uint16_t kF3 = 0x3D00;
+constexpr uint16_t kF6 = 0x4000;
 constexpr uint16_t kBiosBreakFlag = 0x0071;  // 0040:0071 bit 7
 }  // namespace
 
@@ -81,6 +83,47 @@ bool read_line(std::string& line, const std::string& previous, std::size_t max) 
             put(std::string(1, c));
         }
     }
+}
+
+bool read_text(std::string& text) {
+    text.clear();
+    std::string line;
+    bool ended = false;
+    for (;;) {
+        const uint16_t key = read_key();
+        const char c = char(key & 0xFF);
+        if (is_break_key(key)) {
+            put_line("^C");
+            return false;
+        }
+        if ((c == 0x1A || key == kF6) && !ended) {
+            put("^Z");
+            ended = true;
+            continue;
+        }
+        if (c == '\r') {
+            put("\r\n");
+            text += line;
+            if (ended) return true;  // the line with Ctrl+Z ends with Enter, as DOS reads it
+            text += "\r\n";
+            line.clear();
+        } else if (c == '\b') {
+            if (!line.empty()) {
+                line.pop_back();
+                put("\b \b");
+            }
+        } else if (uint8_t(c) >= 0x20 && line.size() < kMaxLine && !ended) {
+            line += c;
+            put(std::string(1, c));
+        }
+    }
+}
+
+bool cursor_at_home() {
+    Regs r{};
+    r.ah = 0x03;
+    int86(0x10, r);
+    return r.dx == 0;
 }
 
 bool ask_yes_no(const std::string& question) {

@@ -25,6 +25,13 @@ bool break_pending();
 // F3 (the previous line). False when Ctrl+C ended it ("^C" shown).
 bool read_line(std::string& line, const std::string& previous, std::size_t max);
 
+// Text typed at the keyboard until Ctrl+Z or F6 ("^Z" shown) and Enter, each line
+// ended with CR LF, as COPY CON reads it. False when Ctrl+C ended it.
+bool read_text(std::string& text);
+
+// The cursor in the top left corner (after CLS).
+bool cursor_at_home();
+
 // Shows `question` and waits for J or N (either case); true for J.
 bool ask_yes_no(const std::string& question);
 

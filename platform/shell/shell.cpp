@@ -205,6 +205,9 @@ void Shell::run_batch(std::unique_ptr<LineReader> reader, std::vector<std::strin
         batch_.back() = BatchContext{std::move(reader), std::move(params)};
         return;
     }
+    // ECHO comes back as it was when the outermost batch file ends.
+    const bool outermost = batch_.empty();
+    const bool echo_before = echo;
     batch_.push_back(BatchContext{std::move(reader), std::move(params)});
     const std::size_t depth = batch_.size();
     while (batch_.size() >= depth && !exit_requested) {
@@ -216,6 +219,7 @@ void Shell::run_batch(std::unique_ptr<LineReader> reader, std::vector<std::strin
         }
         run_batch_line(raw);
     }
+    if (outermost) echo = echo_before;
 }
 
 void Shell::run_batch_line(const std::string& raw) {
@@ -270,7 +274,7 @@ void Shell::prompt_loop() {
         if (!read_line(line, previous_line_, kMaxLine)) continue;
         if (!trim(line).empty()) previous_line_ = line;
         execute(line);
-        if (echo && !exit_requested) put("\r\n");
+        if (echo && !exit_requested && !cursor_at_home()) put("\r\n");
     }
 }
 

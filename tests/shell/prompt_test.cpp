@@ -27,5 +27,16 @@ TEST_F(Prompt, TheLineEditorKeepsLinesShortAndRecallsTheLastOne) {
     EXPECT_NE(t.find("\\\nECHO neu\nneu\n"), std::string::npos) << t;
 }
 
+TEST_F(Prompt, CopyConWritesWhatIsTypedAndClsClearsTheScreen) {
+    auto o = run("", "COPY CON C:\\NEU.BAT{Enter}@ECHO OFF{Enter}ECHO Hallo{F6}x{Enter}NEU{Enter}EXIT{Enter}", true);
+    EXPECT_EQ(get("NEU.BAT"), "@ECHO OFF\r\nECHO Hallo");
+    // ECHO OFF of the batch file ends with it: the prompt comes back.
+    EXPECT_TRUE(shows(o, "ECHO Hallo^Z\n        1 Datei(en) kopiert\n\nC:\\>NEU\nHallo\n\nC:\\>EXIT")) << text(o);
+
+    o = run("", "ECHO vorher{Enter}CLS{Enter}EXIT{Enter}", true);
+    EXPECT_EQ(rows(o)[0], "C:\\>EXIT") << text(o);
+    EXPECT_FALSE(shows(o, "vorher"));
+}
+
 }  // namespace
 }  // namespace shell_test
