@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -22,10 +21,11 @@ std::string read_all(const fs::path& path) {
     return s.str();
 }
 
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
 // Every "99xx" literal in the system's sources, with a file that raises it.
 std::map<std::string, std::string> raised_numbers() {
     std::map<std::string, std::string> found;
-    const std::regex number("\"(99[0-9][0-9])\"");
     for (const char* area : {"installer", "panel", "host", "dos", "logo"}) {
         const fs::path dir = fs::path(ZB_SOURCE_DIR) / area;
         if (!fs::exists(dir)) continue;
@@ -33,8 +33,13 @@ std::map<std::string, std::string> raised_numbers() {
             const auto ext = entry.path().extension();
             if (ext != ".cpp" && ext != ".h") continue;
             const std::string text = read_all(entry.path());
-            for (std::sregex_iterator it(text.begin(), text.end(), number), end; it != end; ++it)
-                found.emplace((*it)[1], entry.path().lexically_relative(ZB_SOURCE_DIR).string());
+            // A quoted "99xx" literal.
+            for (std::size_t at = text.find("\"99"); at != std::string::npos; at = text.find("\"99", at + 1)) {
+                if (at + 5 >= text.size() || text[at + 5] != '"') continue;
+                const std::string n = text.substr(at + 1, 4);
+                if (is_digit(n[2]) && is_digit(n[3]))
+                    found.emplace(n, entry.path().lexically_relative(ZB_SOURCE_DIR).string());
+            }
         }
     }
     return found;
@@ -55,8 +60,6 @@ std::vector<std::string> message_lines() {
     }
     return lines;
 }
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 TEST(MessageFile, HasARecordForEveryMessageNumberTheSystemRaises) {
     std::set<std::string> records;
