@@ -1,5 +1,7 @@
 #include "platform/shell/shell.h"
 
+#include <exception>
+
 #include "platform/dos/dos.h"
 #include "platform/seam/cp437.h"
 #include "platform/shell/commands.h"
@@ -7,6 +9,11 @@
 #include "platform/shell/doscall.h"
 
 namespace vpc::shell {
+
+namespace {
+// Batch files that CALL each other: as deep as the command processor's memory goes.
+constexpr std::size_t kMaxBatchDepth = 32;
+}  // namespace
 
 bool LinesReader::next(std::string& line) {
     if (pos_ >= lines_.size()) return false;
@@ -120,6 +127,8 @@ bool is_device(const std::string& path, const char* name) {
 class Redirect {
 public:
     ~Redirect() {
+        // A machine that halts needs its handles no more, and a DOS call now could halt again.
+        if (std::uncaught_exceptions() > 0) return;
         for (int h = 0; h < 2; ++h) {
             if (saved_[h] < 0) continue;
             dos_force_dup(saved_[h], h);
@@ -203,6 +212,11 @@ void Shell::run_simple(const std::string& line, bool call) {
 void Shell::run_batch(std::unique_ptr<LineReader> reader, std::vector<std::string> params, bool call) {
     if (!batch_.empty() && !call) {
         batch_.back() = BatchContext{std::move(reader), std::move(params)};
+        return;
+    }
+    if (batch_.size() >= kMaxBatchDepth) {
+        put_line("Nicht genügend Speicher"_cp);
+        batch_.clear();
         return;
     }
     // ECHO comes back as it was when the outermost batch file ends.

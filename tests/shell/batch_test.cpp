@@ -97,6 +97,13 @@ TEST_F(BatchFile, CallReturnsButABatchFileStartedWithoutCallReplacesTheCaller) {
     EXPECT_FALSE(shows(o, "nie"));
 }
 
+TEST_F(BatchFile, EndlessCallsRunOutOfMemoryInsteadOfCrashing) {
+    put("SELBST.BAT", "@ECHO OFF\r\nCALL SELBST\r\nECHO nie\r\n");
+    auto o = run("SELBST");
+    EXPECT_TRUE(shows(o, "Nicht genügend Speicher")) << text(o);
+    EXPECT_FALSE(shows(o, "nie"));
+}
+
 TEST_F(BatchFile, AMissingLabelEndsTheBatchFile) {
     put("T.BAT", "@ECHO OFF\r\nGOTO fehlt\r\nECHO weiter\r\n");
     auto o = run("T");
