@@ -36,7 +36,9 @@ public:
     // The result of the next file transfer of this run.
     TransferResult next_transfer();
 
-    // What the programs asked, for those who watch the emulator (tests).
+    // What the programs asked, for those who watch the emulator (tests); the oldest
+    // half is dropped when a log reaches kLogLimit entries.
+    static constexpr std::size_t kLogLimit = 100000;
     struct SessionCall {
         uint8_t vector;
         uint8_t function;
@@ -55,6 +57,11 @@ private:
     int type_keystrokes(HostSession& s, const std::string& keys);
     // PC memory, kept within its bounds whatever address a program passes.
     std::string read_text(uint32_t addr, std::size_t length) const;
+    template <class T>
+    static void log(std::vector<T>& calls, T call) {
+        if (calls.size() >= kLogLimit) calls.erase(calls.begin(), calls.begin() + kLogLimit / 2);
+        calls.push_back(std::move(call));
+    }
     void write_byte(uint32_t addr, uint8_t value);
     uint8_t native_request(uint8_t service, uint16_t gate, uint32_t block);
 

@@ -58,7 +58,7 @@ void Emulator::native_call(Regs& r) {
         std::string name = read_text(block, 8);
         name.erase(std::find_if(name.begin(), name.end(), [](char c) { return c == ' ' || c == '\0'; }),
                    name.end());
-        native_calls.push_back({r.ah, r.al, 0, name});
+        log(native_calls, NativeCall{r.ah, r.al, 0, name});
         const bool withdrawn = std::find(config_.missing_gates.begin(), config_.missing_gates.end(), name) !=
                                config_.missing_gates.end();
         r.cx = 0x1201;
@@ -71,7 +71,7 @@ void Emulator::native_call(Regs& r) {
         return;
     }
     if (r.ah != 0x09) return;
-    native_calls.push_back({r.ah, r.al, r.dx, {}});
+    log(native_calls, NativeCall{r.ah, r.al, r.dx, {}});
     const uint8_t rc = native_request(r.al, r.dx, block);
     mem.write8(block, rc);
     r.cx = rc;

@@ -56,7 +56,7 @@ void Emulator::session_call(uint8_t vector, Regs& r) {
     const uint8_t function = mem.read8(block + 3);
     const uint32_t data = linear(mem.read16(block + 4), mem.read16(block + 6));
     uint16_t length = mem.read16(block + 8);
-    session_calls.push_back({vector, function, read_text(data, length)});
+    log(session_calls, SessionCall{vector, function, read_text(data, length)});
     int rc = kParameterError;
     if (std::memcmp(mem.at(block), "PCB", 3) == 0) rc = session_function(vector, function, data, length, length);
     mem.write16(block + 8, length);
