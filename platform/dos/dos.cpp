@@ -150,10 +150,10 @@ const HostEntry* Dos::lookup(int dirfd, const std::string& name) {
     return l ? l->find(name) : nullptr;
 }
 
-uint16_t Dos::host_dir(const DosPath& p, std::string& rel) {
+uint16_t Dos::host_dir(const DosPath& p, Fd& dir) {
     const Disk* disk = disk_of(p.drive);
-    rel.clear();
-    Fd dir = open_beneath(disk->root.get(), "", O_RDONLY | O_DIRECTORY);
+    std::string rel;
+    dir = open_beneath(disk->root.get(), "", O_RDONLY | O_DIRECTORY);
     for (const auto& name : p.dirs) {
         if (!dir) return kPathNotFound;
         const HostEntry* e = lookup(dir.get(), name);
@@ -178,8 +178,8 @@ uint16_t Dos::change_dir(const std::string& path) {
     if (uint16_t e = medium(p.drive, false)) return e;
     if (!p.name.empty()) p.dirs.push_back(p.name);
     p.name.clear();
-    std::string rel;
-    if (uint16_t e = host_dir(p, rel)) return e;
+    Fd dir;
+    if (uint16_t e = host_dir(p, dir)) return e;
     drives_[p.drive]->cwd = p.dirs;
     return 0;
 }
@@ -190,9 +190,8 @@ uint16_t Dos::make_dir(const std::string& path) {
     name_last_dir(p);
     if (p.name.empty() || p.wildcards || is_device_name(p.name)) return p.name.empty() ? kPathNotFound : kAccessDenied;
     if (uint16_t e = medium(p.drive, true)) return e;
-    std::string rel;
-    if (uint16_t e = host_dir(p, rel)) return e;
-    Fd dir = open_beneath(disk_of(p.drive)->root.get(), rel, O_RDONLY | O_DIRECTORY);
+    Fd dir;
+    if (uint16_t e = host_dir(p, dir)) return e;
     if (!dir) return kPathNotFound;
     if (lookup(dir.get(), p.name) || full(p.drive) || locked(p)) return kAccessDenied;
     if (::mkdirat(dir.get(), host_name_of_dos(p.name).c_str(), 0777) != 0) return kAccessDenied;
@@ -206,9 +205,8 @@ uint16_t Dos::remove_dir(const std::string& path) {
     name_last_dir(p);
     if (p.name.empty() || p.wildcards) return kPathNotFound;
     if (uint16_t e = medium(p.drive, true)) return e;
-    std::string rel;
-    if (uint16_t e = host_dir(p, rel)) return e;
-    Fd dir = open_beneath(disk_of(p.drive)->root.get(), rel, O_RDONLY | O_DIRECTORY);
+    Fd dir;
+    if (uint16_t e = host_dir(p, dir)) return e;
     const HostEntry* e = dir ? lookup(dir.get(), p.name) : nullptr;
     if (!e || !e->dir) return kPathNotFound;
     // The current directory of a letter of this drive cannot go.
@@ -232,9 +230,8 @@ uint16_t Dos::remove_file(const std::string& path) {
     if (p.wildcards) return kFileNotFound;
     if (is_device_name(p.name)) return kAccessDenied;
     if (uint16_t e = medium(p.drive, true)) return e;
-    std::string rel;
-    if (uint16_t e = host_dir(p, rel)) return e;
-    Fd dir = open_beneath(disk_of(p.drive)->root.get(), rel, O_RDONLY | O_DIRECTORY);
+    Fd dir;
+    if (uint16_t e = host_dir(p, dir)) return e;
     const HostEntry* e = dir ? lookup(dir.get(), p.name) : nullptr;
     if (!e) return kFileNotFound;
     if (e->dir || locked(p) || sharing_allows(p.text(), 0xFF, 0) != 0) return kAccessDenied;
@@ -256,12 +253,9 @@ uint16_t Dos::rename(const std::string& from, const std::string& to) {
     if (disk_of(a.drive) != disk_of(b.drive)) return kNotSameDevice;
     if (is_device_name(a.name) || is_device_name(b.name)) return kAccessDenied;
     if (uint16_t e = medium(a.drive, true)) return e;
-    std::string rel_a, rel_b;
-    if (uint16_t e = host_dir(a, rel_a)) return e;
-    if (uint16_t e = host_dir(b, rel_b)) return e;
-    const int root = disk_of(a.drive)->root.get();
-    Fd dir_a = open_beneath(root, rel_a, O_RDONLY | O_DIRECTORY);
-    Fd dir_b = open_beneath(root, rel_b, O_RDONLY | O_DIRECTORY);
+    Fd dir_a, dir_b;
+    if (uint16_t e = host_dir(a, dir_a)) return e;
+    if (uint16_t e = host_dir(b, dir_b)) return e;
     if (!dir_a || !dir_b) return kPathNotFound;
     const HostEntry* e = lookup(dir_a.get(), a.name);
     if (!e) return kFileNotFound;
@@ -341,10 +335,10 @@ void Dos::program_started(Program& p) {
         DosPath sp;
         if (p.path.size() > 2 && p.path[1] == ':' && parse(p.path, sp) == 0) {
             current_drive_ = sp.drive;
-            std::string rel;
+            Fd dir;
             if (medium(sp.drive, false) == 0) {
                 sp.name.clear();
-                if (host_dir(sp, rel) == 0) drives_[sp.drive]->cwd = sp.dirs;
+                if (host_dir(sp, dir) == 0) drives_[sp.drive]->cwd = sp.dirs;
             }
         }
     }

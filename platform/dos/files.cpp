@@ -108,9 +108,8 @@ uint16_t Dos::open(const std::string& path, uint8_t mode, uint16_t& handle) {
         return install_handle(std::move(f), handle);
     }
     if (uint16_t e = medium(p.drive, false)) return e;
-    std::string rel;
-    if (uint16_t e = host_dir(p, rel)) return e;
-    Fd dir = open_beneath(disk_of(p.drive)->root.get(), rel, O_RDONLY | O_DIRECTORY);
+    Fd dir;
+    if (uint16_t e = host_dir(p, dir)) return e;
     const HostEntry* e = dir ? lookup(dir.get(), p.name) : nullptr;
     if (!e) return kFileNotFound;
     if (e->dir || locked(p)) return kAccessDenied;
@@ -136,9 +135,8 @@ uint16_t Dos::create(const std::string& path, uint8_t attributes, uint16_t& hand
         return install_handle(std::move(f), handle);
     }
     if (uint16_t e = medium(p.drive, true)) return e;
-    std::string rel;
-    if (uint16_t e = host_dir(p, rel)) return e;
-    Fd dir = open_beneath(disk_of(p.drive)->root.get(), rel, O_RDONLY | O_DIRECTORY);
+    Fd dir;
+    if (uint16_t e = host_dir(p, dir)) return e;
     if (!dir) return kPathNotFound;
     const HostEntry* e = lookup(dir.get(), p.name);
     if ((e && e->dir) || locked(p) || full(p.drive)) return kAccessDenied;

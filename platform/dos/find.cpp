@@ -56,9 +56,8 @@ uint16_t Dos::find_first(const std::string& pattern, uint8_t attributes, uint8_t
     if (uint16_t e = parse(pattern, p)) return e;
     if (uint16_t e = medium(p.drive, false)) return e;
     if (p.name.empty()) return kFileNotFound;
-    std::string rel;
-    if (uint16_t e = host_dir(p, rel)) return e;
-    Fd dir = open_beneath(disk_of(p.drive)->root.get(), rel, O_RDONLY | O_DIRECTORY);
+    Fd dir;
+    if (uint16_t e = host_dir(p, dir)) return e;
     if (!dir) return kPathNotFound;
 
     Search s;
