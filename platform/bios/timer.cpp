@@ -8,7 +8,10 @@ namespace {
 constexpr uint32_t kTickCount = kBiosData + 0x6C;
 constexpr uint32_t kMidnight = kBiosData + 0x70;
 constexpr uint64_t kFrameUs = 1000000 / 70;
-constexpr uint64_t kRetraceUs = 1200;  // the vertical blank of a 400-line frame
+// The retrace pulse lasts about two scan lines on a real adapter. On the virtual clock,
+// where each read moves time on by 1 ms, it must be wider, or a poll loop could step over it.
+constexpr uint64_t kRetraceUs = 64;
+constexpr uint64_t kVirtualRetraceUs = 1200;
 }  // namespace
 
 Timer::Timer(Machine& m) : m_(m), last_ticks_(m.clock.ticks_since_midnight()) {
@@ -44,7 +47,8 @@ void Timer::interrupt(Regs& r) {
 
 uint8_t Timer::read_status() {
     poll();
-    const bool retrace = m_.clock.elapsed_us() % kFrameUs < kRetraceUs;
+    const uint64_t pulse = m_.clock.is_virtual() ? kVirtualRetraceUs : kRetraceUs;
+    const bool retrace = m_.clock.elapsed_us() % kFrameUs < pulse;
     return retrace ? 0x09 : 0x00;
 }
 
