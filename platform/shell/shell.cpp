@@ -225,6 +225,9 @@ void Shell::run_batch(std::unique_ptr<LineReader> reader, std::vector<std::strin
     batch_.push_back(BatchContext{std::move(reader), std::move(params)});
     const std::size_t depth = batch_.size();
     while (batch_.size() >= depth && !exit_requested) {
+        // Each line takes PC time, so a batch file that loops for ever meets the run's timeout.
+        m_.clock.poll();
+        m_.activity();
         if (break_pending() && ask_stop_batch()) break;
         std::string raw;
         if (!batch_.back().reader->next(raw)) {

@@ -104,6 +104,16 @@ TEST_F(BatchFile, EndlessCallsRunOutOfMemoryInsteadOfCrashing) {
     EXPECT_FALSE(shows(o, "nie"));
 }
 
+TEST_F(BatchFile, AnEndlessGotoLoopMeetsTheTimeoutOfAHeadlessRun) {
+    put("T.BAT", "@ECHO OFF\r\n:oben\r\nGOTO oben\r\n");
+    vpc::HeadlessRun r;
+    r.config = config_;
+    r.start = "C:\\COMMAND.COM";
+    r.args = {"/C", "T"};
+    r.timeout_s = 2;
+    EXPECT_EQ(vpc::run_headless(r, vpc::command_main).status, 124);
+}
+
 TEST_F(BatchFile, AMissingLabelEndsTheBatchFile) {
     put("T.BAT", "@ECHO OFF\r\nGOTO fehlt\r\nECHO weiter\r\n");
     auto o = run("T");
