@@ -1,5 +1,6 @@
 #include "platform/run/programs.h"
 
+#include "installer/installer.h"
 #include "logo/logo.h"
 
 namespace vpc {
@@ -7,6 +8,7 @@ namespace vpc {
 std::map<std::string, ProgramMain> system_programs() {
     return {
         {"LOGO.EXE", logo_main},
+        {"ZBUPDATE.EXE", zbupdate_main},
     };
 }
 
