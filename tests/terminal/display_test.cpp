@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -168,6 +169,19 @@ TEST(TerminalDisplay, ChangedFieldCostsNoRedrawOfTheRest) {
     EXPECT_LE(out.size(), 2 * 2 * std::string("Kuerzel: MUSTER").size()) << readable(out);
     t.display->refresh(*m, true);
     EXPECT_EQ(t.take(), "") << "an unchanged screen writes nothing";
+}
+
+TEST(TerminalDisplay, EachToneRingsTheBellOnce) {
+    auto m = vpc::boot(vpc::MachineConfig{}, true);
+    RecordedTerminal t;
+    m->display = t.display.get();
+    for (int tone = 0; tone < 2; ++tone) {
+        m->out(0x61, 0x03);  // speaker on
+        m->out(0x61, 0x00);
+    }
+    m->display = nullptr;
+    const std::string out = t.take();
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\a'), 2) << readable(out);
 }
 
 }  // namespace

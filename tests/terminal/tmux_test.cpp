@@ -59,6 +59,11 @@ public:
     void send(const std::string& key, bool literal = false) const {
         shell("tmux -S " + socket_ + " send-keys -t 0 " + (literal ? "-l '" : "'") + key + "'");
     }
+    // The process that the pane's shell runs.
+    std::string program_pid() const {
+        const std::string shell_pid = shell("tmux -S " + socket_ + " display -p -t 0 '#{pane_pid}'");
+        return shell("pgrep -P " + shell_pid.substr(0, shell_pid.find('\n')) + " | head -1");
+    }
     // Waits until the screen shows `text`; returns the screen.
     std::string wait_for(const std::string& text, int seconds = 20) const {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -139,6 +144,31 @@ TEST_P(KeysInTmux, TerminalKeysArriveAsTheEnhancedKeyboardsWords) {
     // The program's last screen stays in the terminal after it ends.
     ASSERT_GE(shown.size(), 2u);
     EXPECT_EQ(rtrim(shown[1]), second_row + " 1071");
+}
+
+TEST(TerminalInTmux, CtrlF9AndSigtermEndTheRunAndGiveTheTerminalBack) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    // The pane's shell reports the status and whether the terminal reads lines again.
+    const std::string after = "; echo DONE \\$?; stty -a | grep -o ' icanon' ";
+    {
+        Tmux tmux("ctrl-f9", "tmux-256color", self_path() + " --key-echo" + after);
+        tmux.wait_for("READY");
+        tmux.send("F11");
+        tmux.wait_for("8500");
+        tmux.send("C-F9");
+        tmux.wait_for("DONE 130");
+        const std::string shown = tmux.wait_for(" icanon");
+        EXPECT_NE(shown.find("8500"), std::string::npos) << "the last screen stays";
+    }
+    {
+        Tmux tmux("sigterm", "tmux-256color", self_path() + " --key-echo" + after);
+        tmux.wait_for("READY");
+        const std::string pid = tmux.program_pid();
+        ASSERT_FALSE(pid.empty());
+        shell("kill -TERM " + pid);
+        tmux.wait_for("DONE 143");
+        tmux.wait_for(" icanon");
+    }
 }
 
 // "screen" lacks keypad Enter, Ctrl+Home and Ctrl+End in its terminfo.
