@@ -153,13 +153,13 @@ const HostEntry* Dos::lookup(int dirfd, const std::string& name) {
 uint16_t Dos::host_dir(const DosPath& p, Fd& dir) {
     const Disk* disk = disk_of(p.drive);
     std::string rel;
-    dir = open_beneath(disk->root.get(), "", O_RDONLY | O_DIRECTORY);
+    dir = open_beneath(disk->root.get(), "", O_PATH | O_DIRECTORY);
     for (const auto& name : p.dirs) {
         if (!dir) return kPathNotFound;
         const HostEntry* e = lookup(dir.get(), name);
         if (!e || !e->dir) return kPathNotFound;
         rel += (rel.empty() ? "" : "/") + e->host;
-        dir = open_beneath(disk->root.get(), rel, O_RDONLY | O_DIRECTORY);
+        dir = open_beneath(disk->root.get(), rel, O_PATH | O_DIRECTORY);
     }
     return dir ? 0 : kPathNotFound;
 }

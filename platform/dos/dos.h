@@ -147,7 +147,8 @@ private:
     // Checks that the drive's medium can be read (and written): 0 or the DOS error.
     uint16_t medium(int drive, bool write) const;
     uint16_t parse(const std::string& path, DosPath& out) const;
-    // Opens the host folder (beneath the drive's folder) of a path's directory.
+    // Opens the host folder (beneath the drive's folder) of a path's directory, as a
+    // handle for the *at calls.
     uint16_t host_dir(const DosPath& p, Fd& dir);
     // The entry `name` in the directory of `p`: its host name, or none.
     const HostEntry* lookup(int dirfd, const std::string& name);
