@@ -80,6 +80,33 @@ TEST(PanelStart, MonoOnColourAdapterDrawsIntoMonoMemoryAndShutdownRestoresMode) 
     }
 }
 
+TEST(PanelStart, MonoAdapterUsesMonoMemoryAndTable) {
+    vpc::MachineConfig config;
+    config.video = vpc::VideoAdapter::Mono;
+    Pc pc(config);
+    pc.run([&] {
+        pm_start(0xFF, nullptr, nullptr);
+        EXPECT_EQ(pm->video_base.seg, 0xB000);
+        EXPECT_EQ(0, std::memcmp(pm->colours, colour_table_mono, 40));
+    });
+}
+
+TEST(PanelStart, EveryProgramRunStartsAfresh) {
+    Pc pc;
+    pc.run([] {
+        pm_start(0xFF, colour_table_mono, nullptr);
+        window_create("A", 1, 1, 5, 10, 0);
+        window_show("A", 1);
+    });
+    pc.run([] {
+        EXPECT_EQ(pm->first_start, 1);
+        EXPECT_EQ(pm->window_head, nullptr);
+        pm_start(0xFF, nullptr, nullptr);
+        EXPECT_EQ(window_query("A", 0), 0);
+        EXPECT_EQ(0, std::memcmp(pm->colours, colour_table_colour, 40));
+    });
+}
+
 TEST(PanelStart, SecondStartRebuildsWindowsAndKeepsColours) {
     Pc pc;
     pc.run([&] {
