@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos.h"
 #include "platform/machine/boot.h"
 #include "platform/machine/demo.h"
 #include "platform/run/headless.h"
@@ -24,6 +25,9 @@ constexpr int kLauncherError = 126;
 
 struct Options {
     std::optional<std::string> machine;
+    std::string root = "zeb-pc";
+    bool fresh = false;
+    std::optional<std::string> start;
     std::optional<std::string> keys;
     std::optional<std::string> keys_file;
     bool headless = false;
@@ -40,7 +44,12 @@ void print_help(const char* name) {
         "Usage: %s [OPTIONS] [-- PROGRAM ARGUMENTS]\n"
         "Boots the virtual PC and runs the DOS program on it, in this terminal or headless.\n"
         "\n"
-        "  --machine FILE     the machine description (TOML); default: the built-in demo machine\n"
+        "  --machine FILE     the machine description (TOML); default: the demo machine below --root\n"
+        "  --root DIR         where the demo machine lies: its drive folders and machine.toml\n"
+        "                     (laid out on first use; default ./zeb-pc)\n"
+        "  --fresh            lay the demo machine out anew (removes only what the demo laid out)\n"
+        "  --start DOSPATH    start the program as this DOS path (C:\\ZEB\\ZBUPDATE.EXE) instead of the\n"
+        "                     description's start\n"
         "  --keys TEXT        a headless run typing this key script ({Enter}, {F3}, {Wait:500} ...)\n"
         "  --keys-file FILE   a headless run typing the key script in FILE\n"
         "  --headless         a headless run without keys\n"
@@ -71,6 +80,14 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
             return true;
         } else if (a == "--machine") {
             if (!value(o.machine)) return false;
+        } else if (a == "--root") {
+            std::optional<std::string> r;
+            if (!value(r)) return false;
+            o.root = *r;
+        } else if (a == "--fresh") {
+            o.fresh = true;
+        } else if (a == "--start") {
+            if (!value(o.start)) return false;
         } else if (a == "--keys") {
             if (!value(o.keys)) return false;
         } else if (a == "--keys-file") {
@@ -128,6 +145,25 @@ bool write_dumps(const Options& o, const std::vector<std::string>& screen, const
     return ok;
 }
 
+// After a run in the terminal: how the program ended and where its drives lie.
+void report_end(int status, const MachineConfig& config) {
+    if (status == 130)
+        std::printf("The run was ended with Ctrl+F9.\n");
+    else
+        std::printf("The program ended with exit code %d%s.\n", status, status == 0 ? " (normal end)" : "");
+    std::string drives;
+    for (const DriveConfig& d : config.drives) {
+        drives += drives.empty() ? "Drives: " : ", ";
+        drives += std::string(1, d.letter) + ": ";
+        if (d.disks.empty()) {
+            drives += d.dir.string();
+        } else {
+            for (std::size_t i = 0; i < d.disks.size(); ++i) drives += (i ? " | " : "") + d.disks[i].dir.string();
+        }
+    }
+    if (!drives.empty()) std::printf("%s\n", drives.c_str());
+}
+
 // The run that a person watches: a real-time clock, the terminal's display and keyboard.
 int run_attached(const MachineConfig& config, ProgramMain main, const std::string& dos_path, const Options& o) {
     auto m = boot(config, /*virtual_time=*/false);
@@ -149,8 +185,17 @@ int run_attached(const MachineConfig& config, ProgramMain main, const std::strin
     }
     const int status = run_until_end(*m, main, dos_path, o.args);
     terminal.reset();
+    report_end(status, config);
     if (!write_dumps(o, screen_lines(*m), attribute_lines(*m))) return kLauncherError;
     return status;
+}
+
+// True when the DOS path names a file on its drive.
+bool start_file_exists(const MachineConfig& config, const std::string& dos_path) {
+    auto m = boot(config, /*virtual_time=*/true);
+    Dos* dos = m->find<Dos>();
+    uint8_t dta[64] = {};
+    return dos && dos->find_first(dos_path, 0x01 | 0x02 | 0x04 | 0x20, dta) == 0;
 }
 
 }  // namespace
@@ -171,12 +216,22 @@ int launcher_main(int argc, char** argv, const LauncherSpec& spec) {
         return 0;
     }
 
-    std::optional<MachineConfig> config = o.machine ? load_machine(*o.machine, error) : demo_machine(error);
+    std::optional<MachineConfig> config;
+    if (o.machine) {
+        config = load_machine(*o.machine, error);
+    } else {
+        const auto file = lay_out_demo(o.root, o.fresh, ZB_DEMO_DIR, error);
+        if (!file.empty()) config = load_machine(file, error);
+    }
     if (!config) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return kLauncherError;
     }
-    const std::string dos_path = spec.dos_path ? spec.dos_path : config->start;
+    const std::string dos_path = o.start ? *o.start : spec.dos_path ? spec.dos_path : config->start;
+    if (spec.start_must_exist && !start_file_exists(*config, dos_path)) {
+        std::fprintf(stderr, "%s: the start file %s does not exist on its drive\n", spec.name, dos_path.c_str());
+        return kLauncherError;
+    }
 
     if (!o.keys && !o.keys_file && !o.headless) return run_attached(*config, spec.main, dos_path, o);
 

@@ -1,7 +1,8 @@
 // The executables' main(): boots the virtual PC from a machine description and runs
 // the DOS program on it, in the terminal or headless, with the options
-// --machine, --keys, --keys-file, --headless, --screen, --attrs, --timeout, --help,
-// --version and "--" before the program's own arguments.
+// --machine, --root, --fresh, --start, --keys, --keys-file, --headless, --screen,
+// --attrs, --timeout, --help, --version and "--" before the program's own arguments.
+// Without --machine it runs on the demo machine laid out below --root (./zeb-pc).
 #pragma once
 
 #include "platform/pc/machine.h"
@@ -12,6 +13,7 @@ struct LauncherSpec {
     const char* name;                // the executable's name, for --help and --version
     ProgramMain main = nullptr;      // the program it runs; none: the one the description's start names
     const char* dos_path = nullptr;  // the DOS path it is started as; none: the description's start
+    bool start_must_exist = false;   // the start path must name a file on its drive
 };
 
 int launcher_main(int argc, char** argv, const LauncherSpec& spec);

@@ -1,4 +1,7 @@
+#include "installer/installer.h"
 #include "platform/run/launcher.h"
 
-// Runs the program that the machine description's start names.
-int main(int argc, char** argv) { return vpc::launcher_main(argc, argv, vpc::LauncherSpec{"zbupdate"}); }
+// The installer, started as the description's start (A:\ZBUPDATE.EXE on the demo machine) or --start.
+int main(int argc, char** argv) {
+    return vpc::launcher_main(argc, argv, vpc::LauncherSpec{"zbupdate", zbupdate_main, nullptr, true});
+}

@@ -1,5 +1,6 @@
 #include "platform/run/programs.h"
 
+#include "demo/zb/zb.h"
 #include "installer/installer.h"
 #include "logo/logo.h"
 
@@ -9,6 +10,7 @@ std::map<std::string, ProgramMain> system_programs() {
     return {
         {"LOGO.EXE", logo_main},
         {"ZBUPDATE.EXE", zbupdate_main},
+        {"ZB.EXE", zb_main},
     };
 }
 
