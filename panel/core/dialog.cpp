@@ -77,9 +77,13 @@ int dialog_run(const char* name, char* data) {
                     break;
                 }
             }
+        } else if (w->action_count > 0) {
+            // Without fields the action bar is all there is to work with, F10 switched
+            // on in the mask or not.
+            pm->last_key = key_f10;
         } else {
             key_flush();
-            pm->last_key = w->action_count > 0 ? key_f10 : key_read();
+            pm->last_key = key_read();
             int label, choice;
             if (!key_map(w, w, pm->last_key, &label, &choice)) {
                 error_beep();
@@ -91,6 +95,15 @@ int dialog_run(const char* name, char* data) {
             result = choice;
         }
         if (result) return result;
+        if (pm->last_key == key_f10 && w->action_count > 0) {
+            result = action_bar_run(w);
+            if (pm->last_key == key_f10) return result;
+            const bool nothing_else = w->field_count == 0 || !data ||
+                                      (w->field_count == 1 && w->fields[0].item_count == 0);
+            if (nothing_else) return 0;
+            pm->last_key = 0;
+            continue;
+        }
         if (pm->last_key) return ending_field;
     }
 }

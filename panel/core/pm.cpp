@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dos/drives.h"
 #include "dos/video.h"
 #include "panel/core/panel.h"
 #include "panel/core/state.h"
@@ -49,6 +50,7 @@ const char* const builtin_labels[fkey_label_count] = {
 };
 
 const char* const no_memory_text = "Nicht genügend Hauptspeicher!"_cp;
+const char* const blank_label = " ";
 const char* const not_ready_text = "Panel-Manager noch nicht bereit! \nFehler:"_cp;
 
 // The text video memory the panel manager draws into: B000h when the equipment byte
@@ -62,9 +64,51 @@ FarPtr panel_video_memory() {
     return FarPtr{0xB800, 0};
 }
 
-// The F-key labels of the panel library's "F_KEYS" label, or the built-in ones.
+constexpr int fkey_label_line_size = 50;  // 49 characters
+
+// Releases the labels that a former start read from the panel library.
+void release_fkey_labels() {
+    if (!pm->fkey_labels_owned) return;
+    for (int i = 0; i < fkey_label_count; ++i)
+        if (pm->fkey_labels[i] != blank_label) rt_free(const_cast<char*>(pm->fkey_labels[i]));
+    pm->fkey_labels_owned = 0;
+}
+
+// The F-key labels of the panel library's "F_KEYS" label (each framed by blanks; a
+// label the library lacks is one blank), or the built-in ones.
 void load_fkey_labels() {
-    for (int i = 0; i < fkey_label_count; ++i) pm->fkey_labels[i] = builtin_labels[i];
+    if (!pm->panel_file || find_label("F_KEYS", pm->panel_file) != 0) {
+        for (int i = 0; i < fkey_label_count; ++i) pm->fkey_labels[i] = builtin_labels[i];
+        return;
+    }
+    char line[fkey_label_line_size];
+    for (int i = 0; i < fkey_label_count; ++i) pm->fkey_labels[i] = blank_label;
+    pm->fkey_labels_owned = 1;
+    for (int i = 0; i < fkey_label_count; ++i) {
+        const int length = read_panel_line(line, fkey_label_line_size, pm->panel_file);
+        if (length < 0) break;
+        auto* label = static_cast<char*>(rt_malloc(std::size_t(length) + 3));
+        if (!label) pm_fatal("9906");
+        label[0] = ' ';
+        std::memcpy(label + 1, line, std::size_t(length));
+        label[length + 1] = ' ';
+        label[length + 2] = '\0';
+        pm->fkey_labels[i] = label;
+    }
+}
+
+// The base path with its last three characters replaced by the extension, or none
+// when no such file exists.
+const char* data_file_name(const char* base_path, const char* extension) {
+    const std::size_t length = std::strlen(base_path);
+    if (length < 3) return nullptr;
+    auto* name = static_cast<char*>(rt_malloc(length + 1));
+    if (!name) pm_fatal(no_memory_text);
+    std::memcpy(name, base_path, length - 3);
+    std::memcpy(name + length - 3, extension, 4);
+    if (file_count(name) > 0) return name;
+    rt_free(name);
+    return nullptr;
 }
 
 // Hides and destroys every displayed window, destroys the others and releases the
@@ -91,6 +135,7 @@ void create_message_window(const char* name, int frame_type) {
 
 int pm_start(uint16_t mode, const uint8_t* colours, const char* base_path) {
     const bool first = pm->first_start != 0;
+    release_fkey_labels();
     pm->fkey_labels[0] = nullptr;
     uint16_t current = video_mode(0xFF) & 0xFF;
     if (first) {
@@ -105,9 +150,12 @@ int pm_start(uint16_t mode, const uint8_t* colours, const char* base_path) {
     cursor_shape(0);
     pm->screen_row_count = int16_t(screen_rows());
     if (!first) remove_all_windows();
-    // A base path names the message, help and panel library files next to it; this
-    // program is started without one.
-    (void)base_path;
+    // A base path names the message, help and panel library files beside it.
+    if (first && base_path) {
+        if (const char* name = data_file_name(base_path, "MSG")) pm->msg_file_name = name;
+        pm->help_file_name = data_file_name(base_path, "HLP");
+        pm->panel_file_name = data_file_name(base_path, "PAN");
+    }
 
     pm->screen_buffer = static_cast<uint8_t*>(rt_calloc(std::size_t(pm->screen_row_count) * 160, 1));
     if (!pm->screen_buffer) pm_fatal(no_memory_text);
@@ -124,6 +172,10 @@ int pm_start(uint16_t mode, const uint8_t* colours, const char* base_path) {
         slot_define(name, '1', 1, 2, window_query(name, 4) - 2, 1);
     pm->message_param[0] = '\0';
 
+    if (first && pm->panel_file_name) {
+        pm->panel_file = open_shared(pm->panel_file_name, "rb");
+        if (!pm->panel_file) pm_fatal("9930");
+    }
     load_fkey_labels();
     pm->first_start = 0;
     return 0;

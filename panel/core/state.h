@@ -92,6 +92,7 @@ struct PanelState {
     uint8_t* screen_buffer;     // screen_row_count x 160 bytes
     uint8_t colours[colour_count];
     const char* fkey_labels[fkey_label_count];
+    int16_t fkey_labels_owned;  // 1: the labels were read from the panel library
     char message_param[message_param_size];
     Window* window_head;        // all windows, in order of creation
     Window* window_tail;
