@@ -4,30 +4,13 @@
 #include <fstream>
 
 #include "platform/bios/video.h"
-#include "platform/seam/cp437.h"
+#include "platform/pc/utf8.h"
 
 namespace vpc {
 
 namespace {
 constexpr int kCols = 80;
-
-std::string utf8(char32_t c) {
-    std::string s;
-    if (c < 0x80) {
-        s += char(c);
-    } else if (c < 0x800) {
-        s += char(0xC0 | (c >> 6));
-        s += char(0x80 | (c & 0x3F));
-    } else {
-        s += char(0xE0 | (c >> 12));
-        s += char(0x80 | ((c >> 6) & 0x3F));
-        s += char(0x80 | (c & 0x3F));
-    }
-    return s;
-}
 }  // namespace
-
-std::string glyph_utf8(uint8_t byte) { return utf8(cp437::kGlyph[byte]); }
 
 std::vector<std::string> screen_lines(const Machine& m) {
     const ScreenView v = screen_view(m);

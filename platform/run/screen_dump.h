@@ -13,8 +13,6 @@ namespace vpc {
 
 std::vector<std::string> screen_lines(const Machine& m);
 std::vector<std::string> attribute_lines(const Machine& m);
-// The glyph of a screen byte in UTF-8 (00h as a blank, FFh as U+00A0).
-std::string glyph_utf8(uint8_t byte);
 
 // Writes lines, each ending in a line feed; false when the file cannot be written.
 bool write_lines(const std::filesystem::path& file, const std::vector<std::string>& lines);

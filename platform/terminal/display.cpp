@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/pc/utf8.h"
 #include "platform/seam/cp437.h"
 
 namespace vpc {
@@ -28,20 +29,6 @@ std::string capability(const char* name) {
     return s;
 }
 
-std::string utf8(char32_t c) {
-    std::string s;
-    if (c < 0x80) {
-        s += char(c);
-    } else if (c < 0x800) {
-        s += char(0xC0 | (c >> 6));
-        s += char(0x80 | (c & 0x3F));
-    } else {
-        s += char(0xE0 | (c >> 12));
-        s += char(0x80 | ((c >> 6) & 0x3F));
-        s += char(0x80 | (c & 0x3F));
-    }
-    return s;
-}
 
 }  // namespace
 
@@ -318,7 +305,7 @@ void TerminalDisplay::print_screen(const Machine& m) {
                 previous = s;
                 first = false;
             }
-            line += s.blank ? std::string(" ") : utf8(cp437::kGlyph[cell[0]]);
+            line += s.blank ? std::string(" ") : glyph_utf8(cell[0]);
         }
         line += sgr0 + "\r\n";
         std::fputs(line.c_str(), out_);
