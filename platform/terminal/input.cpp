@@ -50,11 +50,8 @@ bool TerminalInput::take_keys(Machine& m) {
             case TermKey::Kind::Halt:
                 m.halt(130);
             case TermKey::Kind::Swap:
-                if (on_swap) {
-                    on_swap(m);
-                } else if (auto it = m.script_actions.find("Swap"); it != m.script_actions.end()) {
-                    it->second("A");
-                }
+                // The next diskette of the first drive that has several.
+                if (auto it = m.script_actions.find("Swap"); it != m.script_actions.end()) it->second("");
                 break;
             case TermKey::Kind::Ignored:
                 break;

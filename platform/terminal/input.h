@@ -37,10 +37,6 @@ public:
     void wait_for_key(Machine& m) override;
     void poll(Machine& m) override;
 
-    // Ctrl+F4, the diskette change. Unset: the machine's "Swap" action for drive A,
-    // when a service has registered one.
-    std::function<void(Machine&)> on_swap;
-
 private:
     // Types every key that has arrived; true when any went into the buffer.
     bool take_keys(Machine& m);

@@ -1,8 +1,10 @@
 // The terminal in a real terminal: tmux runs the program, types keys and reads the
 // screen back.
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -103,7 +105,8 @@ TEST(TerminalInTmux, LogoLeavesItsFinalPictureInTheTerminal) {
     ASSERT_GE(shown.size(), expected.screen.size());
     for (std::size_t r = 0; r < expected.screen.size(); ++r)
         EXPECT_EQ(rtrim(shown[r]), rtrim(expected.screen[r])) << "row " << r;
-    EXPECT_EQ(rtrim(shown[expected.screen.size()]), "DONE 0");
+    // Below the picture: the launcher's closing lines, then the shell's.
+    EXPECT_NE(std::find(shown.begin() + long(expected.screen.size()), shown.end(), "DONE 0"), shown.end());
 }
 
 struct SentKey {
