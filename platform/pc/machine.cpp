@@ -1,5 +1,6 @@
 #include "platform/pc/machine.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,11 @@ namespace vpc {
 
 namespace {
 thread_local Machine* g_bound = nullptr;
+
+uint64_t next_serial() {
+    static std::atomic<uint64_t> serial{0};
+    return ++serial;
+}
 
 // The layout of every program's data image, fixed once the code is linked.
 struct DataLayout {
@@ -21,7 +27,7 @@ DataLayout& data_layout() {
 }  // namespace
 
 Machine::Machine(MachineConfig config, bool virtual_time)
-    : clock(virtual_time, config.clock_hundredths), config_(std::move(config)) {
+    : clock(virtual_time, config.clock_hundredths), serial_(next_serial()), config_(std::move(config)) {
     // The model byte at F000:FFFE.
     memory.write8(linear(kRomSegment, 0xFFFE), config_.model);
 }

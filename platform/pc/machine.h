@@ -105,10 +105,20 @@ public:
         components_.push_back(std::move(owned));
         return ref;
     }
+    // The installed component of type T, or none. The services look each other up on
+    // every call, so the last answer per type is kept (components live as long as the
+    // machine; the serial tells machines apart even when one reuses another's address).
     template <class T>
     T* find() const {
+        thread_local uint64_t cached_serial = 0;
+        thread_local T* cached = nullptr;
+        if (cached_serial == serial_ && cached) return cached;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                cached_serial = serial_;
+                cached = t;
+                return t;
+            }
         return nullptr;
     }
 
@@ -141,6 +151,7 @@ public:
     uint32_t stack_top = kStackStart;
 
 private:
+    const uint64_t serial_;
     MachineConfig config_;
     std::map<uint32_t, InterruptHandler> handlers_;  // by linear entry address
     uint16_t rom_next_ = 0x0100;                      // next free offset in F000h
