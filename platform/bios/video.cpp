@@ -9,6 +9,7 @@ namespace vpc {
 
 namespace {
 
+constexpr uint32_t kEquipmentByte = kBiosData + 0x10;
 constexpr uint32_t kMode = kBiosData + 0x49;
 constexpr uint32_t kColumns = kBiosData + 0x4A;
 constexpr uint32_t kPageSize = kBiosData + 0x4C;
@@ -82,6 +83,10 @@ void Video::set_mode(uint8_t mode, bool clear) {
     mem.write8(kActivePage, 0);
     mem.write16(kCrtcPort, mode == 7 ? 0x3B4 : 0x3D4);
     for (int p = 0; p < 8; ++p) mem.write16(kCursorPos + 2 * p, 0);
+    // As a VGA BIOS does, the equipment byte's initial video bits follow the mode, so
+    // a program that finds video memory through them finds mode 7's at B000h.
+    const uint8_t equipment = mem.read8(kEquipmentByte) & ~0x30;
+    mem.write8(kEquipmentByte, uint8_t(equipment | (mode == 7 || mode == 0x0F ? 0x30 : 0x20)));
     if (mode == 7)
         set_cursor_shape(11, 12);
     else
