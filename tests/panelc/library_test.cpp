@@ -166,5 +166,149 @@ TEST(PanelLibrary, AMissingPanelEndsWith9931AndItsName) {
     EXPECT_TRUE(s.shows("Die oben genannte Bildschirmmaske"));
 }
 
+TEST(PanelLibrary, TextLinesCarrySlotsAndSkipCommentLines) {
+    LibraryPc pc;
+    pc.library({
+        ":KUNDE",
+        "3;5;16;64;1;0",
+        ".fkeys",
+        "01000000000000",
+        ".text",
+        "&aAnfang   Kunde: &k      Ende",
+        ".* a comment inside the section",
+        "",
+        "Preis & Wert: &p",
+        "/* another one",
+        "Rest",
+        ":NEXT",
+    });
+    int a[5] = {}, k[5] = {}, p[5] = {};
+    pc.run([&] {
+        window_open("KUNDE");
+        for (int item = 0; item <= 4; ++item) {
+            a[item] = slot_query("KUNDE", 'a', item);
+            k[item] = slot_query("KUNDE", 'k', item);
+            p[item] = slot_query("KUNDE", 'p', item);
+        }
+        slot_text("KUNDE", 'a', "AA");
+        slot_text("KUNDE", 'k', "Meier");
+        slot_text("KUNDE", 'p', "12,50");
+        key_read();
+    }, "{Esc}");
+    // exists, row, column, 1, width
+    const int want_a[5] = {1, 2, 2, 1, 2};   // "&a" at position 1: up to "Anfang"
+    const int want_k[5] = {1, 2, 20, 1, 8};  // after "Kunde:" and a blank: up to "Ende"
+    const int want_p[5] = {1, 4, 16, 1, 58 - 16 + 1};  // only blanks follow: the rest of the row
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(a[i], want_a[i]) << "slot a item " << i;
+        EXPECT_EQ(k[i], want_k[i]) << "slot k item " << i;
+        EXPECT_EQ(p[i], want_p[i]) << "slot p item " << i;
+    }
+    const Screen s = pc.at(0);
+    // Inner row r, column c lie at screen row 3 + r, column 5 + c.
+    EXPECT_EQ(s.text(5, 7, 30), "AAAnfang   Kunde: Meier   Ende");
+    EXPECT_EQ(s.attr(5, 7), colour(10, 1));    // slot a: role 1
+    EXPECT_EQ(s.attr(5, 25), colour(10, 2));   // slot k after the colon: role 2
+    EXPECT_EQ(s.attr(5, 20), colour(10, 1));   // the text around it
+    // The empty line keeps its row, the comment lines take none; "& " is plain text.
+    EXPECT_EQ(s.text(7, 7, 20), "Preis & Wert: 12,50 ");
+    EXPECT_EQ(s.attr(7, 21), colour(10, 2));
+    EXPECT_EQ(s.text(8, 7, 4), "Rest");
+}
+
+struct DescriptorCase {
+    const char* list;
+    const char* line;
+    std::vector<std::pair<char, int>> fields;  // type and format
+};
+
+class Descriptors : public ::testing::TestWithParam<DescriptorCase> {};
+
+TEST_P(Descriptors, GiveTheFieldsTheirTypesAndFormats) {
+    const DescriptorCase& c = GetParam();
+    LibraryPc pc;
+    pc.library({":FELDER", "3;1;20;80;1;" + std::to_string(c.fields.size()), ".fkeys", "01000000000000",
+                std::string(".input ") + c.list, c.line});
+    std::vector<std::pair<char, int>> got;
+    std::vector<int> columns;
+    pc.run([&] {
+        window_open("FELDER");
+        for (int i = 1; i <= int(c.fields.size()); ++i) {
+            got.emplace_back(char(field_query("FELDER", i, 5)), field_query("FELDER", i, 6));
+            columns.push_back(field_query("FELDER", i, 2));
+        }
+        key_read();
+    }, "{Esc}");
+    EXPECT_EQ(got, c.fields) << c.list;
+    // The line is written from column 4, brackets included; each field starts after its "[".
+    const Screen s = pc.at(0);
+    EXPECT_EQ(s.text(3 + 2, 1 + 4, int(std::strlen(c.line))), c.line);
+    const char* open = std::strchr(c.line, '[');
+    ASSERT_FALSE(columns.empty());
+    EXPECT_EQ(columns[0], 4 + int(open - c.line) + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PanelLibrary, Descriptors,
+    ::testing::Values(DescriptorCase{"A;e+.2", "[ ] [ ] [ ]", {{'A', 0}, {'+', 12}, {'+', 12}}},
+                      DescriptorCase{"", "Wert: [  ] [  ]", {{'a', 0}, {'a', 0}}},
+                      DescriptorCase{";-;.*", "[ ][ ][ ]", {{'a', 0}, {'-', 0}, {'a', 0}}},
+                      DescriptorCase{" .2; -.1;+", "[    ] [    ] [    ]", {{'+', 2}, {'-', 1}, {'+', 0}}},
+                      DescriptorCase{"d;d0;d2;d3;dx", "[ ][ ][ ][ ][ ]", {{'d', 1}, {'d', 0}, {'d', 2}, {'d', 3}, {'d', 1}}},
+                      DescriptorCase{"e;eA;e.3", "[ ] [ ] [     ]", {{'a', 10}, {'A', 10}, {'+', 13}}}));
+
+// A list too long for its window, behind another field, and one that is the only field.
+TEST(PanelLibrary, AScrollingListMustBeThePanelsOnlyField) {
+    std::vector<std::string> before_input = {":LANG", "3;5;12;60;1;2", ".fkeys", "01000000000000", ".select s"};
+    std::vector<std::string> alone = {":LANG", "3;5;12;60;1;1", ".fkeys", "01000000000000", ".select s"};
+    for (int i = 1; i <= 12; ++i) {
+        before_input.push_back("Eintrag " + std::to_string(i));
+        alone.push_back("Eintrag " + std::to_string(i));
+    }
+    before_input.insert(before_input.end(), {".input A", "Name: [     ]"});
+    alone.insert(alone.end(), {".title", "Nicht gelesen", ".text", "Auch nicht"});
+
+    LibraryPc pc;
+    pc.library(before_input);
+    EXPECT_EQ(pc.run([] { window_open("LANG"); }, "{Enter}"), status_of(9932));
+    EXPECT_TRUE(pc.at(0).shows("Ein Fenster ist fehlerhaft aufgebaut"));
+
+    LibraryPc ok;
+    ok.library(alone);
+    int mode = -1;
+    EXPECT_EQ(ok.run([&] {
+        window_open("LANG");
+        mode = window_find("LANG", nullptr)->list_mode;
+        dialog_choose("LANG");
+    }, "{Esc}"), 0);
+    EXPECT_EQ(mode, 2);
+    const Screen s = ok.at(0);
+    EXPECT_TRUE(s.shows("Eintrag 1 "));
+    EXPECT_FALSE(s.shows("Nicht gelesen"));
+    EXPECT_FALSE(s.shows("Auch nicht"));
+}
+
+TEST(PanelLibrary, FKeyLabelsComeFromTheLibrary) {
+    LibraryPc pc;
+    std::vector<std::string> lines = {":MASKE", "3;5;12;60;1;0", ".fkeys", "11100000000100", ":F_KEYS",
+                                      "Weiter", std::string("Zur") + char(0x81) + "ck", "Hilfe", std::string(60, 'x')};
+    pc.library(lines);
+    std::vector<std::string> labels;
+    pc.run([&] {
+        window_open("MASKE");
+        for (int i = 0; i < 15; ++i) labels.emplace_back(pm->fkey_labels[i]);
+        key_read();
+    }, "{Esc}");
+    ASSERT_EQ(labels.size(), 15u);
+    EXPECT_EQ(labels[0], " Weiter ");
+    EXPECT_EQ(labels[2], " Hilfe ");
+    EXPECT_EQ(labels[3], " " + std::string(49, 'x') + " ");  // cut to 49 characters
+    EXPECT_EQ(labels[4], " ");                               // the library ended before
+    EXPECT_EQ(labels[14], " ");
+    const Screen s = pc.at(0);
+    EXPECT_TRUE(s.shows(" Weiter "));
+    EXPECT_TRUE(s.shows(std::string(" Zur") + char(0x81) + "ck "));
+}
+
 }  // namespace
 }  // namespace panelc
