@@ -45,6 +45,12 @@ bool command(const char* format, const char* a, const char* b, const char* c) {
     return n >= 0 && n < kCommandSize;
 }
 
+// The extraction target: the program directory, the root of a drive with its "\"
+// ("C:" alone would be the drive's current directory, which need not be its root).
+void extraction_command(const char* package, const char* program_dir) {
+    command("%s -o %s%s", package, program_dir, std::strlen(program_dir) == 2 ? "\\" : "");
+}
+
 int from_diskette(char drive, const char* program_dir, const char* data_dir, const char* nickname) {
     while (drive_ready(drive) > 1)
         if (!confirm_drive(drive)) return kRetrievalFailed;
@@ -70,7 +76,7 @@ int from_diskette(char drive, const char* program_dir, const char* data_dir, con
             continue;
         }
         found = true;
-        command("%s -o %s%s", name, program_dir, "");
+        extraction_command(name, program_dir);
         screen_clear(7);
         if (rt_system(retrieval->command) != 0) continue;
         // A start file that cannot be written has shown its message; the parts found
@@ -170,7 +176,7 @@ int extract_package(const char* program_dir) {
     char package[48];
     in_dir(package, sizeof package, program_dir, "ZBZIP.EXE");
     if (!exists(package)) return 0;
-    command("%s -o %s%s", package, program_dir, "");
+    extraction_command(package, program_dir);
     rt_system(retrieval->command);
     return 1;
 }

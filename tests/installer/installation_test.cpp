@@ -113,12 +113,12 @@ std::vector<Scenario> scenarios() {
                  installed("C:\\ZEB", "C:\\ZEB", "ABR", true), kCleanedUp,
                  profile("C:\\ZEB", "C:\\ZEB", "ABR", "C:\\EMU\\RECEIVE.EXE", 1), {}, {}});
     t.push_back({"HostReceiveSessionNotReadyConfirmedWithNickname", host_with("RECEIVE.EXE"),
-                 "{Enter}{Down}{Space}" + data_dir("C:\\ZEB") + "{Enter}XY{KPEnter}{KPEnter}{Enter}", {}, kOnC, 0,
+                 "{Enter}{Down} " + data_dir("C:\\ZEB") + "{Enter}XY{KPEnter}{KPEnter}{Enter}", {}, kOnC, 0,
                  installed("C:\\ZEB", "C:\\ZEB", "XY", true), kCleanedUp,
                  profile("C:\\ZEB", "C:\\ZEB", "XY", "C:\\EMU\\RECEIVE.EXE", 1),
-                 {"Bitte stellen Sie sicher, daß die", "Host-Session . . :  B"}, {}});
+                 {"Bitte stellen Sie sicher, daß die", "Host-Session . . : B"}, {}});
     t.push_back({"HostSessionNotReadyDeclined", host_with("RECEIVE.EXE"),
-                 "{Enter}{Down}{Space}" + data_dir("C:\\ZEB") + "{KPEnter}{Esc}{Esc}", {}, kOnC, 0, {},
+                 "{Enter}{Down} " + data_dir("C:\\ZEB") + "{KPEnter}{Esc}{Esc}", {}, kOnC, 0, {},
                  kNothingInstalled, std::nullopt, {"Bitte stellen Sie sicher, daß die"}, {}});
     t.push_back({"HostT41copy", host_with("T41COPY.EXE"), "{Enter}" + data_dir("C:\\ZEB") + "{KPEnter}{KPEnter}{Enter}",
                  {}, kOnC, 0, installed("C:\\ZEB", "C:\\ZEB", "ABR", true), kCleanedUp,
@@ -139,7 +139,7 @@ std::vector<Scenario> scenarios() {
          "C:\\EMU\\RECEIVE.EXE C:\\ZEB\\ZBZIP.EXE A:ZBZIP EXEBIN * "},
         {"FailedT41copyThenRetry", "T41COPY.EXE", "", "{KPEnter}",
          "C:\\EMU\\T41COPY.EXE h:ZBZIP EXEBIN * C:\\ZEB\\ZBZIP.EXE /b"},
-        {"FailedKojacopyOnSessionBThenRetry", "KOJACOPY.COM", "{Down}{Space}", "{KPEnter}",
+        {"FailedKojacopyOnSessionBThenRetry", "KOJACOPY.COM", "{Down} ", "{KPEnter}",
          "C:\\EMU\\KOJACOPY.COM hB:ZBZIP EXEBIN * C:\\ZEB\\ZBZIP.EXE /B /ST"},
     };
     for (const auto& f : failing) {
@@ -159,13 +159,13 @@ std::vector<Scenario> scenarios() {
     t.push_back({"BlankSessionWithT41copyTakesSessionE", host_with("T41COPY.EXE", {TransferResult::Ok}, EmulatorInterface::None),
                  "{Enter}" + data_dir("C:\\ZEB") + "{KPEnter}{KPEnter}{Enter}", {}, kOnC, 0,
                  installed("C:\\ZEB", "C:\\ZEB", "ABR", true), kCleanedUp,
-                 profile("C:\\ZEB", "C:\\ZEB", "ABR", "C:\\EMU\\T41COPY.EXE", 2), {"Host-Session . . :  E"},
-                 {{"Host-Session . . :  E", 1, "C:\\EMU\\T41COPY.EXE h:ZBZIP EXEBIN * C:\\ZEB\\ZBZIP.EXE /b"}}});
+                 profile("C:\\ZEB", "C:\\ZEB", "ABR", "C:\\EMU\\T41COPY.EXE", 2), {"Host-Session . . : E"},
+                 {{"Host-Session . . : E", 1, "C:\\EMU\\T41COPY.EXE h:ZBZIP EXEBIN * C:\\ZEB\\ZBZIP.EXE /b"}}});
     t.back().looks.clear();  // the command line is written after the confirmation
     t.push_back({"BlankSessionWithReceiveAsksTheLetter",
                  host_with("RECEIVE.EXE", {TransferResult::Fails, TransferResult::Ok}, EmulatorInterface::None),
                  "{Enter}" + data_dir("C:\\ZEB") + "{KPEnter}" + "{KPEnter}{Enter}" + "A{KPEnter}{KPEnter}" +
-                     "{Enter}{KPEnter}{KPEnter}{KPEnter}{Enter}",
+                     "{Enter}{KPEnter}A{KPEnter}{KPEnter}{Enter}",
                  {}, kOnC, 0, installed("C:\\ZEB", "C:\\ZEB", "ABR", true), kCleanedUp,
                  profile("C:\\ZEB", "C:\\ZEB", "ABR", "C:\\EMU\\RECEIVE.EXE", 1),
                  {"Bitte geben Sie die gewünschte", "Die Host Session muß angegeben"},
@@ -253,7 +253,7 @@ std::vector<Scenario> scenarios() {
                      pc.installer_on_c();
                      pc.package_diskette();
                  },
-                 "{Enter}" + program_dir("C:\\ZEB\\NEU") + "{KPEnter}{Down}{Space}{KPEnter}{Esc}", {}, kOnC, 0, {},
+                 "{Enter}" + program_dir("C:\\ZEB\\NEU") + "{KPEnter}{Down} {KPEnter}{Esc}", {}, kOnC, 0, {},
                  {"c/ZEB/NEU", "c/ZEB.BAT"}, std::nullopt, {"Anderes Verzeichnis angeben"}, {}});
     t.push_back({"DisketteNotReadyConfirmedAfterInserting",
                  [](InstallerPc& pc) {
@@ -291,7 +291,7 @@ TEST_P(Installation, EndsWithTheExpectedFilesAndScreens) {
     std::string seen;
     for (std::size_t i = 0; i < o.waits.size(); ++i) seen += "--- wait " + std::to_string(i) + "\n" + o.waits[i].text();
     seen += "--- end\n" + o.last().text();
-    EXPECT_EQ(o.run.status, s.status) << seen;
+    EXPECT_EQ(o.run.status, s.status) << o.run.error << seen;
     EXPECT_TRUE(o.run.leftover_keys.empty()) << seen;
     for (const auto& [path, bytes] : s.files) {
         EXPECT_TRUE(exists(path)) << path;
