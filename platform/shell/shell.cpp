@@ -247,7 +247,11 @@ void Shell::run_batch_line(const std::string& raw) {
     const bool silent = !text.empty() && text[0] == '@';
     if (silent) text = trim(text.substr(1));
     if (text.empty()) return;
-    if (echo && !silent) put_line(prompt_text() + text);
+    if (echo && !silent) {
+        // As DOS echoes a batch line: a blank line, then the prompt with the command.
+        if (!cursor_at_home()) put("\r\n");
+        put_line(prompt_text() + text);
+    }
     dispatch(text);
 }
 

@@ -34,11 +34,14 @@ TEST_F(BatchFile, EchoOffOnAtSignAndParameters) {
     auto o = run("T eins zwei");
     const auto r = rows(o);
     EXPECT_EQ(r[0], "Hallo eins und zwei") << text(o);
-    EXPECT_EQ(r[1], "C:\\>ECHO sichtbar");
-    EXPECT_EQ(r[2], "sichtbar");
-    EXPECT_EQ(r[3], "leise");
-    EXPECT_EQ(r[4], "C:\\>ECHO");
-    EXPECT_EQ(r[5], "ECHO ist eingeschaltet");
+    // An echoed line comes after a blank line, as DOS shows it; "@" lines show neither.
+    EXPECT_EQ(r[1], "");
+    EXPECT_EQ(r[2], "C:\\>ECHO sichtbar");
+    EXPECT_EQ(r[3], "sichtbar");
+    EXPECT_EQ(r[4], "leise");
+    EXPECT_EQ(r[5], "");
+    EXPECT_EQ(r[6], "C:\\>ECHO");
+    EXPECT_EQ(r[7], "ECHO ist eingeschaltet");
 }
 
 TEST_F(BatchFile, GotoLabelsAndShiftWalkTheParameters) {
