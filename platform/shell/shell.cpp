@@ -293,7 +293,9 @@ void Shell::prompt_loop() {
         if (echo) put(prompt_text());
         std::string line;
         if (!read_line(line, previous_line_, kMaxLine)) continue;
-        if (!trim(line).empty()) previous_line_ = line;
+        // An empty line brings the prompt back on the next line, without a blank line.
+        if (trim(line).empty()) continue;
+        previous_line_ = line;
         execute(line);
         if (echo && !exit_requested && !cursor_at_home()) put("\r\n");
     }

@@ -27,6 +27,11 @@ TEST_F(Prompt, TheLineEditorKeepsLinesShortAndRecallsTheLastOne) {
     EXPECT_NE(t.find("\\\nECHO neu\nneu\n"), std::string::npos) << t;
 }
 
+TEST_F(Prompt, AnEmptyLineShowsThePromptAgainOnTheNextLine) {
+    auto o = run("", "{Enter}   {Enter}ECHO x{Enter}EXIT{Enter}", true);
+    EXPECT_TRUE(shows(o, "C:\\>\nC:\\>\nC:\\>ECHO x\nx\n\nC:\\>EXIT")) << text(o);
+}
+
 TEST_F(Prompt, CopyConWritesWhatIsTypedAndClsClearsTheScreen) {
     auto o = run("", "COPY CON C:\\NEU.BAT{Enter}@ECHO OFF{Enter}ECHO Hallo{F6}x{Enter}NEU{Enter}EXIT{Enter}", true);
     EXPECT_EQ(get("NEU.BAT"), "@ECHO OFF\r\nECHO Hallo");
