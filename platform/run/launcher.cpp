@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -145,23 +146,33 @@ bool write_dumps(const Options& o, const std::vector<std::string>& screen, const
     return ok;
 }
 
-// After a run in the terminal: how the program ended and where its drives lie.
+// After a run in the terminal: how the program ended and where its drives lie (named
+// relative to their common folder, so the line stays short).
 void report_end(int status, const MachineConfig& config) {
     if (status == 130)
         std::printf("The run was ended with Ctrl+F9.\n");
     else
         std::printf("The program ended with exit code %d%s.\n", status, status == 0 ? " (normal end)" : "");
-    std::string drives;
+    std::vector<std::pair<char, std::vector<std::filesystem::path>>> folders;
     for (const DriveConfig& d : config.drives) {
-        drives += drives.empty() ? "Drives: " : ", ";
-        drives += std::string(1, d.letter) + ": ";
-        if (d.disks.empty()) {
-            drives += d.dir.string();
-        } else {
-            for (std::size_t i = 0; i < d.disks.size(); ++i) drives += (i ? " | " : "") + d.disks[i].dir.string();
-        }
+        std::vector<std::filesystem::path> dirs;
+        if (d.disks.empty() && !d.dir.empty()) dirs.push_back(d.dir);
+        for (const Diskette& disk : d.disks) dirs.push_back(disk.dir);
+        if (!dirs.empty()) folders.push_back({d.letter, dirs});
     }
-    if (!drives.empty()) std::printf("%s\n", drives.c_str());
+    if (folders.empty()) return;
+    std::filesystem::path common = folders[0].second[0].parent_path();
+    for (const auto& [letter, dirs] : folders)
+        for (const auto& dir : dirs)
+            if (dir.parent_path() != common) common.clear();
+    std::string line = common.empty() ? "Drive folders:" : "Drive folders in " + common.string() + ":";
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        line += std::string(i ? ", " : " ") + folders[i].first + ": ";
+        const auto& dirs = folders[i].second;
+        for (std::size_t k = 0; k < dirs.size(); ++k)
+            line += (k ? " " : "") + (common.empty() ? dirs[k].string() : dirs[k].filename().string());
+    }
+    std::printf("%s\n", line.c_str());
 }
 
 // The run that a person watches: a real-time clock, the terminal's display and keyboard.

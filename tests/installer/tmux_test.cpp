@@ -84,7 +84,7 @@ TEST_F(TmuxInstallation, FromThePackageDisketteWithKeypadEnter) {
     const std::string end = wait_for("DONE");
     EXPECT_NE(end.find("The program ended with exit code 0"), std::string::npos) << end;
     EXPECT_NE(end.find("DONE 0"), std::string::npos) << end;
-    EXPECT_NE(end.find((root_ / "pc" / "c").string()), std::string::npos) << end;
+    EXPECT_NE(end.find("Drive folders in " + (root_ / "pc").string() + ": A: a disk1 disk2, C: c"), std::string::npos) << end;
 
     const fs::path c = root_ / "pc" / "c";
     EXPECT_TRUE(fs::exists(c / "ZEB" / "ZB.EXE"));
