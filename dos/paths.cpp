@@ -98,10 +98,11 @@ int full_path(char* dest, const char* source, int keep_name, int size) {
         std::strncat(path, source, sizeof path - 1 - std::strlen(path));
     }
 
-    // Parent steps: "\..\" goes with the directory before it.
+    // Parent steps: "\..\" goes with the directory before it. A dot typed as the
+    // drive letter begins none.
     for (;;) {
         char* dot = std::strchr(path, '.');
-        if (!dot || dot[-1] != '\\' || dot[1] != '.' || dot[2] != '\\') break;
+        if (!dot || dot == path || dot[-1] != '\\' || dot[1] != '.' || dot[2] != '\\') break;
         char* step = dot - 1;  // the "\" before ".."
         char* start = step;
         if (step > path + 2) {

@@ -71,6 +71,9 @@ TEST_F(Paths, FullPathCompletesAndNormalises) {
         {"C:\\ZEB\\DATA\\A.NAM", 1, 8, "C:\\ZEB\\", 0},
         {"C:\\NODIR\\X", 1, 65, "C:\\NODIR\\X", 4},
         {"C:\\ZEB\\LONGNAMEXX.TXT", 1, 65, "C:\\ZEB\\LONGNAMEXX.TXT", 5},
+        // A typed "." where the drive letter goes: no such drive, and the dot that
+        // opens the path begins no parent step (nothing is read in front of the path).
+        {".:\\..\\X", 1, 65, ".:\\..\\X", 2},
     };
     pc.run([&] {
         EXPECT_EQ(rt_chdir("D:\\APP\\PGM"), 0);
