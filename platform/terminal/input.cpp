@@ -36,15 +36,21 @@ Keyboard* TerminalInput::keyboard(Machine& m) {
 
 bool TerminalInput::take_keys(Machine& m) {
     bool typed = false;
+    Keyboard* kb = keyboard(m);
+    while (kb && !held_.empty() && kb->type(held_.front())) {
+        held_.pop_front();
+        typed = true;
+    }
     while (auto k = read_key(source_, 0)) {
         switch (k->kind) {
             case TermKey::Kind::Key:
-                if (Keyboard* kb = keyboard(m)) {
-                    if (kb->type(k->stroke)) {
-                        typed = true;
-                    } else if (m.display) {
-                        m.display->bell();  // the buffer is full, as a PC beeps
-                    }
+                if (!kb) break;
+                if (held_.empty() && kb->type(k->stroke)) {
+                    typed = true;
+                } else if (held_.size() < kMaxHeld) {
+                    held_.push_back(k->stroke);
+                } else if (m.display) {
+                    m.display->bell();  // nowhere to keep it, as a PC beeps
                 }
                 break;
             case TermKey::Kind::Halt:

@@ -1,8 +1,10 @@
 // The PC's keyboard fed from the terminal: bytes become key words (keys.h) and go into
-// the keyboard buffer. Waiting for a key blocks in poll(2); a poll of the keyboard
-// takes only what has arrived.
+// the keyboard buffer; what a burst (a paste) brings beyond its room follows as the
+// program reads. Waiting for a key blocks in poll(2); a poll of the keyboard takes
+// only what has arrived.
 #pragma once
 
+#include <deque>
 #include <functional>
 
 #include "platform/bios/keyboard.h"
@@ -43,6 +45,10 @@ private:
     Keyboard* keyboard(Machine& m);
 
     FdSource source_;
+    // Keys that arrived while the keyboard buffer was full (a pasted line), typed as
+    // the program makes room; beyond this many, a key is lost with a beep, as on a PC.
+    static constexpr std::size_t kMaxHeld = 1024;
+    std::deque<KeyStroke> held_;
     int fd_;
     int wake_fd_;
     Keyboard* keyboard_ = nullptr;

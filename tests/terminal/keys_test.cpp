@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
+#include "platform/machine/boot.h"
+#include "platform/terminal/input.h"
 #include "platform/terminal/keys.h"
 
 namespace {
@@ -137,6 +141,32 @@ TEST(TerminalKeys, TruncatedSequenceIsNoKeyAndLosesNothingAfterIt) {
     k = vpc::read_key(utf, 0);
     ASSERT_TRUE(k && k->kind == Kind::Key);
     EXPECT_EQ(k->stroke.word, 0x1E61);
+}
+
+TEST(TerminalInput, APastedLineLongerThanTheKeyboardBufferArrivesWhole) {
+    int p[2];
+    ASSERT_EQ(::pipe(p), 0);
+    const std::string pasted = "echo Grüße aus einem eingefügten Text\r";
+    ASSERT_EQ(::write(p[1], pasted.data(), pasted.size()), ssize_t(pasted.size()));
+    auto m = vpc::boot(vpc::MachineConfig{}, true);
+    vpc::TerminalInput in(p[0], -1);
+    m->input = &in;
+    // The program reads what is in the buffer, then the input is asked again.
+    std::string got;
+    auto& keyboard = *m->find<vpc::Keyboard>();
+    for (int round = 0; round < 5; ++round) {
+        in.poll(*m);
+        while (keyboard.has_key()) {
+            Regs r{};
+            r.ah = 0x00;
+            m->interrupt(0x16, r);
+            got += char(r.al);
+        }
+    }
+    EXPECT_EQ(got, "echo Gr" "\x81\xE1" "e aus einem eingef" "\x81" "gten Text\r");
+    m->input = nullptr;
+    ::close(p[0]);
+    ::close(p[1]);
 }
 
 }  // namespace
