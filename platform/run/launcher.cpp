@@ -211,19 +211,19 @@ bool start_file_exists(const MachineConfig& config, const std::string& dos_path)
 
 }  // namespace
 
-int launcher_main(int argc, char** argv, const LauncherSpec& spec) {
+int launcher_main(int argc, char** argv, const LauncherProgram& program) {
     Options o;
     std::string error;
     if (!parse_options(argc, argv, o, error)) {
-        std::fprintf(stderr, "%s: %s\n", spec.name, error.c_str());
+        std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
         return kLauncherError;
     }
     if (o.help) {
-        print_help(spec.name);
+        print_help(program.name);
         return 0;
     }
     if (o.version) {
-        std::printf("%s 0.1.0\n", spec.name);
+        std::printf("%s 0.1.0\n", program.name);
         return 0;
     }
 
@@ -238,13 +238,13 @@ int launcher_main(int argc, char** argv, const LauncherSpec& spec) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return kLauncherError;
     }
-    const std::string dos_path = o.start ? *o.start : spec.dos_path ? spec.dos_path : config->start;
-    if (spec.start_must_exist && !start_file_exists(*config, dos_path)) {
-        std::fprintf(stderr, "%s: the start file %s does not exist on its drive\n", spec.name, dos_path.c_str());
+    const std::string dos_path = o.start ? *o.start : program.dos_path ? program.dos_path : config->start;
+    if (program.start_must_exist && !start_file_exists(*config, dos_path)) {
+        std::fprintf(stderr, "%s: the start file %s does not exist on its drive\n", program.name, dos_path.c_str());
         return kLauncherError;
     }
 
-    if (!o.keys && !o.keys_file && !o.headless) return run_attached(*config, spec.main, dos_path, o);
+    if (!o.keys && !o.keys_file && !o.headless) return run_attached(*config, program.main, dos_path, o);
 
     HeadlessRun run;
     run.config = std::move(*config);
@@ -261,7 +261,7 @@ int launcher_main(int argc, char** argv, const LauncherSpec& spec) {
         }
         run.keys_origin = *o.keys_file;
     }
-    HeadlessOutcome out = run_headless(run, spec.main);
+    HeadlessOutcome out = run_headless(run, program.main);
     if (out.status == kLauncherError && !out.error.empty()) {
         std::fprintf(stderr, "%s\n", out.error.c_str());
         return kLauncherError;

@@ -9,13 +9,13 @@
 
 namespace vpc {
 
-struct LauncherSpec {
+struct LauncherProgram {
     const char* name;                // the executable's name, for --help and --version
     ProgramMain main = nullptr;      // the program it runs; none: the one the description's start names
     const char* dos_path = nullptr;  // the DOS path it is started as; none: the description's start
     bool start_must_exist = false;   // the start path must name a file on its drive
 };
 
-int launcher_main(int argc, char** argv, const LauncherSpec& spec);
+int launcher_main(int argc, char** argv, const LauncherProgram& program);
 
 }  // namespace vpc

@@ -2,5 +2,5 @@
 #include "platform/run/launcher.h"
 
 int main(int argc, char** argv) {
-    return vpc::launcher_main(argc, argv, vpc::LauncherSpec{"logo", logo_main, "C:\\LOGO.EXE"});
+    return vpc::launcher_main(argc, argv, vpc::LauncherProgram{"logo", logo_main, "C:\\LOGO.EXE"});
 }

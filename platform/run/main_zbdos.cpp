@@ -4,5 +4,5 @@
 #include "platform/shell/command.h"
 
 int main(int argc, char** argv) {
-    return vpc::launcher_main(argc, argv, vpc::LauncherSpec{"zbdos", vpc::command_main, "C:\\COMMAND.COM"});
+    return vpc::launcher_main(argc, argv, vpc::LauncherProgram{"zbdos", vpc::command_main, "C:\\COMMAND.COM"});
 }

@@ -106,7 +106,7 @@ struct Launcher : ::testing::Test {
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        return vpc::launcher_main(int(args.size()), argv.data(), vpc::LauncherSpec{"test", main, "C:\\T.EXE"});
+        return vpc::launcher_main(int(args.size()), argv.data(), vpc::LauncherProgram{"test", main, "C:\\T.EXE"});
     }
     std::string file(const std::string& name, const std::string& text = "") {
         const auto p = dir / name;
