@@ -201,6 +201,13 @@ int run_attached(const MachineConfig& config, ProgramMain main, const std::strin
     return status;
 }
 
+// The folder of the running executable.
+std::filesystem::path executable_folder(const char* argv0) {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return (ec ? std::filesystem::absolute(argv0, ec) : self).parent_path();
+}
+
 // True when the DOS path names a file on its drive.
 bool start_file_exists(const MachineConfig& config, const std::string& dos_path) {
     auto m = boot(config, /*virtual_time=*/true);
@@ -230,6 +237,8 @@ int launcher_main(int argc, char** argv, const LauncherProgram& program) {
     std::optional<MachineConfig> config;
     if (o.machine) {
         config = load_machine(*o.machine, error);
+    } else if (program.machine) {
+        config = load_machine(executable_folder(argv[0]) / program.machine, error);
     } else {
         const auto file = lay_out_demo(o.root, o.fresh, ZB_DEMO_DIR, error);
         if (!file.empty()) config = load_machine(file, error);

@@ -3,6 +3,7 @@
 #include "demo/zb/zb.h"
 #include "installer/installer.h"
 #include "logo/logo.h"
+#include "pmdemo/pmdemo.h"
 
 namespace vpc {
 
@@ -11,6 +12,7 @@ std::map<std::string, ProgramMain> system_programs() {
         {"LOGO.EXE", logo_main},
         {"ZBUPDATE.EXE", zbupdate_main},
         {"ZB.EXE", zb_main},
+        {"PMDEMO.EXE", pmdemo_main},
     };
 }
 

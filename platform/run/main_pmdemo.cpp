@@ -1,0 +1,10 @@
+// pmdemo: the panel manager's sample program, on its own machine (bin/pmdemo.toml:
+// drive C: over bin/pmdemo-drive with the program's panel library, help and message files).
+#include "platform/run/launcher.h"
+#include "pmdemo/pmdemo.h"
+
+int main(int argc, char** argv) {
+    vpc::LauncherProgram program{"pmdemo", pmdemo_main, nullptr, true};
+    program.machine = "pmdemo.toml";
+    return vpc::launcher_main(argc, argv, program);
+}
