@@ -17,6 +17,11 @@ Fd open_root(const std::filesystem::path& dir, Machine& m) {
     return fd;
 }
 
+// The longest current directory: function 47h reports it in 64 bytes with its NUL.
+constexpr std::size_t kMaxCurrentDir = 63;
+
+bool fits_as_current(const DosPath& p) { return p.dir_text().size() - 3 <= kMaxCurrentDir; }
+
 // The last directory of a path that ends in "\" becomes its name.
 void name_last_dir(DosPath& p) {
     if (p.name.empty() && !p.dirs.empty()) {
@@ -178,6 +183,7 @@ uint16_t Dos::change_dir(const std::string& path) {
     if (uint16_t e = medium(p.drive, false)) return e;
     if (!p.name.empty()) p.dirs.push_back(p.name);
     p.name.clear();
+    if (!fits_as_current(p)) return kPathNotFound;
     Fd dir;
     if (uint16_t e = host_dir(p, dir)) return e;
     drives_[p.drive]->cwd = p.dirs;
@@ -338,7 +344,7 @@ void Dos::program_started(Program& p) {
             Fd dir;
             if (medium(sp.drive, false) == 0) {
                 sp.name.clear();
-                if (host_dir(sp, dir) == 0) drives_[sp.drive]->cwd = sp.dirs;
+                if (fits_as_current(sp) && host_dir(sp, dir) == 0) drives_[sp.drive]->cwd = sp.dirs;
             }
         }
     }

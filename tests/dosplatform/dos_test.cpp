@@ -72,6 +72,28 @@ TEST(DosDrives, FindNextHandsOutWhatFindFirstListed) {
     EXPECT_EQ(d.find_first("C:\\*.BAT", 0, dta), err::kNoMoreFiles);
 }
 
+TEST(DosDrives, TheCurrentDirectoryStaysAsLongAsFunction47hCanReportIt) {
+    DosMachine pc;
+    pc.fixed('C', "c");
+    const std::string six = "AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF";  // 53 characters
+    pc.folder("c/AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGG.GGG/H");
+    pc.folder("c/AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG.G");
+    pc.run([&] {
+        vpc::Dos& d = dos(pc);
+        std::string dir;
+        EXPECT_EQ(d.change_dir("C:\\" + six + "\\GGGGGGGG.G"), err::kPathNotFound);  // 64
+        EXPECT_EQ(d.change_dir("C:\\" + six + "\\GGGGG.GGG"), 0);                    // 63
+        EXPECT_EQ(d.change_dir("H"), err::kPathNotFound);
+        d.current_dir(2, dir);
+        EXPECT_EQ(dir, six + "\\GGGGG.GGG");
+        uint16_t h = 0;
+        EXPECT_EQ(d.create("NEU.TXT", 0, h), 0);  // relative paths still resolve
+        return 0;
+    });
+    EXPECT_TRUE(std::filesystem::exists(
+        pc.host("c/AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGG.GGG/NEU.TXT")));
+}
+
 TEST(DosFiles, SharingModesConflictAsOnDos) {
     struct Case {
         uint8_t held, wanted;
