@@ -150,6 +150,8 @@ void text_view(const char* name, int row, int column, int height, int width, con
     pm->last_key = 0;
     while (pm->last_key == 0) edit_selection_field(w, w, 1, area, nullptr);
     rt_free(area);
+    // The lines stay the caller's: a scrolling text must not be released with the window.
+    w->fields[0].items = nullptr;
 }
 
 void pick_from_list(const char* name, char* dest) {

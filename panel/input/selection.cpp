@@ -154,7 +154,7 @@ uint16_t edit_selection_field(Window* w, Window* key_window, int number, char* m
             line_scrolled = true;
         }
         for (int line = 1; line <= v.visible; ++line) {
-            if (marks_due) write_mark(v, line, top + line - 1);
+            if (marks_due && !text_list) write_mark(v, line, top + line - 1);
             if (v.scrolls && all_due) write_item(v, line, top + line - 1, window_colour(w, text_list ? 1 : 2));
         }
         if (!text_list && !draw_only && v.visible > 0) paint_bar(v, bar, window_colour(w, bar_role));

@@ -123,6 +123,8 @@ public:
         run.at_key_wait = [this](vpc::Machine& m, std::size_t) { waits.push_back(screen_of(m)); };
         program_body() = std::move(body);
         outcome = vpc::run_headless(run, body_program);
+        // Faults of the program that the PC noticed (a heap block released twice ...).
+        for (const auto& report : outcome.machine->reports()) ADD_FAILURE() << "virtual PC: " << report;
         beeps = 0;
         for (const auto& t : outcome.tones) beeps += t.divisor == 1331000u / 1000;
         return outcome.status;
