@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -298,6 +299,25 @@ bool Dos::redirection(int index, std::string& local, std::string& network, bool&
         return true;
     }
     return false;
+}
+
+uint16_t Dos::disk_space(int drive, DiskSpace& space) const {
+    if (!drive_exists(drive)) return kInvalidDrive;
+    if (uint16_t e = medium(drive, false)) return e;
+    struct statvfs st {};
+    if (::fstatvfs(disk_of(drive)->root.get(), &st) != 0) return kGeneralFailure;
+    // The host's sizes in 512-byte sectors, clusters as large as the count needs (up to
+    // 32 KiB), counts cut at what 16 bits hold, as DOS reports a large disk.
+    const uint64_t total = uint64_t(st.f_blocks) * st.f_frsize;
+    const uint64_t free = full(drive) ? 0 : uint64_t(st.f_bavail) * st.f_frsize;
+    space.bytes_per_sector = 512;
+    space.sectors_per_cluster = 1;
+    while (space.sectors_per_cluster < 64 && total / (512u * space.sectors_per_cluster) > 0xFFFF)
+        space.sectors_per_cluster *= 2;
+    const uint64_t cluster = 512u * space.sectors_per_cluster;
+    space.total_clusters = uint16_t(std::min<uint64_t>(total / cluster, 0xFFFF));
+    space.free_clusters = uint16_t(std::min<uint64_t>(free / cluster, space.total_clusters));
+    return 0;
 }
 
 std::optional<DisketteState> Dos::unit_state(int unit) const {

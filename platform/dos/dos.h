@@ -75,6 +75,11 @@ public:
     uint16_t drive_attributes(int drive, uint16_t& attributes) const;
     // 5F02h: the redirection list entry `index` (local name "G:", network name, valid).
     bool redirection(int index, std::string& local, std::string& network, bool& valid) const;
+    // 36h: the room on a drive in 16-bit cluster counts (a drive named full has none).
+    struct DiskSpace {
+        uint16_t sectors_per_cluster = 0, free_clusters = 0, bytes_per_sector = 0, total_clusters = 0;
+    };
+    uint16_t disk_space(int drive, DiskSpace& space) const;
 
     // --- diskettes: physical units (INT 13h numbers) and their inserted diskette
     int diskette_units() const { return int(units_.size()); }

@@ -79,6 +79,18 @@ void Dos::interrupt(Regs& r) {
             r.bx = v.off;
             return;
         }
+        case 0x36: {
+            DiskSpace space;
+            if (disk_space(r.dl == 0 ? current_drive_ : r.dl - 1, space)) {
+                r.ax = 0xFFFF;  // no such drive (or no medium to measure)
+                return;
+            }
+            r.ax = space.sectors_per_cluster;
+            r.bx = space.free_clusters;
+            r.cx = space.bytes_per_sector;
+            r.dx = space.total_clusters;
+            return;
+        }
         case 0x39: result(make_dir(path(r.ds, r.dx)), r.ax); return;
         case 0x3A: result(remove_dir(path(r.ds, r.dx)), r.ax); return;
         case 0x3B: result(change_dir(path(r.ds, r.dx)), r.ax); return;

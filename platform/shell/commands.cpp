@@ -26,6 +26,14 @@ const char* dos_error_text(int code) {
     }
 }
 
+const char* create_error_text(int code, const std::string& path) {
+    uint64_t free = 0;
+    if (code == kAccessDenied && path.size() > 1 && path[1] == ':' && dos_free_space(path[0] - 'A' + 1, free) &&
+        free == 0)
+        return "Nicht genügend Speicherplatz auf dem Datenträger"_cp;
+    return dos_error_text(code);
+}
+
 namespace {
 
 const char* const kParamCount = "Ungültige Parameteranzahl"_cp;
@@ -117,7 +125,7 @@ void cmd_copy(Shell& sh, const std::string& tail) {
         if (args.size() < 2 || !qualify(sh, args[1], to)) return copied(0);
         if (!read_text(typed)) return;
         if (const int e = write_file(to, typed, false)) {
-            put_line(e == -1 ? "Nicht genügend Speicherplatz auf dem Datenträger"_cp : dos_error_text(e));
+            put_line(e == -1 ? "Nicht genügend Speicherplatz auf dem Datenträger"_cp : create_error_text(e, to));
             return copied(0);
         }
         return copied(1);
@@ -168,7 +176,7 @@ void cmd_copy(Shell& sh, const std::string& tail) {
                 break;
             }
             if (e) {
-                put_line(dos_error_text(e));
+                put_line(create_error_text(e, to));
                 break;
             }
         }
@@ -350,6 +358,8 @@ void cmd_dir(Shell& sh, const std::string& tail) {
         if (paged && ++lines % 23 == 0 && i + 1 < found.size()) cmd_pause(sh, "");
     }
     put_line(format("%9ld Datei(en) %12ld Byte", long(found.size()), bytes));
+    uint64_t free = 0;
+    if (dos_free_space(full[0] - 'A' + 1, free)) put_line(format("%32ld Byte frei", long(free)));
 }
 
 void cmd_ver(Shell&, const std::string&) {

@@ -19,5 +19,8 @@ const InternalCommand* find_internal(const std::string& word);
 
 // The German message of a DOS error code, as the command processor shows it.
 const char* dos_error_text(int code);
+// The message for a file that could not be created on a fully qualified path: on a
+// drive without room, that there is none.
+const char* create_error_text(int code, const std::string& path);
 
 }  // namespace vpc::shell

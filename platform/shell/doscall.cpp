@@ -180,6 +180,16 @@ void dos_version(int& major, int& minor) {
     minor = r.ah;
 }
 
+bool dos_free_space(int drive, uint64_t& bytes) {
+    Regs r{};
+    r.ah = 0x36;
+    r.dl = uint8_t(drive);
+    call(r);
+    if (r.ax == 0xFFFF) return false;
+    bytes = uint64_t(r.ax) * r.bx * r.cx;
+    return true;
+}
+
 int dos_find_all(const std::string& pattern, uint8_t attrs, std::vector<DirEntry>& out) {
     DosLocal<uint8_t[128]> dta;
     Regs r{};

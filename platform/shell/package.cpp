@@ -131,7 +131,7 @@ int run_package(Shell& shell, const std::string& name, const std::string& conten
         }
         int h = -1;
         if (const int e = dos_create(path, h)) {
-            put_line(std::string(dos_error_text(e)) + " - " + path);
+            put_line(std::string(create_error_text(e, path)) + " - " + path);
             status = std::max(status, 1);
             continue;
         }

@@ -56,9 +56,12 @@ TEST_F(CopyCommand, AFullDriveOrALockedFileStopsTheCopy) {
     std::ofstream(root_ / "a" / "X.DAT", std::ios::binary) << std::string(5000, 'x');
     config_.faults.full = {'C'};
     auto o = run("COPY A:\\X.DAT C:\\");
-    // A drive without room refuses to create the file.
-    EXPECT_TRUE(shows(o, "Zugriff verweigert\n        0 Datei(en) kopiert")) << text(o);
+    // A drive without room refuses to create the file, and COPY says why; DIR shows it.
+    EXPECT_TRUE(shows(o, "Nicht genügend Speicherplatz auf dem Datenträger\n        0 Datei(en) kopiert")) << text(o);
     EXPECT_FALSE(fs::exists(host("X.DAT")));
+    put("ALT.TXT", "alt");
+    o = run("DIR C:\\");
+    EXPECT_TRUE(shows(o, "Byte\n                               0 Byte frei\n")) << text(o);
 
     config_.faults.full.clear();
     config_.faults.locked = {"C:\\ZEB\\X.DAT"};
@@ -122,6 +125,9 @@ TEST_F(FileCommands, DirListsEntriesAndCounts) {
     EXPECT_NE(t.find("ZEB      EXE      1234"), std::string::npos) << t;
     EXPECT_NE(t.find("ZEBSTART BAT         1"), std::string::npos) << t;
     EXPECT_NE(t.find("DATEN        <DIR>"), std::string::npos) << t;
+    EXPECT_NE(t.find("        5 Datei(en)         1235 Byte\n"), std::string::npos) << t;
+    EXPECT_EQ(t.find("        0 Byte frei"), std::string::npos) << t;
+    EXPECT_NE(t.find(" Byte frei\n"), std::string::npos) << t;
     o = run("DIR C:\\ZEB\\*.XYZ");
     EXPECT_TRUE(shows(o, "Datei nicht gefunden"));
 }
