@@ -19,6 +19,7 @@
 #include "panel/core/panel.h"
 #include "platform/bios/video.h"
 #include "platform/run/headless.h"
+#include "platform/seam/cp437.h"
 
 namespace panelc {
 
@@ -44,6 +45,16 @@ inline Screen screen_of(const vpc::Machine& m) {
     const auto view = vpc::screen_view(m);
     const uint8_t* p = m.memory.bytes.data() + vpc::linear(view.segment, 0);
     return Screen{std::vector<uint8_t>(p, p + view.rows * 160)};
+}
+
+// A UTF-8 text in code page 437, as the screen shows it.
+inline std::string cp(const std::string& utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const long c = cp437::decode_utf8(utf8.data(), utf8.size(), i);
+        out += char(c < 0 ? '?' : cp437::from_unicode(char32_t(c)));
+    }
+    return out;
 }
 
 // Lines joined with CR LF, as a DOS editor writes them.
