@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/dos/names.h"
 #include "platform/pc/machine.h"
 #include "platform/seam/cp437.h"
 #include "platform/seam/pc.h"
@@ -417,7 +418,13 @@ void cmd_if(Shell& sh, const std::string& tail) {
         case IfClause::Exist: {
             std::string full;
             std::vector<DirEntry> found;
-            holds = sh.full_path(c->left, full) == 0 && dos_find_all(full, 0, found) == 0;
+            if (sh.full_path(c->left, full)) break;
+            const auto [dir, base] = split_path(full);
+            // A device is in every directory: "IF EXIST C:\ZEB\NUL" asks for the directory.
+            if (vpc::is_device_name(base))
+                holds = is_directory(dir.size() > 3 ? dir.substr(0, dir.size() - 1) : dir);
+            else
+                holds = dos_find_all(full, 0, found) == 0;
             break;
         }
         case IfClause::Equal: holds = c->left == c->right; break;

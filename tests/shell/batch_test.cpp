@@ -72,14 +72,16 @@ TEST_F(BatchFile, IfErrorlevelExistAndTheirNegations) {
         "IF EXIST C:\\ZEB\\ZEB.EXE ECHO ZEB ist da\r\n"
         "IF EXIST C:\\ZEB\\FEHLT.EXE ECHO FEHLT ist da\r\n"
         "IF NOT EXIST C:\\ZEB\\FEHLT.EXE ECHO FEHLT fehlt\r\n"
+        "IF EXIST C:\\ZEB\\NUL ECHO Ordner ZEB da\r\n"
+        "IF EXIST C:\\FEHLT\\NUL ECHO Ordner FEHLT da\r\n"
         "IF a==b ECHO gleich\r\n"
         "IF NOT a==b ECHO ungleich\r\n");
     auto o = run("T");
     EXPECT_EQ(o.status, 3);  // the exit code of the last program the batch file ran
     const std::string t = text(o);
-    for (const char* shown : {"mindestens drei", "weniger als vier", "ZEB ist da", "FEHLT fehlt", "ungleich"})
+    for (const char* shown : {"mindestens drei", "weniger als vier", "ZEB ist da", "FEHLT fehlt", "Ordner ZEB da", "ungleich"})
         EXPECT_NE(t.find(shown), std::string::npos) << shown << "\n" << t;
-    for (const char* hidden : {"mindestens vier", "FEHLT ist da", "gleich\n"})
+    for (const char* hidden : {"mindestens vier", "FEHLT ist da", "Ordner FEHLT da", "gleich\n"})
         EXPECT_EQ(t.find(std::string("\n") + hidden), std::string::npos) << hidden << "\n" << t;
 }
 
