@@ -3,6 +3,7 @@
 #include "demo/zb/zb.h"
 #include "installer/installer.h"
 #include "logo/logo.h"
+#include "platform/shell/command.h"
 #include "pmdemo/pmdemo.h"
 
 namespace vpc {
@@ -13,6 +14,7 @@ std::map<std::string, ProgramMain> system_programs() {
         {"ZBUPDATE.EXE", zbupdate_main},
         {"ZB.EXE", zb_main},
         {"PMDEMO.EXE", pmdemo_main},
+        {"COMMAND.COM", command_main},  // a second command processor, as COMSPEC names it
     };
 }
 

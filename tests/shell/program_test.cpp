@@ -55,6 +55,18 @@ TEST_F(Programs, WhatCannotBeRunSaysSoAndFails) {
     }
 }
 
+TEST_F(Programs, CommandComRunsASecondCommandProcessor) {
+    put("COMMAND.COM", "");
+    put("SETERR.EXE", "MZ");
+    programs_["SETERR.EXE"] = [](int, char**) { return 7; };
+    auto o = run("COMMAND /C SETERR");
+    EXPECT_EQ(o.status, 7) << text(o);
+    // Without /C it prompts until EXIT, then the first one goes on.
+    o = run("", "COMMAND{Enter}ECHO innen{Enter}EXIT{Enter}ECHO aussen{Enter}EXIT{Enter}", true);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_TRUE(shows(o, "C:\\>ECHO innen\ninnen\n\nC:\\>EXIT\n\nC:\\>ECHO aussen\naussen\n")) << text(o);
+}
+
 // A package: the archive behind an .EXE stub.
 class Package : public ShellTest {
 protected:
