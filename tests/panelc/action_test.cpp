@@ -13,7 +13,7 @@ const std::vector<std::string> bar_library = {
     ":BAR",
     "3;5;20;70;1;0",
     ".fkeys",
-    "01001000001000",
+    "01001000000100",
     ".action 3",
     "Datei;Bearbeiten;Ansicht",
     "PD1;PD2;PD3",
@@ -25,11 +25,20 @@ const std::vector<std::string> bar_library = {
     ":LEER",
     "3;5;20;70;1;1",
     ".fkeys",
-    "01001000001000",
+    "01001000000100",
     ".action 3",
     "Datei;Bearbeiten;Ansicht",
     "PD1;PD2;PD3",
     ".select s",
+    ":FORM",
+    "3;5;20;70;1;1",
+    ".fkeys",
+    "11001000000100",
+    ".action 3",
+    "Datei;Bearbeiten;Ansicht",
+    "PD1;PD2;PD3",
+    ".input A",
+    "Name: [          ]",
     ":PD1",
     "Neu",
     "Laden",
@@ -197,6 +206,38 @@ TEST(ActionBar, SwitchingAChoiceOfNoActionBarIsFatal) {
         choice_switch_off("BAR", 45);
     }, "{Enter}"), status_of(9960));
     EXPECT_TRUE(pc.at(0).shows("Ein Eintrag der Aktionsleiste"));
+}
+
+TEST(ActionBar, F10InAFieldGoesToTheBarAndEscBackToTheField) {
+    LibraryPc pc;
+    std::string typed;
+    pc.library(bar_library);
+    BarRun r;
+    pc.run([&] {
+        window_open("FORM");
+        char data[12] = {};
+        r.result = dialog_run("FORM", data);
+        r.last_key = pm_last_key();
+        typed = data;
+    }, "ab{F10}{Right}{Esc}cd{KPEnter}");
+    EXPECT_EQ(r.result, 1);  // the field in which the dialog ended
+    EXPECT_EQ(r.last_key, key_eingabe);
+    EXPECT_EQ(typed.substr(0, 4), "ABCD");
+    EXPECT_EQ(pc.at(4).attr(bar_row, bearbeiten), selected_role);
+    EXPECT_EQ(pc.at(5).attr(bar_row, bearbeiten), bar_role);
+    EXPECT_EQ(pc.beeps, 0);
+
+    // A pick from the bar ends the dialog with its code.
+    LibraryPc pick;
+    pick.library(bar_library);
+    pick.run([&] {
+        window_open("FORM");
+        char data[12] = {};
+        r.result = dialog_run("FORM", data);
+        r.last_key = pm_last_key();
+    }, "{F10}{Enter}3");
+    EXPECT_EQ(r.result, 13);
+    EXPECT_EQ(r.last_key, key_f10);
 }
 
 TEST(ActionBar, F10OnTheBarOfAWindowWhoseOnlyFieldIsAnEmptyListDoesNothing) {

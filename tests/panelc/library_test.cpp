@@ -288,6 +288,17 @@ TEST(PanelLibrary, AScrollingListMustBeThePanelsOnlyField) {
     EXPECT_FALSE(s.shows("Auch nicht"));
 }
 
+TEST(PanelLibrary, ALibraryThatCannotBeOpenedEndsTheStartWith9930) {
+    LibraryPc pc;
+    pc.library(adresse);
+    pc.configure = [](vpc::MachineConfig& c) { c.faults.locked.push_back("C:\\TEST.PAN"); };
+    bool started = false;
+    EXPECT_EQ(pc.run([&] { started = true; }, "{Enter}"), status_of(9930));
+    EXPECT_FALSE(started);
+    ASSERT_FALSE(pc.waits.empty());
+    EXPECT_TRUE(pc.last_wait().shows("Die Datei mit den Bildschirmmasken"));
+}
+
 TEST(PanelLibrary, FKeyLabelsComeFromTheLibrary) {
     LibraryPc pc;
     std::vector<std::string> lines = {":MASKE", "3;5;12;60;1;0", ".fkeys", "11100000000100", ":F_KEYS",

@@ -128,6 +128,7 @@ public:
         c.dir = dir_;
         run.config.drives.push_back(c);
         run.config.start = "C:\\TEST.EXE";
+        if (configure) configure(run.config);
         run.keys = keys;
         run.timeout_s = 60;
         waits.clear();
@@ -150,6 +151,7 @@ public:
     // The last screen before the program went on after its last key.
     Screen last_wait() const { return at(int(waits.size()) - 1); }
 
+    std::function<void(vpc::MachineConfig&)> configure;  // changes to the machine before the run
     std::vector<Screen> waits;
     vpc::HeadlessOutcome outcome;
     int beeps = 0;
