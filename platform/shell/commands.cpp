@@ -324,12 +324,12 @@ void cmd_dir(Shell& sh, const std::string& tail) {
     const bool paged = switches.find('P') != std::string::npos;
     std::string full;
     if (!qualify(sh, args.empty() ? "." : args[0], full)) return;
-    if (!has_wildcard(full)) {
-        if (is_directory(full))
-            full = join(full, "*.*");
-        else if (split_path(full).second.find('.') == std::string::npos)
-            full += ".*";
-    }
+    // A directory lists all of it; a name without extension, with or without
+    // wildcards, stands for every extension ("DIR ZEB*" is "DIR ZEB*.*").
+    if (!has_wildcard(full) && is_directory(full))
+        full = join(full, "*.*");
+    else if (split_path(full).second.find('.') == std::string::npos)
+        full += ".*";
     const auto [dir, pattern] = split_path(full);
     put_line(std::string(" Datenträger in Laufwerk "_cp) + full[0] + " hat keine Bezeichnung");
     put_line(" Verzeichnis von " + (dir.size() > 3 ? dir.substr(0, dir.size() - 1) : dir));

@@ -128,6 +128,9 @@ TEST_F(FileCommands, DirListsEntriesAndCounts) {
     EXPECT_NE(t.find("        5 Datei(en)         1235 Byte\n"), std::string::npos) << t;
     EXPECT_EQ(t.find("        0 Byte frei"), std::string::npos) << t;
     EXPECT_NE(t.find(" Byte frei\n"), std::string::npos) << t;
+    o = run("DIR C:\\ZEB\\ZEB*");
+    EXPECT_TRUE(shows(o, "ZEB      EXE      1234")) << text(o);
+    EXPECT_TRUE(shows(o, "ZEBSTART BAT         1")) << text(o);
     o = run("DIR C:\\ZEB\\*.XYZ");
     EXPECT_TRUE(shows(o, "Datei nicht gefunden"));
 }
