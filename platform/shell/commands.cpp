@@ -340,7 +340,10 @@ void cmd_dir(Shell& sh, const std::string& tail) {
         return;
     }
     long bytes = 0;
-    int lines = 0;
+    // /P: a screenful at a time, the header lines included, the question on the last row.
+    const int rows = peek_byte(0x40, 0x84) ? peek_byte(0x40, 0x84) + 1 : 25;
+    const int page = rows - 2;
+    int lines = 3;
     std::string row;
     for (std::size_t i = 0; i < found.size(); ++i) {
         bytes += found[i].size;
@@ -356,7 +359,7 @@ void cmd_dir(Shell& sh, const std::string& tail) {
             text = dir_line(found[i]);
         }
         put_line(text);
-        if (paged && ++lines % 23 == 0 && i + 1 < found.size()) cmd_pause(sh, "");
+        if (paged && ++lines % page == 0 && i + 1 < found.size()) cmd_pause(sh, "");
     }
     put_line(format("%9ld Datei(en) %12ld Byte", long(found.size()), bytes));
     uint64_t free = 0;

@@ -135,6 +135,21 @@ TEST_F(FileCommands, DirListsEntriesAndCounts) {
     EXPECT_TRUE(shows(o, "Datei nicht gefunden"));
 }
 
+TEST_F(FileCommands, DirPageByPageFillsTheScreenWithTheHeaderFirst) {
+    for (int i = 10; i < 60; ++i) put("F" + std::to_string(i) + ".TXT", "x");
+    auto o = run("", "DIR /P{Enter}", true);  // the keys end at the first question
+    auto r = rows(o);
+    EXPECT_EQ(r[1], " Datenträger in Laufwerk C hat keine Bezeichnung") << text(o);
+    EXPECT_EQ(r[4].substr(0, 3), "F10");
+    EXPECT_EQ(r[24], "Weiter mit beliebiger Taste . . .");
+    o = run("", "DIR /P{Enter}x", true);  // the next page: below the last question, 23 more
+    r = rows(o);
+    EXPECT_EQ(r[0], "Weiter mit beliebiger Taste . . .") << text(o);
+    EXPECT_EQ(r[1].substr(0, 3), "F30");
+    EXPECT_EQ(r[23].substr(0, 3), "F52");
+    EXPECT_EQ(r[24], "Weiter mit beliebiger Taste . . .");
+}
+
 using Redirection = ShellTest;
 
 TEST_F(Redirection, OutputGoesToFilesOrNowhereAndInputComesFromFiles) {
