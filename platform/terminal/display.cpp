@@ -165,6 +165,8 @@ std::string TerminalDisplay::restore_sequence() const {
 void TerminalDisplay::close(const Machine* final) {
     if (!open_) return;
     set_term(screen_);
+    // The program's last drawing, whatever the frame rate let through before.
+    if (final) frame(*final);
     if (!set_shape_.empty()) send("\033[0 q");
     const std::string keypad = capability("rmkx");
     send(keypad.c_str());
@@ -207,7 +209,7 @@ bool TerminalDisplay::follow_terminal_size() {
     return true;
 }
 
-void TerminalDisplay::frame(Machine& m) {
+void TerminalDisplay::frame(const Machine& m) {
     follow_terminal_size();
     const ScreenView v = screen_view(m);
     char text[160];
@@ -233,7 +235,7 @@ void TerminalDisplay::frame(Machine& m) {
         mode_ = v.mode;
     }
     CursesSink sink(v.mono, sixteen_colours_, colour_);
-    mirror_.update(m.memory.at(v.cell_address(0, 0)), v.rows, sink);
+    mirror_.update(m.memory.bytes.data() + v.cell_address(0, 0), v.rows, sink);
     show_cursor(v);
     wnoutrefresh(stdscr);
     doupdate();

@@ -28,8 +28,8 @@ public:
     void refresh(Machine& m, bool now) override;
     void bell() override;
 
-    // Leaves curses. With `final`, the PC's last screen is drawn again on the terminal's
-    // normal screen, which leaving the alternate screen would otherwise bring back.
+    // Leaves curses. With `final`, the PC's last screen is shown first, and drawn again on
+    // the terminal's normal screen, which leaving the alternate screen would bring back.
     void close(const Machine* final);
     // What puts the terminal back as curses found it (keypad, cursor, colours, screen),
     // for a signal handler that cannot call curses.
@@ -39,7 +39,7 @@ private:
     struct Style;
     class CursesSink;
     void send(const std::string& sequence);
-    void frame(Machine& m);
+    void frame(const Machine& m);
     void show_notice(const std::string& text);
     bool follow_terminal_size();
     void show_cursor(const ScreenView& v);

@@ -171,6 +171,20 @@ TEST(TerminalDisplay, ChangedFieldCostsNoRedrawOfTheRest) {
     EXPECT_EQ(t.take(), "") << "an unchanged screen writes nothing";
 }
 
+// The program's last drawing may come within a frame of the one before; the terminal
+// must show it when the run ends, also where there is no alternate screen to leave.
+TEST(TerminalDisplay, LastDrawingIsShownWhenTheRunEnds) {
+    auto m = vpc::boot(vpc::MachineConfig{}, true);
+    RecordedTerminal t(25, "linux");
+    t.display->refresh(*m, true);
+    t.take();
+    put(*m, 20, 27, "\xC8" "end", 0x1F);
+    t.display->refresh(*m, false);  // within the frame interval: not yet drawn
+    t.display->close(m.get());
+    const std::string out = t.take();
+    EXPECT_NE(out.find("\xE2\x95\x9A" "end"), std::string::npos) << readable(out);
+}
+
 TEST(TerminalDisplay, EachToneRingsTheBellOnce) {
     auto m = vpc::boot(vpc::MachineConfig{}, true);
     RecordedTerminal t;
