@@ -45,10 +45,7 @@ void switch_choice(const char* name, int code, char mark) {
     Window* w = window_find(name, "9958");
     const int p = code / 10;
     const int e = code % 10;
-    if (w->action_count == 0 || code < 0 || p > w->action_count) {
-        set_message_param(name);
-        pm_fatal("9960");
-    }
+    if (w->action_count == 0 || code < 0 || p > w->action_count) pm_fatal("9960");
     w->action_marks[code] = mark;
     if (p < 1 || e < 1 || !w->actions[p - 1].pulldown) return;
     Window* pulldown = window_find(w->actions[p - 1].pulldown, nullptr);
