@@ -299,6 +299,37 @@ TEST(PanelLibrary, ALibraryThatCannotBeOpenedEndsTheStartWith9930) {
     EXPECT_TRUE(pc.last_wait().shows("Die Datei mit den Bildschirmmasken"));
 }
 
+struct Faulty {
+    const char* what;
+    std::vector<std::string> lines;  // a panel named BAD and what it needs
+    int number;
+    const char* shown;  // the message text and the message parameter
+    const char* parameter;
+};
+
+class FaultyPanels : public ::testing::TestWithParam<Faulty> {};
+
+TEST_P(FaultyPanels, EndTheProgramWithTheirMessage) {
+    const Faulty& f = GetParam();
+    LibraryPc pc;
+    pc.library(f.lines);
+    EXPECT_EQ(pc.run([] { window_open("BAD"); }, "{Enter}"), status_of(f.number)) << f.what;
+    ASSERT_FALSE(pc.waits.empty());
+    EXPECT_TRUE(pc.last_wait().shows(f.shown)) << f.what;
+    EXPECT_TRUE(pc.last_wait().shows(f.parameter)) << f.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PanelLibrary, FaultyPanels,
+    ::testing::Values(
+        Faulty{"a pull-down without its label",
+               {":BAD", "3;5;20;70;1;0", ".fkeys", "01000000000100", ".action 2", "Eins;Zwei", "PDX;FEHLT", ":PDX", "A"},
+               9931, "Die oben genannte Bildschirmmaske", "FEHLT"},
+        Faulty{"a text slot beyond the inner width", {":BAD", "3;5;8;16;1;0", ".text", "123456789&x"}, 9933,
+               "Ein Text oder eine Liste passt nicht", "BAD"},
+        Faulty{"a window below the screen", {":BAD", "3;5;30;70;1;0", ".text", "Text"}, 9934,
+               "Das oben genannte Fenster passt nicht", "BAD"}));
+
 TEST(PanelLibrary, FKeyLabelsComeFromTheLibrary) {
     LibraryPc pc;
     std::vector<std::string> lines = {":MASKE", "3;5;12;60;1;0", ".fkeys", "11100000000100", ":F_KEYS",
