@@ -169,33 +169,18 @@ void help_show(const char* help_name) {
     rt_free(text);
 }
 
-void help_index() {
-    if (help->depth == max_help_windows) {
-        warning_box("9923");
-        return;
-    }
-    if (!memory_free(6600)) {
-        error_box("9902");
-        return;
-    }
-    DosFile* file = open_help_file();
-    if (!file) return;
-    char name[help_window_name_size];
-    if (help_window_open(name, "01111000001000", "HELPINDEX", file) != 0) {
-        rt_fclose(file);
-        return;
-    }
-    auto* names = static_cast<char*>(rt_calloc(max_index_entries, help_name_size));
-    auto* texts = static_cast<char*>(rt_calloc(max_index_entries, index_text_size));
-    if (!names || !texts) pm_fatal("9902");
+namespace {
+
+// Reads the index entries from the file (and closes it), then runs the index window.
+void run_index(const char* name, char* names, char* texts, DosFile* file) {
     int count = 0;
     int width = 0;
     char line[index_line_size];
     while (count < max_index_entries) {
         if (read_panel_line(line, index_line_size, file) < 0 || line[0] == ':' || line[0] == '\0') break;
         char* entry_name = names + count * help_name_size;
-        std::memcpy(entry_name, line, 11);
-        entry_name[11] = '\0';
+        // The name column, blanks included (calloc left the slot's NUL in place).
+        for (int i = 0; i < help_name_size - 1 && line[i]; ++i) entry_name[i] = line[i];
         const int length = int(std::strlen(line));
         char* entry_text = texts + count * index_text_size;
         int text_length = length > 12 ? length - 12 : 0;
@@ -229,6 +214,26 @@ void help_index() {
     }
     close_help_windows(close);
     pm->last_key = 0;
+}
+
+}  // namespace
+
+void help_index() {
+    if (help->depth == max_help_windows) {
+        warning_box("9923");
+        return;
+    }
+    auto* names = memory_free(6600) ? static_cast<char*>(rt_calloc(max_index_entries, help_name_size)) : nullptr;
+    auto* texts = names ? static_cast<char*>(rt_calloc(max_index_entries, index_text_size)) : nullptr;
+    if (!texts) {
+        error_box("9902");
+    } else if (DosFile* file = open_help_file()) {
+        char name[help_window_name_size];
+        if (help_window_open(name, "01111000001000", "HELPINDEX", file) == 0)
+            run_index(name, names, texts, file);
+        else
+            rt_fclose(file);
+    }
     rt_free(names);
     rt_free(texts);
 }
