@@ -7,6 +7,22 @@
 
 #include "platform/seam/cp437.h"
 #include "platform/seam/crt.h"
+#include "platform/seam/pc.h"
+
+namespace {
+
+// The logo leaves the cursor at the top of the screen; the line and the prompt after
+// it go below the logo's frame (rows 13 to 20) instead of over its banner.
+void cursor_below_logo() {
+    Regs r{};
+    r.ah = 0x02;
+    r.bh = 0;
+    r.dh = 22;
+    r.dl = 0;
+    int86(0x10, r);
+}
+
+}  // namespace
 
 int zb_main(int argc, char** argv) {
     char program_dir[80] = "";
@@ -19,6 +35,7 @@ int zb_main(int argc, char** argv) {
     if (DosFile* f = rt_fopen(logo, "rb")) {
         rt_fclose(f);
         rt_system(logo);
+        cursor_below_logo();
     }
     rt_printf("%s%s  %s%s  %s%s\r\n", "Programme: "_cp, program_dir, "Daten: "_cp, argc > 1 ? argv[1] : "-",
               "Kürzel: "_cp, argc > 2 ? argv[2] : "-");

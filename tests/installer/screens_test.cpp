@@ -171,4 +171,24 @@ TEST_F(Screens, SecondRunStartsFromTheFirstRunsProfile) {
     expect_text(s, 22, 47, "      ", s.attr(22, 47));  // ABR shows as an empty field
 }
 
+// The installed application started through C:\ZEB.BAT: the logo stays whole and the
+// line with the directories and the nickname, and the prompt after it, stand below it.
+TEST_F(Screens, InstalledApplicationShowsItsLineBelowTheLogo) {
+    package_diskette();
+    ASSERT_EQ(run("{Enter}{KPEnter}{KPEnter}{Enter}").run.status, 0);
+    vpc::HeadlessRun r;
+    r.config = config_;
+    r.start = "C:\\COMMAND.COM";
+    r.args = {"/C", "C:\\ZEB.BAT"};
+    const vpc::HeadlessOutcome o = vpc::run_headless(r, nullptr);
+    ASSERT_EQ(o.status, 0) << o.error;
+    const Screen s{o.screen, o.attrs};
+    EXPECT_EQ(s.at(12, 32, 17), u32("Personal Computer")) << s.text();
+    EXPECT_EQ(s.at(3, 19, 45), u32("▀▀▀▀▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀▀▀  ")) << s.text();
+    EXPECT_EQ(s.at(1, 1, 80), std::u32string(80, U' ')) << s.text();
+    EXPECT_TRUE(s.shows("Programme: C:\\ZEB  Daten: A:\\  Kürzel: ABR")) << s.text();
+    for (int row = 1; row <= 21; ++row)
+        EXPECT_EQ(s.rows[std::size_t(row - 1)].find("Programme:"), std::string::npos) << "row " << row;
+}
+
 }  // namespace
