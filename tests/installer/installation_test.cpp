@@ -112,6 +112,15 @@ std::vector<Scenario> scenarios() {
                  "{Enter}" + data_dir("C:\\ZEB") + "{KPEnter}{Enter}", {}, kOnC, 0,
                  installed("C:\\ZEB", "C:\\ZEB", "ABR", true), kCleanedUp,
                  profile("C:\\ZEB", "C:\\ZEB", "ABR", "C:\\EMU\\RECEIVE.EXE", 1), {}, {}});
+    // An empty diskette drive is still a diskette drive: offered, and its root accepted
+    // as the data directory.
+    t.push_back({"EmptyDisketteDriveOfferedAndItsRootAcceptedForData",
+                 [](InstallerPc& pc) {
+                     host_with("RECEIVE.EXE")(pc);
+                     pc.config_.drives[0].disks = {{pc.host("a"), vpc::DisketteState::Empty}};
+                 },
+                 "{Enter}{KPEnter}{Enter}", {}, kOnC, 0, installed("C:\\ZEB", "A:\\", "ABR"), kCleanedUp,
+                 profile("C:\\ZEB", "A:\\", "ABR", "C:\\EMU\\RECEIVE.EXE", 1), {"Disketten-Laufwerk A:"}, {}});
     t.push_back({"HostReceiveSessionNotReadyConfirmedWithNickname", host_with("RECEIVE.EXE"),
                  "{Enter}{Down} " + data_dir("C:\\ZEB") + "{Enter}XY{KPEnter}{KPEnter}{Enter}", {}, kOnC, 0,
                  installed("C:\\ZEB", "C:\\ZEB", "XY", true), kCleanedUp,
