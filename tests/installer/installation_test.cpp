@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "installer_pc.h"
+#include "panel/core/panel.h"
 
 namespace {
 
@@ -23,6 +24,14 @@ struct Look {
     std::string starts; // ... starting with this text
 };
 
+// A message box: its whole text, the window it stands in ("WARNING" or "ERROR", told by
+// the frame's colour), and the row of the field the cursor is in once it is closed.
+struct Box {
+    std::string text;
+    bool error = false;
+    int focus_row = 0;  // 0: not looked at
+};
+
 struct Scenario {
     const char* name;
     std::function<void(InstallerPc&)> setup;
@@ -35,6 +44,7 @@ struct Scenario {
     std::optional<Profile> profile;             // of C:\ZEB\ZBUPDATE.PRO; none: no profile there
     std::vector<std::string> shown;             // texts some screen at a key wait showed
     std::vector<Look> looks;
+    std::optional<Box> box = std::nullopt;
 };
 
 void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
@@ -214,35 +224,55 @@ std::vector<Scenario> scenarios() {
     t.push_back({"EscOnTheMainPanel", [](InstallerPc& pc) { pc.package_diskette(); }, "{Enter}{Esc}", {},
                  "A:\\ZBUPDATE.EXE", 0, {}, kNothingInstalled, std::nullopt, {"Disketten-Laufwerk A:"}, {}});
 
-    // Every validation message, then Esc on the main panel.
+    // Every validation message, then Esc on the main panel. One diskette drive A: with B:
+    // as its second letter; the main panel has field 2 on row 14 and field 3 on row 15.
+    const auto with_b = [](InstallerPc& pc) {
+        pc.installer_on_c();
+        pc.package_diskette();
+        vpc::DriveConfig b;
+        b.letter = 'B';
+        b.type = vpc::DriveType::Diskette;
+        b.same_as = 'A';
+        pc.config_.drives.insert(pc.config_.drives.begin() + 1, b);
+    };
     const struct {
         const char* name;
         std::string keys;
-        const char* message;
+        Box box;
     } invalid[] = {
-        {"ProgramDirectoryEmpty", program_dir(""), "Verzeichnis für ZEB-Programme"},
-        {"DataDirectoryEmpty", data_dir(""), "Verzeichnis für ZEB-Daten"},
-        {"NoDriveLetter", program_dir("ZEB"), "Das Ziel muß mit Laufwerk und"},
-        {"NoBackslashAfterTheColon", program_dir("C:ZEB"), "Das Ziel muß mit Laufwerk und"},
-        {"ProgramsOnADiskette", program_dir("A:\\ZEB"), "auf einem Disketten-Laufwerk"},
-        {"DataInADisketteSubdirectory", data_dir("A:\\DATEN"), "Unterverzeichnisse für die"},
-        {"SecondLetterOfTheOnlyDisketteDrive", data_dir("B:\\"), "Ungültiges Laufwerk angegeben!"},
-        {"NoSuchDrive", program_dir("Q:\\ZEB"), "Das angegebene Laufwerk existiert"},
-        {"DirectoryNameTooLong", program_dir("C:\\VERYLONGNAME\\X"), "Der angegebene Pfad ist ungültig."},
+        {"ProgramDirectoryEmpty", program_dir(""), {"Verzeichnis für ZEB-Programme\nmuß angegeben werden.", false, 14}},
+        {"DataDirectoryEmpty", data_dir(""), {"Verzeichnis für ZEB-Daten\nmuß angegeben werden.", false, 15}},
+        {"NoDriveLetter", program_dir("ZEB"), {"Das Ziel muß mit Laufwerk und\nVerzeichnis angegeben werden.", false, 14}},
+        {"NoBackslashAfterTheColon", data_dir("C:ZEB"),
+         {"Das Ziel muß mit Laufwerk und\nVerzeichnis angegeben werden.", false, 15}},
+        {"ProgramsOnADiskette", program_dir("A:\\ZEB"),
+         {"Die ZEB-Programme können nicht\nauf einem Disketten-Laufwerk\ninstalliert werden!", false, 14}},
+        {"DataInADisketteSubdirectory", data_dir("A:\\DATEN"),
+         {"Ungültiger Pfad. Bitte beachten Sie\nauch, daß auf einer Diskette keine\nUnterverzeichnisse für die\n"
+          "Installation der ZEB erlaubt sind!",
+          false, 15}},
+        {"DataOnADisketteWithoutTheBackslash", data_dir("A:X"),
+         {"Ungültiger Pfad. Bitte beachten Sie\nauch, daß auf einer Diskette keine\nUnterverzeichnisse für die\n"
+          "Installation der ZEB erlaubt sind!",
+          false, 15}},
+        {"SecondLetterOfTheOnlyDisketteDrive", data_dir("B:\\"), {"Ungültiges Laufwerk angegeben!", false, 15}},
+        {"NoSuchDrive", program_dir("Q:\\ZEB"), {"Das angegebene Laufwerk existiert\nnicht.", false, 14}},
+        {"DirectoryNameTooLong", program_dir("C:\\VERYLONGNAME\\X"), {"Der angegebene Pfad ist ungültig.", false, 14}},
     };
     for (const auto& v : invalid)
-        t.push_back({v.name,
-                     [](InstallerPc& pc) {
-                         pc.installer_on_c();
-                         pc.package_diskette();
-                         vpc::DriveConfig b;
-                         b.letter = 'B';
-                         b.type = vpc::DriveType::Diskette;
-                         b.same_as = 'A';
-                         pc.config_.drives.insert(pc.config_.drives.begin() + 1, b);
-                     },
-                     "{Enter}" + v.keys + "{KPEnter}{Enter}{Esc}", {}, kOnC, 0, {}, kNothingInstalled, std::nullopt,
-                     {v.message}, {}});
+        t.push_back({v.name, with_b, "{Enter}" + v.keys + "{KPEnter}{Enter}{Esc}", {}, kOnC, 0, {}, kNothingInstalled,
+                     std::nullopt, {}, {}, v.box});
+    // A directory that cannot be created (the drive is full): the error box, then the
+    // cursor in that field.
+    t.push_back({"DirectoryCannotBeCreated",
+                 [](InstallerPc& pc) {
+                     pc.installer_on_c();
+                     pc.package_diskette();
+                     pc.config_.faults.full = {'C'};
+                 },
+                 "{Enter}" + data_dir("C:\\ZEB\\NEU") + "{KPEnter}{KPEnter}{Enter}{Esc}", {}, kOnC, 0, {},
+                 {"c/ZEB/NEU", "c/ZEB.BAT"}, std::nullopt, {"existiert nicht."}, {},
+                 Box{"Das angegebene Verzeichnis konnte\nnicht angelegt werden.", true, 15}});
 
     t.push_back({"CreatePathChosen",
                  [](InstallerPc& pc) {
@@ -330,6 +360,31 @@ TEST_P(Installation, EndsWithTheExpectedFilesAndScreens) {
             if (!at && w.shows(look.when)) at = &w;
         ASSERT_TRUE(at) << "never shown: " << look.when << "\n" << seen;
         EXPECT_EQ(at->rows[std::size_t(look.row - 1)].substr(0, look.starts.size()), look.starts) << seen;
+    }
+    if (s.box) {
+        std::vector<std::string> lines;
+        for (std::size_t from = 0;;) {
+            const std::size_t nl = s.box->text.find('\n', from);
+            lines.push_back(s.box->text.substr(from, nl - from));
+            if (nl == std::string::npos) break;
+            from = nl + 1;
+        }
+        // The message windows stand at row 14, column 35; the text begins on their third inner row.
+        std::size_t at = o.waits.size();
+        for (std::size_t i = 0; i < o.waits.size() && at == o.waits.size(); ++i)
+            if (o.waits[i].at(17, 37, int(u32(lines[0]).size())) == u32(lines[0])) at = i;
+        ASSERT_LT(at, o.waits.size()) << "never shown: " << s.box->text << "\n" << seen;
+        const Screen& w = o.waits[at];
+        for (std::size_t l = 0; l < lines.size(); ++l) {
+            const std::u32string want = u32(lines[l]) + U' ';  // and nothing after it
+            EXPECT_EQ(w.at(17 + int(l), 37, int(want.size())), want) << w.text();
+        }
+        EXPECT_EQ(w.at(17 + int(lines.size()), 37, 10), std::u32string(10, U' ')) << w.text();
+        EXPECT_EQ(w.attr(14, 35), colour_table_colour[s.box->error ? 37 : 33]) << w.text();
+        if (s.box->focus_row) {
+            ASSERT_LT(at + 1, o.waits.size());
+            EXPECT_EQ(o.waits[at + 1].cursor_row, s.box->focus_row) << o.waits[at + 1].text();
+        }
     }
 }
 

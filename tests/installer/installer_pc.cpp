@@ -1,5 +1,7 @@
 #include "installer_pc.h"
 
+#include "platform/bios/video.h"
+
 namespace installer_test {
 
 std::u32string u32(const std::string& s) {
@@ -76,7 +78,8 @@ Outcome InstallerPc::run(const std::string& keys, std::vector<std::string> args,
     r.start = start;
     r.timeout_s = 120;
     r.at_key_wait = [&out](vpc::Machine& m, std::size_t) {
-        out.waits.push_back(Screen{vpc::screen_lines(m), vpc::attribute_lines(m)});
+        const vpc::ScreenView v = vpc::screen_view(m);
+        out.waits.push_back(Screen{vpc::screen_lines(m), vpc::attribute_lines(m), v.cursor_row + 1, v.cursor_col + 1});
     };
     out.run = vpc::run_headless(r, zbupdate_main);
     return out;

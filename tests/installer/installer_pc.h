@@ -32,6 +32,7 @@ inline std::string slurp(const fs::path& p) {
 struct Screen {
     std::vector<std::string> rows;
     std::vector<std::string> attrs;
+    int cursor_row = 0, cursor_col = 0;  // 1-based
 
     // The glyphs of a row from column `col` (1-based), `count` of them.
     std::u32string at(int row, int col, int count) const;
