@@ -77,6 +77,7 @@ Outcome InstallerPc::run(const std::string& keys, std::vector<std::string> args,
     r.args = std::move(args);
     r.start = start;
     r.timeout_s = 120;
+    r.before_start = before_start_;
     r.at_key_wait = [&out](vpc::Machine& m, std::size_t) {
         const vpc::ScreenView v = vpc::screen_view(m);
         out.waits.push_back(Screen{vpc::screen_lines(m), vpc::attribute_lines(m), v.cursor_row + 1, v.cursor_col + 1});

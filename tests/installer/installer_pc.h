@@ -81,6 +81,7 @@ public:
 
     fs::path root_;
     vpc::MachineConfig config_;
+    std::function<void(vpc::Machine&)> before_start_;  // after boot, before the installer starts
 };
 
 // The start file that the demo template gives for these values (%PGMDIR as replaced).

@@ -1,6 +1,8 @@
 // The installer's screens cell by cell: the main panel with one and with several
 // source options, the small windows with their widths, and a second run that starts
 // from the profile of the first.
+#include <optional>
+
 #include "installer_pc.h"
 #include "panel/core/panel.h"
 
@@ -169,6 +171,40 @@ TEST_F(Screens, SecondRunStartsFromTheFirstRunsProfile) {
     expect_text(s, 16, 40, "C:\\ZEB                        ", s.attr(16, 40));
     expect_text(s, 17, 40, "C:\\ZEB\\DATEN                  ", s.attr(17, 40));
     expect_text(s, 22, 47, "      ", s.attr(22, 47));  // ABR shows as an empty field
+}
+
+// The wait window as the survey asks the emulator for its sessions: 38 wide (the line
+// and 4), 7 high (5, 1 for the lines, 1 for the line), rows 9 to 15, columns 21 to 58.
+TEST_F(Screens, WaitWindowStandsWhileTheSurveyRuns) {
+    package_diskette();
+    emulator();
+    put("c/EMU/RECEIVE.EXE", "x");
+    std::optional<Screen> during;
+    before_start_ = [&during](vpc::Machine& m) {
+        const FarPtr emulator_entry = m.vector(0x7F);
+        m.install_handler(0x7F, [&during, &m, emulator_entry](Regs& r) {
+            if (!during) during = Screen{vpc::screen_lines(m), vpc::attribute_lines(m)};
+            const FarPtr own = m.vector(0x7F);
+            m.set_vector(0x7F, emulator_entry);
+            m.interrupt(0x7F, r);
+            m.set_vector(0x7F, own);
+        });
+    };
+    ASSERT_EQ(run("{Enter}{Esc}").run.status, 0);
+    ASSERT_TRUE(during);
+    const Screen& s = *during;
+    EXPECT_EQ(s.at(9, 21, 1), U"╔") << s.text();
+    EXPECT_EQ(s.at(9, 58, 1), U"╗");
+    EXPECT_EQ(s.at(15, 21, 1), U"╚");
+    EXPECT_EQ(s.at(15, 58, 1), U"╝");
+    EXPECT_EQ(s.at(8, 21, 38), std::u32string(38, U' '));
+    EXPECT_EQ(s.at(16, 21, 38), std::u32string(38, U' '));
+    EXPECT_EQ(s.at(10, 22, 36), std::u32string(36, U' '));
+    EXPECT_EQ(s.at(11, 22, 36), u32(" Die Systemumgebung wird ermittelt. "));
+    EXPECT_EQ(s.at(12, 22, 36), std::u32string(36, U' '));
+    EXPECT_EQ(s.at(13, 22, 36), u32(" Bitte einen Moment Geduld!         "));
+    EXPECT_EQ(s.at(14, 22, 36), std::u32string(36, U' '));
+    EXPECT_EQ(s.attr(11, 23), colour[31]);  // frame type 4, colour role 1
 }
 
 // The installed application started through C:\ZEB.BAT: the logo stays whole and the
