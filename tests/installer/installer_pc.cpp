@@ -1,6 +1,7 @@
 #include "installer_pc.h"
 
 #include "platform/bios/video.h"
+#include "platform/dos/crt.h"
 
 namespace installer_test {
 
@@ -80,7 +81,9 @@ Outcome InstallerPc::run(const std::string& keys, std::vector<std::string> args,
     r.before_start = before_start_;
     r.at_key_wait = [&out](vpc::Machine& m, std::size_t) {
         const vpc::ScreenView v = vpc::screen_view(m);
-        out.waits.push_back(Screen{vpc::screen_lines(m), vpc::attribute_lines(m), v.cursor_row + 1, v.cursor_col + 1});
+        const vpc::Crt* crt = m.find<vpc::Crt>();
+        out.waits.push_back(Screen{vpc::screen_lines(m), vpc::attribute_lines(m), v.cursor_row + 1, v.cursor_col + 1,
+                                   crt ? crt->allocations : 0});
     };
     out.run = vpc::run_headless(r, zbupdate_main);
     return out;

@@ -33,6 +33,7 @@ struct Screen {
     std::vector<std::string> rows;
     std::vector<std::string> attrs;
     int cursor_row = 0, cursor_col = 0;  // 1-based
+    uint32_t allocations = 0;            // heap allocations the program had made so far
 
     // The glyphs of a row from column `col` (1-based), `count` of them.
     std::u32string at(int row, int col, int count) const;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "installer_pc.h"
+#include "platform/dos/crt.h"
 #include "panel/core/panel.h"
 
 namespace {
@@ -205,6 +206,63 @@ TEST_F(Screens, WaitWindowStandsWhileTheSurveyRuns) {
     EXPECT_EQ(s.at(13, 22, 36), u32(" Bitte einen Moment Geduld!         "));
     EXPECT_EQ(s.at(14, 22, 36), std::u32string(36, U' '));
     EXPECT_EQ(s.attr(11, 23), colour[31]);  // frame type 4, colour role 1
+}
+
+// Without memory for the transfer program's list, for the main panel's options or for
+// the directory question's menu: the memory message, and the run ends with 0 and
+// writes no profile. Each failing allocation is found from a run without the fault:
+// the list is the first allocation after the survey asks for the sessions, the
+// options the next one, the menu the first after the last key on the main panel.
+TEST_F(Screens, MemoryMessageEndsTheRun) {
+    installer_on_c();
+    package_diskette();
+    emulator();
+    put("c/EMU/RECEIVE.EXE", "x");
+    uint32_t at_survey = 0;
+    before_start_ = [&at_survey](vpc::Machine& m) {
+        const FarPtr emulator_entry = m.vector(0x7F);
+        m.install_handler(0x7F, [&at_survey, &m, emulator_entry](Regs& r) {
+            if (!at_survey) at_survey = m.find<vpc::Crt>()->allocations;
+            const FarPtr own = m.vector(0x7F);
+            m.set_vector(0x7F, emulator_entry);
+            m.interrupt(0x7F, r);
+            m.set_vector(0x7F, own);
+        });
+    };
+    const std::string keys = "{Enter}{Enter}C:\\ZEB\\NEU{Ctrl+End}{KPEnter}";
+    const Outcome plain = run(keys + "{Esc}{Esc}", {}, "C:\\ZEB\\ZBUPDATE.EXE");
+    ASSERT_EQ(plain.run.status, 0);
+    ASSERT_NE(at_survey, 0u);
+    const uint32_t at_menu = screen_showing(plain, "[C:\\ZEB\\NEU").allocations;  // before the last key
+    before_start_ = nullptr;
+
+    const struct {
+        const char* behind;      // a text of the window behind the message
+        const char* not_behind;  // a text not yet shown
+        uint32_t allocation;
+        std::string keys;
+    } cases[] = {
+        {"Die Systemumgebung wird ermittelt.", "Bitte geben Sie Laufwerk", at_survey + 1, "{Enter}{Enter}"},
+        {"Installation der Zebulatur", "Bitte geben Sie Laufwerk", at_survey + 2, "{Enter}{Enter}"},
+        {"Verzeichnis für Zebu-Daten", "existiert nicht.", at_menu + 1, keys + "{Enter}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.behind);
+        config_.faults.fail_alloc = {c.allocation};
+        const Outcome o = run(c.keys, {}, "C:\\ZEB\\ZBUPDATE.EXE");
+        EXPECT_EQ(o.run.status, 0) << o.run.error;
+        EXPECT_TRUE(o.run.leftover_keys.empty());
+        const Screen& s = screen_showing(o, "Es steht nicht genügend Hauptspeicher");
+        EXPECT_TRUE(s.shows(c.behind)) << s.text();
+        EXPECT_FALSE(s.shows(c.not_behind)) << s.text();
+        EXPECT_EQ(s.at(17, 37, 37), u32("Es steht nicht genügend Hauptspeicher"));
+        EXPECT_EQ(s.at(18, 37, 15), u32("zur Verfügung. "));
+        EXPECT_EQ(s.at(19, 37, 36), u32("Der Update der ZEB wird abgebrochen!"));
+        EXPECT_EQ(s.attr(14, 35), colour[37]);  // the error box
+        EXPECT_FALSE(exists("c/ZEB/ZBUPDATE.PRO"));
+        EXPECT_FALSE(exists("c/ZEB/NEU"));
+    }
+    EXPECT_FALSE(screen_showing(plain, "Bitte wählen Sie aus").shows("Hauptspeicher"));
 }
 
 // The installed application started through C:\ZEB.BAT: the logo stays whole and the
