@@ -331,11 +331,17 @@ void cmd_dir(Shell& sh, const std::string& tail) {
     else if (split_path(full).second.find('.') == std::string::npos)
         full += ".*";
     const auto [dir, pattern] = split_path(full);
+    std::vector<DirEntry> found;
+    const int e = dos_find_all(full, kAttrDirectory, found);
+    // A medium that cannot be read fails before the header, as DOS fails on the label.
+    if (e == kNotReady || e == kGeneralFailure) {
+        put_line(dos_error_text(e));
+        return;
+    }
     put_line(std::string(" Datenträger in Laufwerk "_cp) + full[0] + " hat keine Bezeichnung");
     put_line(" Verzeichnis von " + (dir.size() > 3 ? dir.substr(0, dir.size() - 1) : dir));
     put_line("");
-    std::vector<DirEntry> found;
-    if (const int e = dos_find_all(full, kAttrDirectory, found)) {
+    if (e) {
         put_line(dos_error_text(e == kNoMoreFiles ? kFileNotFound : e));
         return;
     }

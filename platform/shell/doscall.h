@@ -15,6 +15,8 @@ enum DosError : int {
     kAccessDenied = 0x05,
     kInvalidDrive = 0x0F,
     kNoMoreFiles = 0x12,
+    kNotReady = 0x15,
+    kGeneralFailure = 0x1F,
 };
 
 constexpr uint8_t kAttrReadOnly = 0x01;

@@ -133,6 +133,10 @@ TEST_F(FileCommands, DirListsEntriesAndCounts) {
     EXPECT_TRUE(shows(o, "ZEBSTART BAT         1")) << text(o);
     o = run("DIR C:\\ZEB\\*.XYZ");
     EXPECT_TRUE(shows(o, "Datei nicht gefunden"));
+    // An empty diskette drive fails before the header.
+    config_.drives[0].disks[0].state = vpc::DisketteState::Empty;
+    o = run("DIR A:");
+    EXPECT_EQ(rows(o)[0], "Laufwerk nicht bereit") << text(o);
 }
 
 TEST_F(FileCommands, DirPageByPageFillsTheScreenWithTheHeaderFirst) {
