@@ -267,15 +267,22 @@ void cmd_echo(Shell& sh, const std::string& tail) {
 
 void cmd_rem(Shell&, const std::string&) {}
 
-void cmd_pause(Shell& sh, const std::string&) {
+// Waits for a key after the question; false after Ctrl+C or Ctrl+Break, which end the
+// command ("^C", and in a batch file the question whether to stop it).
+bool wait_for_key(Shell& sh) {
     put("Weiter mit beliebiger Taste . . . ");
-    const uint16_t key = read_key();
-    if (is_break_key(key) && sh.in_batch()) {
-        sh.ask_stop_batch();
-        return;
+    if (is_break_key(read_key())) {
+        if (sh.in_batch())
+            sh.ask_stop_batch();
+        else
+            put_line("^C");
+        return false;
     }
     put("\r\n");
+    return true;
 }
+
+void cmd_pause(Shell& sh, const std::string&) { wait_for_key(sh); }
 
 void cmd_cd(Shell& sh, const std::string& tail) {
     const std::string t = trim(tail);
@@ -365,7 +372,7 @@ void cmd_dir(Shell& sh, const std::string& tail) {
             text = dir_line(found[i]);
         }
         put_line(text);
-        if (paged && ++lines % page == 0 && i + 1 < found.size()) cmd_pause(sh, "");
+        if (paged && ++lines % page == 0 && i + 1 < found.size() && !wait_for_key(sh)) return;
     }
     put_line(format("%9ld Datei(en) %12ld Byte", long(found.size()), bytes));
     uint64_t free = 0;

@@ -152,6 +152,10 @@ TEST_F(FileCommands, DirPageByPageFillsTheScreenWithTheHeaderFirst) {
     EXPECT_EQ(r[1].substr(0, 3), "F30");
     EXPECT_EQ(r[23].substr(0, 3), "F52");
     EXPECT_EQ(r[24], "Weiter mit beliebiger Taste . . .");
+    o = run("", "DIR /P{Enter}{Ctrl+C}EXIT{Enter}", true);  // Ctrl+C ends the listing
+    EXPECT_TRUE(shows(o, "F29      TXT         1")) << text(o);
+    EXPECT_TRUE(shows(o, "Weiter mit beliebiger Taste . . . ^C\n\nC:\\>EXIT")) << text(o);
+    EXPECT_FALSE(shows(o, "F30"));
 }
 
 using Redirection = ShellTest;
