@@ -174,6 +174,34 @@ TEST_F(Screens, SecondRunStartsFromTheFirstRunsProfile) {
     expect_text(s, 22, 47, "      ", s.attr(22, 47));  // ABR shows as an empty field
 }
 
+// The information window over the main panel's frame: rows 4 to 20, columns 10 to 70,
+// two title rows, the texts from inner row 4 at column 2.
+TEST_F(Screens, InformationWindow) {
+    package_diskette();
+    const Outcome o = run("{Esc}");
+    ASSERT_EQ(o.run.status, 0);
+    const Screen& s = o.waits.at(0);
+    expect_text(s, 1, 28, "Installation der Zebulatur", s.attr(1, 28));
+    expect_text(s, 2, 36, "KVX Intern", s.attr(2, 36));
+    EXPECT_EQ(s.at(4, 10, 1), U"╔");
+    EXPECT_EQ(s.at(4, 70, 1), U"╗");
+    EXPECT_EQ(s.at(20, 10, 1), U"╚");
+    EXPECT_EQ(s.at(20, 70, 1), U"╝");
+    EXPECT_EQ(s.at(3, 10, 61), std::u32string(61, U' '));
+    EXPECT_EQ(s.at(5, 11, 59), u32("        ZBUPDATE 1.0 - DOS Downloadprogramm für die        "));
+    EXPECT_EQ(s.at(6, 11, 59), u32("            Installation des PC-ZEB-Programmes             "));
+    const int text = colour[11];
+    expect_text(s, 9, 12, "Benutzerunterstützung:", text);
+    for (int row : {11, 12, 13}) {
+        EXPECT_EQ(s.at(row, 12, 10), std::u32string(10, U' '));
+        EXPECT_NE(s.at(row, 22, 1), U" ");
+    }
+    expect_text(s, 15, 12, "  Vemo Benutzer beachten bitte die Hinweise im Kabis", text);
+    expect_text(s, 16, 12, "                    unter ZEBINFO.", text);
+    for (int row : {7, 8, 10, 14, 17, 18}) EXPECT_EQ(s.at(row, 11, 59), std::u32string(59, U' ')) << "row " << row;
+    expect_text(s, 19, 11, " Eingabe  Esc=abbrechen  F3=verlassen ", colour[12]);
+}
+
 // The wait window as the survey asks the emulator for its sessions: 38 wide (the line
 // and 4), 7 high (5, 1 for the lines, 1 for the line), rows 9 to 15, columns 21 to 58.
 TEST_F(Screens, WaitWindowStandsWhileTheSurveyRuns) {
