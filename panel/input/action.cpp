@@ -9,14 +9,14 @@
 
 namespace {
 
-constexpr int pick_marks_size = 11;  // a mark per entry (at most 10 lines) and a NUL
 constexpr char joint_char = char(0xB3);
+constexpr int switched_entries = 9;  // entries 1 to 9 of a pull-down have a switch
 
-struct PickMarks {
-    char entries[pick_marks_size];
-    char esc_line[pick_marks_size];
-};
-DosData<PickMarks> pick_marks;
+int item_count(const Window* pulldown, int number) {
+    if (pulldown->field_count < number) return 0;
+    const int count = pulldown->fields[number - 1].item_count;
+    return count > 0 ? count : 0;
+}
 
 void highlight(Window* w, int item, int role) {
     const ActionEntry& entry = w->actions[item - 1];
@@ -120,19 +120,34 @@ int pulldown_run(Window* w, int* item) {
 int pulldown_pick(Window* w, Window* pulldown, int item) {
     pm->last_key = 0;
     const int base = item * 10;
-    PickMarks& marks = *pick_marks;
-    int result = edit_selection_field(pulldown, w, 1, marks.entries, w->action_marks + base + 1);
-    if (result == 0) result = edit_selection_field(pulldown, w, 2, marks.esc_line, nullptr);
+    // A mark for every entry of each field and a NUL, and the entries' switches: an
+    // entry beyond the ninth has none and stays on (a digit reaches entry 9 at most).
+    const int entries = item_count(pulldown, 1);
+    const int esc_lines = item_count(pulldown, 2);
+    const int switches = entries > switched_entries ? entries : switched_entries;
+    auto* block = static_cast<char*>(rt_calloc(std::size_t(entries + 1 + esc_lines + 1 + switches), 1));
+    if (!block) pm_fatal("9905");
+    char* entry_marks = block;
+    char* esc_marks = entry_marks + entries + 1;
+    char* disabled = esc_marks + esc_lines + 1;
+    std::memset(disabled, '1', std::size_t(switches));
+    std::memcpy(disabled, w->action_marks + base + 1, switched_entries);
+
+    int result = edit_selection_field(pulldown, w, 1, entry_marks, disabled);
+    if (result == 0) result = edit_selection_field(pulldown, w, 2, esc_marks, nullptr);
+    const bool esc_line_picked = esc_lines > 0 && esc_marks[0] == 0x10;
+    const char* mark = std::strchr(entry_marks, 0x10);
+    const int marked = mark ? int(mark - entry_marks) + 1 : 0;
+    rt_free(block);
+
     if (pm->last_key == key_f10 && result != 0) return result;
-    if (pm->last_key == key_esc || (pm->last_key == key_eingabe && marks.esc_line[0] == 0x10)) {
+    if (pm->last_key == key_esc || (pm->last_key == key_eingabe && esc_line_picked)) {
         pm->last_key = key_esc;
         return 0;
     }
     if (pm->last_key == key_eingabe) {
         pm->last_key = key_f10;
-        if (result != 0) return base + result;
-        const char* mark = std::strchr(marks.entries, 0x10);
-        return base + (mark ? int(mark - marks.entries) + 1 : 0);
+        return base + (result != 0 ? result : marked);
     }
     return 0;
 }

@@ -240,6 +240,25 @@ TEST(ActionBar, F10InAFieldGoesToTheBarAndEscBackToTheField) {
     EXPECT_EQ(r.last_key, key_f10);
 }
 
+TEST(ActionBar, APullDownOfMoreThanTenEntriesPicksItsLastEntry) {
+    std::vector<std::string> library = {":GROSS", "3;5;20;70;1;0", ".fkeys", "01001000000100",
+                                        ".action 1", "Liste", "PDG", ":PDG"};
+    for (int e = 1; e <= 12; ++e) library.push_back("Eintrag " + std::to_string(e));
+    LibraryPc pc;
+    pc.library(library);
+    BarRun r;
+    std::string keys = "{Enter}";
+    for (int e = 1; e < 12; ++e) keys += "{Down}";
+    pc.run([&] {
+        window_open("GROSS");
+        r.result = dialog_run("GROSS", nullptr);
+        r.last_key = pm_last_key();
+    }, keys + "{Enter}{Esc}");
+    EXPECT_EQ(r.result, 1 * 10 + 12);  // not taken for the Esc line below the entries
+    EXPECT_EQ(r.last_key, key_f10);
+    EXPECT_EQ(pc.beeps, 0);
+}
+
 TEST(ActionBar, F10OnTheBarOfAWindowWhoseOnlyFieldIsAnEmptyListDoesNothing) {
     LibraryPc pc;
     const BarRun r = run_bar(pc, "{F10}{Esc}", "LEER");
