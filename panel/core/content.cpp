@@ -114,7 +114,13 @@ void window_rule(const char* name, int row) {
 
 void window_fkeys(const char* name, const char* mask) {
     Window* w = window_find(name, "9954");
-    for (int i = 0; i < fkey_mask_size - 1 && mask[i]; ++i) w->fkey_mask[i] = mask[i];
+    // The mask replaces the whole old one: positions beyond a short mask's end are off.
+    // (window_help passes the window's own mask.)
+    bool ended = false;
+    for (int i = 0; i < fkey_mask_size - 1; ++i) {
+        ended = ended || mask[i] == '\0';
+        w->fkey_mask[i] = ended ? '\0' : mask[i];
+    }
     if (w->field_count > 0 && w->fields[0].type == 'p') return;
     const char* m = w->fkey_mask;
     const int role = m[8] == '1' && m[9] == '1' ? 6 : 2;

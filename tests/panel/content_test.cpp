@@ -181,6 +181,18 @@ TEST(WindowFKeys, HelpNameSwitchesF1On) {
     });
 }
 
+TEST(WindowFKeys, ANewMaskReplacesTheWholeOldOneEvenWhenShorter) {
+    Pc pc;
+    run_started(pc, [&] {
+        framed_window();
+        window_fkeys("W", "11001000000000");
+        window_fkeys("W", "01");  // positions beyond its end are off
+        window_show("W", 1);
+        EXPECT_EQ(pc.text(11, 2, 39), " Esc=abbrechen                         ");
+        EXPECT_EQ(std::string(window_find("W", nullptr)->fkey_mask, 14), std::string("01") + std::string(12, '\0'));
+    });
+}
+
 TEST(TextSlots, DefineRedefineWriteAndQuery) {
     Pc pc;
     run_started(pc, [&] {
