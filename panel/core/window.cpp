@@ -119,14 +119,9 @@ void hide(Window* w) {
 
 void window_create(const char* name, int top, int left, int bottom, int right, int frame_type) {
     if (window_find(name, nullptr)) return;
+    // The window joins the list only when it is whole: a fatal end for want of memory
+    // walks the list, and shows its message in "ERROR" if that window exists.
     auto* w = static_cast<Window*>(allocate_or_fail(sizeof(Window)));
-    w->prev = pm->window_tail;
-    if (pm->window_tail)
-        pm->window_tail->next = w;
-    else
-        pm->window_head = w;
-    pm->window_tail = w;
-
     w->name = static_cast<char*>(allocate_or_fail(std::strlen(name) + 1));
     std::strcpy(w->name, name);
     w->fkey_mask = static_cast<char*>(allocate_or_fail(fkey_mask_size));
@@ -157,6 +152,12 @@ void window_create(const char* name, int top, int left, int bottom, int right, i
     w->cursor_column = 1;
 
     w->cells = static_cast<uint8_t*>(allocate_or_fail(std::size_t(width) * height * 2));
+    w->prev = pm->window_tail;
+    if (pm->window_tail)
+        pm->window_tail->next = w;
+    else
+        pm->window_head = w;
+    pm->window_tail = w;
     draw_border(w);
     window_clear(name);
 }

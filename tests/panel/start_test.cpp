@@ -211,6 +211,20 @@ TEST(PanelFatal, NoMemoryForAWindow) {
     }, "{Enter}"), status_of(9901));
 }
 
+// Whichever allocation of start-up fails (a window's name among them), the fatal end
+// meets no half-made window: the program ends with a message's status, never a crash.
+TEST(PanelFatal, AnyFailedAllocationOfStartUpEndsThroughTheFatalEnd) {
+    for (uint32_t n = 1; n <= 16; ++n) {
+        vpc::MachineConfig config;
+        config.faults.fail_alloc = {n};
+        Pc limited(config);
+        const int status = limited.run([] { pm_start(0xFF, nullptr, nullptr); }, "{Enter}{Enter}");
+        bool message_status = status == 0;
+        for (int number = 9900; number <= 9990; ++number) message_status |= status == status_of(number);
+        EXPECT_TRUE(message_status) << "allocation " << n << ": " << status;
+    }
+}
+
 // When the heap is exhausted, the error box cannot be displayed either; the fatal end
 // then reaches the console instead of recurring.
 TEST(PanelFatal, ErrorBoxWithoutMemoryEndsOnTheConsole) {
