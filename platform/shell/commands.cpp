@@ -151,6 +151,17 @@ void cmd_copy(Shell& sh, const std::string& tail) {
                         (target_arg.back() == '\\' || target_arg.back() == ':' || is_directory(dst));
     const bool joined = many && !to_dir && !to_con && !to_nul && !has_wildcard(dst);
 
+    // Joining into one of the sources: the first keeps its content and the others are
+    // appended to it; a later one is read before the target is written, so it keeps its part.
+    std::string target_before;
+    for (std::size_t i = 1; joined && i < files.size(); ++i) {
+        if (src_dir + files[i].name != dst) continue;
+        if (const int e = dos_read_file(dst, target_before)) {
+            put_line(dos_error_text(e));
+            return copied(0);
+        }
+    }
+
     int count = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string from = src_dir + files[i].name;
@@ -158,12 +169,19 @@ void cmd_copy(Shell& sh, const std::string& tail) {
         if (to_dir) to = join(dst, files[i].name);
         else if (has_wildcard(dst)) to = split_path(dst).first + apply_pattern(files[i].name, split_path(dst).second);
         if (many) put_line(from);
-        if (!to_con && !to_nul && to == from) {
+        const bool onto_itself = !to_con && !to_nul && to == from;
+        if (onto_itself && !joined) {
             put_line("Datei kann nicht auf sich selbst kopiert werden");
             break;
         }
+        if (onto_itself && i == 0) {
+            ++count;
+            continue;
+        }
         std::string data;
-        if (const int e = dos_read_file(from, data)) {
+        if (onto_itself) {
+            data = target_before;
+        } else if (const int e = dos_read_file(from, data)) {
             put_line(dos_error_text(e));
             break;
         }

@@ -32,6 +32,17 @@ TEST_F(CopyCommand, WildcardsCopyEachMatchIntoADirectoryAndNameThem) {
     EXPECT_EQ(get("DST/B.BAK"), "bb");
 }
 
+TEST_F(CopyCommand, JoiningIntoOneOfTheSourcesKeepsEveryPart) {
+    for (const char* target : {"A.TXT", "B.TXT"}) {
+        put("A.TXT", "a");
+        put("B.TXT", "b");
+        put("C.TXT", "c");
+        auto o = run(std::string("COPY *.TXT ") + target);
+        EXPECT_EQ(get(target), "abc") << target << "\n" << text(o);
+        EXPECT_TRUE(shows(o, "        1 Datei(en) kopiert")) << text(o);
+    }
+}
+
 TEST_F(CopyCommand, RefusesAndReportsWhatDosRefuses) {
     put("ZEB/ZEB.BAT", "x");
     struct Case {
