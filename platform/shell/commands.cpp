@@ -216,7 +216,7 @@ void cmd_del(Shell& sh, const std::string& tail) {
     const std::string base = split_path(full).second;
     if (base == "*.*" || base == "????????.???") {
         put_line("Alle Dateien im Verzeichnis werden gelöscht!"_cp);
-        if (!ask_yes_no("Sind Sie sicher (J/N)? ")) return;
+        if (!ask_yes_no("Sind Sie sicher (J/N)? ", true)) return;
     }
     std::vector<DirEntry> files;
     if (dos_find_all(full, 0, files)) {

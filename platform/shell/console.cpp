@@ -126,10 +126,14 @@ bool cursor_at_home() {
     return r.dx == 0;
 }
 
-bool ask_yes_no(const std::string& question) {
+bool ask_yes_no(const std::string& question, bool break_cancels) {
     put(question);
     for (;;) {
         const uint16_t key = read_key();
+        if (break_cancels && is_break_key(key)) {
+            put_line("^C");
+            return false;
+        }
         const char c = char(key & 0xFF);
         if (c == 'j' || c == 'J' || c == 'n' || c == 'N') {
             put_line(std::string(1, char(c & ~0x20)));

@@ -32,7 +32,8 @@ bool read_text(std::string& text);
 // The cursor in the top left corner (after CLS).
 bool cursor_at_home();
 
-// Shows `question` and waits for J or N (either case); true for J.
-bool ask_yes_no(const std::string& question);
+// Shows `question` and waits for J or N (either case); true for J. With `break_cancels`,
+// Ctrl+C or Ctrl+Break answers N ("^C" shown).
+bool ask_yes_no(const std::string& question, bool break_cancels = false);
 
 }  // namespace vpc::shell

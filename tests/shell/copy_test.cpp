@@ -122,6 +122,10 @@ TEST_F(FileCommands, DelOfAllFilesAsksFirst) {
     auto o = run("DEL D\\*.*", "n");
     EXPECT_TRUE(shows(o, "Sind Sie sicher (J/N)? N")) << text(o);
     EXPECT_TRUE(fs::exists(host("D/A.TXT")));
+    o = run("DEL D\\*.*", "{Ctrl+C}");  // Ctrl+C answers no
+    EXPECT_EQ(o.status, 0);
+    EXPECT_TRUE(shows(o, "Sind Sie sicher (J/N)? ^C")) << text(o);
+    EXPECT_TRUE(fs::exists(host("D/A.TXT")));
     run("DEL D", "j");
     EXPECT_FALSE(fs::exists(host("D/A.TXT")));
 }
