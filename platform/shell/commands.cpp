@@ -419,6 +419,18 @@ void cmd_set(Shell& sh, const std::string& tail) {
     sh.setenv(trim(t.substr(0, eq)), t.substr(eq + 1));
 }
 
+// PATH: shows the search path, sets it ("PATH C:\DOS;C:\ZEB", "PATH=..."), or clears it ("PATH ;").
+void cmd_path(Shell& sh, const std::string& tail) {
+    std::string t = trim(tail);
+    while (!t.empty() && (t[0] == '=' || t[0] == ' ' || t[0] == '\t')) t.erase(0, 1);
+    if (t.empty()) {
+        const auto path = sh.getenv("PATH");
+        put_line(path && !path->empty() ? "PATH=" + *path : std::string("Kein Pfad"));
+        return;
+    }
+    sh.setenv("PATH", t == ";" ? std::string() : upper(t));
+}
+
 void cmd_exit(Shell& sh, const std::string&) { sh.stop(); }
 
 void cmd_cls(Shell&, const std::string&) {
@@ -474,10 +486,10 @@ constexpr InternalCommand kCommands[] = {
     {"CALL", {}, cmd_call},           {"CD", {"CHDIR"}, cmd_cd},      {"CLS", {}, cmd_cls},
     {"COPY", {}, cmd_copy},           {"DEL", {"ERASE"}, cmd_del},    {"DIR", {}, cmd_dir},
     {"ECHO", {}, cmd_echo},           {"EXIT", {}, cmd_exit},         {"GOTO", {}, cmd_goto},
-    {"IF", {}, cmd_if},               {"MD", {"MKDIR"}, cmd_md},      {"PAUSE", {}, cmd_pause},
-    {"RD", {"RMDIR"}, cmd_rd},        {"REM", {}, cmd_rem},           {"REN", {"RENAME"}, cmd_ren},
-    {"SET", {}, cmd_set},             {"SHIFT", {}, cmd_shift},       {"TYPE", {}, cmd_type},
-    {"VER", {}, cmd_ver},
+    {"IF", {}, cmd_if},               {"MD", {"MKDIR"}, cmd_md},      {"PATH", {}, cmd_path},
+    {"PAUSE", {}, cmd_pause},         {"RD", {"RMDIR"}, cmd_rd},      {"REM", {}, cmd_rem},
+    {"REN", {"RENAME"}, cmd_ren},     {"SET", {}, cmd_set},           {"SHIFT", {}, cmd_shift},
+    {"TYPE", {}, cmd_type},           {"VER", {}, cmd_ver},
 };
 
 }  // namespace

@@ -35,6 +35,18 @@ TEST_F(Programs, FoundWithOrWithoutExtensionInTheCurrentDirectoryThenPath) {
     EXPECT_EQ(g_argv[0], "C:\\WER.EXE");
 }
 
+TEST_F(Programs, PathShowsSetsAndClearsTheSearchPath) {
+    programs_["WER.EXE"] = [](int, char**) { return 5; };
+    put("TOOLS/WER.EXE", "MZ");
+    auto o = run("", "PATH{Enter}PATH c:\\tools{Enter}PATH{Enter}WER{Enter}PATH ;{Enter}PATH{Enter}WER{Enter}EXIT{Enter}", true);
+    const std::string t = text(o);
+    EXPECT_NE(t.find("C:\\>PATH\nKein Pfad\n"), std::string::npos) << t;
+    EXPECT_NE(t.find("C:\\>PATH\nPATH=C:\\TOOLS\n"), std::string::npos) << t;
+    EXPECT_NE(t.find("C:\\>PATH ;\n\nC:\\>PATH\nKein Pfad\n\nC:\\>WER\nBefehl oder Dateiname nicht gefunden"),
+              std::string::npos) << t;
+    EXPECT_EQ(t.find("C:\\>WER\nBefehl"), t.rfind("C:\\>WER\nBefehl")) << t;  // found while PATH was set
+}
+
 TEST_F(Programs, WhatCannotBeRunSaysSoAndFails) {
     programs_["ZB.EXE"] = [](int, char**) { return 0; };  // a system program without its file
     put("FREMD.EXE", "MZ\x90\x00 kein Paket");
