@@ -44,6 +44,10 @@ constexpr uint8_t kAttrVolume = 0x08;
 constexpr uint8_t kAttrDirectory = 0x10;
 constexpr uint8_t kAttrArchive = 0x20;
 
+// A host time as DOS packs it (local time; years before 1980 as 1980), and back.
+void dos_stamp(time_t t, uint16_t& time, uint16_t& date);
+time_t host_time(uint16_t time, uint16_t date);
+
 // A match of find first / find next, as the transfer area holds it.
 struct FoundEntry {
     std::string name;
@@ -100,6 +104,9 @@ public:
     uint16_t force_duplicate(uint16_t handle, uint16_t target);
     // 4400h: the device information word of a handle.
     uint16_t handle_info(uint16_t handle, uint16_t& info);
+    // 5700h / 5701h: the date and time of an open file, in the form find first reports.
+    uint16_t file_time(uint16_t handle, uint16_t& time, uint16_t& date);
+    uint16_t set_file_time(uint16_t handle, uint16_t time, uint16_t date);
 
     // --- find first / next: the state lives in the transfer area's reserved bytes
     uint16_t find_first(const std::string& pattern, uint8_t attributes, uint8_t* dta);

@@ -261,4 +261,24 @@ uint16_t Dos::handle_info(uint16_t handle, uint16_t& info) {
     return 0;
 }
 
+uint16_t Dos::file_time(uint16_t handle, uint16_t& time, uint16_t& date) {
+    auto f = file_of(handle);
+    if (!f) return kInvalidHandle;
+    if (f->kind != OpenFile::Disk) return kInvalidFunction;
+    struct stat st {};
+    if (::fstat(f->fd.get(), &st) != 0) return kAccessDenied;
+    dos_stamp(st.st_mtime, time, date);
+    return 0;
+}
+
+uint16_t Dos::set_file_time(uint16_t handle, uint16_t time, uint16_t date) {
+    auto f = file_of(handle);
+    if (!f) return kInvalidHandle;
+    if (f->kind != OpenFile::Disk) return kInvalidFunction;
+    if (uint16_t e = medium(f->drive, true)) return e;
+    const timespec times[2] = {{0, UTIME_OMIT}, {host_time(time, date), 0}};
+    if (::futimens(f->fd.get(), times) != 0) return kAccessDenied;
+    return 0;
+}
+
 }  // namespace vpc

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 
@@ -26,12 +27,7 @@ FoundEntry entry_of(const std::string& name, const struct stat& st, bool dir) {
     f.attributes = dir ? kAttrDirectory : kAttrArchive;
     if (!(st.st_mode & S_IWUSR)) f.attributes |= kAttrReadOnly;
     f.size = dir ? 0 : uint32_t(st.st_size);
-    std::tm tm{};
-    const time_t t = st.st_mtime;
-    localtime_r(&t, &tm);
-    const int year = std::max(0, tm.tm_year + 1900 - 1980);
-    f.date = uint16_t(year << 9 | (tm.tm_mon + 1) << 5 | tm.tm_mday);
-    f.time = uint16_t(tm.tm_hour << 11 | tm.tm_min << 5 | tm.tm_sec / 2);
+    dos_stamp(st.st_mtime, f.time, f.date);
     return f;
 }
 
@@ -50,6 +46,26 @@ void fill_dta(uint8_t* dta, const FoundEntry& f) {
     std::memcpy(dta + kDtaName, f.name.data(), std::min<std::size_t>(f.name.size(), 12));
 }
 }  // namespace
+
+void dos_stamp(time_t t, uint16_t& time, uint16_t& date) {
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    const int year = std::clamp(tm.tm_year + 1900 - 1980, 0, 127);
+    date = uint16_t(year << 9 | (tm.tm_mon + 1) << 5 | tm.tm_mday);
+    time = uint16_t(tm.tm_hour << 11 | tm.tm_min << 5 | tm.tm_sec / 2);
+}
+
+time_t host_time(uint16_t time, uint16_t date) {
+    std::tm tm{};
+    tm.tm_year = 80 + (date >> 9);
+    tm.tm_mon = ((date >> 5) & 0x0F) - 1;
+    tm.tm_mday = date & 0x1F;
+    tm.tm_hour = time >> 11;
+    tm.tm_min = (time >> 5) & 0x3F;
+    tm.tm_sec = (time & 0x1F) * 2;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}
 
 uint16_t Dos::find_first(const std::string& pattern, uint8_t attributes, uint8_t* dta) {
     DosPath p;

@@ -173,6 +173,14 @@ void Dos::interrupt(Regs& r) {
         }
         case 0x4F: result(find_next(buffer(dta_.seg, dta_.off)), 0); return;
         case 0x56: result(rename(path(r.ds, r.dx), path(r.es, r.di)), r.ax); return;
+        case 0x57: {
+            if (r.al > 1) break;
+            uint16_t time = r.cx, date = r.dx;
+            const uint16_t e = r.al == 0 ? file_time(r.bx, time, date) : set_file_time(r.bx, time, date);
+            result(e, r.ax);
+            if (!e) r.cx = time, r.dx = date;
+            return;
+        }
         case 0x5F:
             if (r.al == 0x02) {
                 std::string local, network;

@@ -96,9 +96,9 @@ bool qualify(Shell& sh, const std::string& path, std::string& full) {
     return true;
 }
 
-// Writes `data` to a new (or, with `append`, an existing) file; 0 or the DOS error,
-// -1 when the drive took fewer bytes.
-int write_file(const std::string& path, const std::string& data, bool append) {
+// Writes `data` to a new (or, with `append`, an existing) file, with the date and time
+// of `stamp` when given; 0 or the DOS error, -1 when the drive took fewer bytes.
+int write_file(const std::string& path, const std::string& data, bool append, const DirEntry* stamp = nullptr) {
     int h = -1;
     int e = 1;
     if (append) {
@@ -108,6 +108,7 @@ int write_file(const std::string& path, const std::string& data, bool append) {
     if (e && (e = dos_create(path, h))) return e;
     std::size_t done = 0;
     e = dos_write(h, data.data(), data.size(), done);
+    if (!e && stamp) dos_set_file_time(h, stamp->time, stamp->date);
     dos_close(h);
     if (!e && done < data.size()) return -1;
     return e;
@@ -188,7 +189,8 @@ void cmd_copy(Shell& sh, const std::string& tail) {
         if (to_con) {
             put(data);
         } else if (!to_nul) {
-            const int e = write_file(to, data, joined && i > 0);
+            // A copy keeps the date and time of its file; joined files get the present ones.
+            const int e = write_file(to, data, joined && i > 0, joined ? nullptr : &files[i]);
             if (e == -1) {
                 put_line("Nicht genügend Speicherplatz auf dem Datenträger"_cp);
                 dos_delete(to);

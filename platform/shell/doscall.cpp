@@ -101,6 +101,15 @@ int dos_seek_end(int handle) {
     return call(r);
 }
 
+int dos_set_file_time(int handle, uint16_t time, uint16_t date) {
+    Regs r{};
+    r.ax = 0x5701;
+    r.bx = uint16_t(handle);
+    r.cx = time;
+    r.dx = date;
+    return call(r);
+}
+
 int dos_dup(int handle, int& copy) {
     Regs r{};
     r.ah = 0x45;

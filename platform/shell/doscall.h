@@ -39,6 +39,7 @@ int dos_close(int handle);                                         // 3Eh
 int dos_read(int handle, void* buffer, std::size_t size, std::size_t& done);
 int dos_write(int handle, const void* buffer, std::size_t size, std::size_t& done);
 int dos_seek_end(int handle);                                      // 4202h
+int dos_set_file_time(int handle, uint16_t time, uint16_t date);   // 5701h
 int dos_dup(int handle, int& copy);                                // 45h
 int dos_force_dup(int handle, int target);                         // 46h
 int dos_delete(const std::string& path);                           // 41h

@@ -11,10 +11,15 @@ using CopyCommand = ShellTest;
 
 TEST_F(CopyCommand, CopiesAFileAndCountsIt) {
     put("ZEBP.BAT", "@ECHO OFF\r\nZEB\r\n");
+    const auto stamp = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    fs::last_write_time(host("ZEBP.BAT"), stamp);
     auto o = run("copy C:\\ZEBP.BAT C:\\ZEB2.BAT");
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(get("ZEB2.BAT"), "@ECHO OFF\r\nZEB\r\n");
     EXPECT_TRUE(shows(o, "        1 Datei(en) kopiert")) << text(o);
+    // The copy keeps the file's date and time (to DOS's two seconds).
+    const auto kept = fs::last_write_time(host("ZEB2.BAT")) - stamp;
+    EXPECT_LT(std::chrono::abs(kept), std::chrono::seconds(2));
 }
 
 TEST_F(CopyCommand, WildcardsCopyEachMatchIntoADirectoryAndNameThem) {
