@@ -265,7 +265,7 @@ int launcher_main(int argc, char** argv, const LauncherProgram& program) {
         run.keys_origin = "--keys";
     } else if (o.keys_file) {
         if (!read_file(*o.keys_file, run.keys)) {
-            std::fprintf(stderr, "%s: cannot read the key file\n", o.keys_file->c_str());
+            std::fprintf(stderr, "%s:1: cannot read the key file\n", o.keys_file->c_str());
             return kLauncherError;
         }
         run.keys_origin = *o.keys_file;

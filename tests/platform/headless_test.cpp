@@ -136,6 +136,14 @@ TEST_F(Launcher, BadMachineFileNamesFileAndLine) {
     EXPECT_NE(err.find(machine + ":2: 'video' must be one of colour | mono"), std::string::npos) << err;
 }
 
+TEST_F(Launcher, UnreadableKeyFileNamesFileAndLine) {
+    const std::string keys = (dir / "missing.txt").string();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(launch({"--keys-file", keys}, two_keys), 126);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(keys + ":1: cannot read the key file"), std::string::npos) << err;
+}
+
 TEST_F(Launcher, ScreenAndAttributeFilesAreWrittenEvenWhenTheScriptRunsOut) {
     const std::string screen = file("s.txt"), attrs = file("a.txt");
     EXPECT_EQ(launch({"--keys", "q", "--screen", screen, "--attrs", attrs}, two_keys), 125);
