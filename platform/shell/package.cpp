@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/dos/dos.h"
 #include "platform/seam/cp437.h"
 #include "platform/shell/console.h"
 #include "platform/shell/commands.h"
@@ -137,6 +138,13 @@ int run_package(Shell& shell, const std::string& name, const std::string& conten
         }
         std::size_t done = 0;
         const int e = dos_write(h, data.data(), data.size(), done);
+        // The file gets the date and time the archive holds for it.
+        zip_stat_t st;
+        if (!e && zip_stat_index(z.get(), zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME)) {
+            uint16_t time = 0, date = 0;
+            dos_stamp(st.mtime, time, date);
+            dos_set_file_time(h, time, date);
+        }
         dos_close(h);
         if (e || done < data.size()) {
             put_line(std::string(e ? dos_error_text(e) : "Nicht genügend Speicherplatz auf dem Datenträger"_cp) +

@@ -1,6 +1,9 @@
 // Starting programs: the search order, PATH, system programs by file name, what the
 // platform cannot run, and self-extracting packages (archives made here with libzip).
+#include <sys/stat.h>
 #include <zip.h>
+
+#include <cstdlib>
 
 #include "fixture.h"
 #include "platform/seam/crt.h"
@@ -82,6 +85,7 @@ TEST_F(Programs, CommandComRunsASecondCommandProcessor) {
 // A package: the archive behind an .EXE stub.
 class Package : public ShellTest {
 protected:
+    static constexpr time_t kEntryTime = 1560600000;  // June 2019: the date every entry holds
     std::string make_zip(const std::vector<std::pair<std::string, std::string>>& entries) {
         const fs::path file = root_ / "build.zip";
         int error = 0;
@@ -89,7 +93,9 @@ protected:
         EXPECT_NE(z, nullptr);
         for (const auto& [name, data] : entries) {
             zip_source_t* s = zip_source_buffer(z, data.data(), data.size(), 0);
-            EXPECT_GE(zip_file_add(z, name.c_str(), s, ZIP_FL_ENC_RAW), 0) << zip_strerror(z);
+            const zip_int64_t index = zip_file_add(z, name.c_str(), s, ZIP_FL_ENC_RAW);
+            EXPECT_GE(index, 0) << zip_strerror(z);
+            zip_file_set_mtime(z, zip_uint64_t(index), kEntryTime, 0);
         }
         EXPECT_EQ(zip_close(z), 0);
         std::ifstream in(file, std::ios::binary);
@@ -114,6 +120,9 @@ TEST_F(Package, ExtractsEveryEntryIntoTheTargetReplacingWhatIsThere) {
     EXPECT_EQ(get("ZEB/ZEB.EXE"), "neu");
     EXPECT_EQ(get("ZEB/ZEBSTART.BAT"), "@ECHO OFF\r\n");
     EXPECT_EQ(get("ZEB/DATEN/MUSTER.NAM"), std::string(300, 'n'));
+    struct stat st {};
+    ASSERT_EQ(::stat(host("ZEB/ZEB.EXE").c_str(), &st), 0);
+    EXPECT_LE(std::abs(st.st_mtime - kEntryTime), 2);  // the date and time the archive holds
     EXPECT_TRUE(shows(o, "  Entpacke: C:\\ZEB\\ZEB.EXE\n  Entpacke: C:\\ZEB\\ZEBSTART.BAT\n"
                          "  Entpacke: C:\\ZEB\\DATEN\\MUSTER.NAM\n"))
         << text(o);
