@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int result_size = 160;  // more than the slot shows
-constexpr int view_line_size = 67;  // 66 characters of a line of the panel library
+constexpr int view_line_size = 81;  // 80 characters, a definition line of the panel library
 constexpr int view_line_limit = 400;
 constexpr uint16_t key_f3 = 0x3D00;
 
@@ -149,7 +149,7 @@ void library_view(char* result, const char* program) {
     while (count < view_line_limit && read_line(lines + count * view_line_size, view_line_size, file) >= 0) ++count;
     rt_fclose(file);
     window_open("ANZEIGE");
-    text_view("ANZEIGE", window_query("ANZEIGE", 8) + 2, 2, count, view_line_size - 1, lines, count,
+    text_view("ANZEIGE", window_query("ANZEIGE", 8) + 2, 2, count, window_query("ANZEIGE", 4) - 2, lines, count,
               view_line_size);
     std::snprintf(result, result_size, "text_view mit %d Zeilen, beendet mit %s", count, key_name(pm_last_key()));
     window_close("ANZEIGE");

@@ -84,6 +84,15 @@ TEST(Pmdemo, TheSwitchedOffChoiceCannotBePickedAndEscAsksBeforeTheEnd) {
     EXPECT_TRUE(r.waits[13].shows("Soll das Beispielprogramm beendet"));
 }
 
+TEST(Pmdemo, TheLibraryViewShowsTheMainWindowsTextLinesWhole) {
+    // The main window's text lines are among the longest of the library (71 characters).
+    const DemoRun r = run_pmdemo("{Right}{Enter}2{PgDn}{PgDn}{PgDn}");
+    ASSERT_FALSE(r.waits.empty());
+    const Screen& s = r.waits.back();
+    EXPECT_TRUE(s.shows(cp(" Menü; Eingabe oder Pfeil ab öffnen ein Menü, eine Ziffer wählt direkt,")))
+        << s.row(21);
+}
+
 TEST(Pmdemo, F1InEveryWindowShowsItsHelp) {
     struct Case {
         const char* keys;
