@@ -47,9 +47,9 @@ void Dos::interrupt(Regs& r) {
             return;
         }
         case 0x0B: {
-            m_.poll_input();
-            const Keyboard* k = m_.find<Keyboard>();
-            const bool waiting = k && k->has_key();
+            // As INT 16h 01h sees the buffer: a loop on this test gets the script's keys too.
+            Keyboard* k = m_.find<Keyboard>();
+            const bool waiting = k && k->poll(true);
             if (!waiting) m_.clock.poll();
             r.al = waiting ? 0xFF : 0x00;
             return;

@@ -4,6 +4,7 @@
 
 #include "dosplatform/dos_machine.h"
 #include "platform/bios/keyboard.h"
+#include "platform/run/headless.h"
 #include "platform/seam/crt.h"
 
 namespace {
@@ -182,6 +183,23 @@ TEST_F(Crt, StandardOutputAndTheKeyboardTest) {
     auto cell = [&](int row, int col) { return char(pc.machine().memory.read8(0xB8000 + (row * 80 + col) * 2)); };
     EXPECT_EQ(std::string({cell(0, 0), cell(0, 1), cell(0, 6)}), "Ze1");
     EXPECT_EQ(std::string({cell(1, 0), cell(1, 3)}), "zi");
+}
+
+// A program that waits for a key by polling the keyboard test gets the script's key.
+int poll_for_key(int, char**) {
+    while (!rt_kbhit()) {
+    }
+    Regs r{};
+    int86(0x16, r);
+    return r.al;
+}
+
+TEST(KeyboardTest, APollingLoopReceivesTheScriptsKey) {
+    vpc::HeadlessRun run;
+    run.keys = "x";
+    run.timeout_s = 5;
+    const vpc::HeadlessOutcome out = vpc::run_headless(run, poll_for_key);
+    EXPECT_EQ(out.status, 'x');
 }
 
 }  // namespace
