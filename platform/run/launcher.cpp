@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -176,7 +177,19 @@ void report_end(int status, const MachineConfig& config) {
 }
 
 // The run that a person watches: a real-time clock, the terminal's display and keyboard.
-int run_attached(const MachineConfig& config, ProgramMain main, const std::string& dos_path, const Options& o) {
+// The host's local time of day, in hundredths of a second.
+uint32_t host_time_of_day() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return uint32_t(local.tm_hour * 360000 + local.tm_min * 6000 + local.tm_sec * 100);
+}
+
+int run_attached(const MachineConfig& described, ProgramMain main, const std::string& dos_path, const Options& o) {
+    // A person watches in real time: the PC's clock shows the time of day as the host
+    // does (the description's `clock` is for headless runs).
+    MachineConfig config = described;
+    config.clock_hundredths = host_time_of_day();
     auto m = boot(config, /*virtual_time=*/false);
     for (auto& [name, entry] : system_programs()) m->programs.emplace(name, entry);
     if (!main) main = program_for_path(*m, dos_path);
