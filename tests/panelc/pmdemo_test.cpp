@@ -89,7 +89,7 @@ TEST(Pmdemo, TheLibraryViewShowsTheMainWindowsTextLinesWhole) {
     const DemoRun r = run_pmdemo("{Right}{Enter}2{PgDn}{PgDn}{PgDn}");
     ASSERT_FALSE(r.waits.empty());
     const Screen& s = r.waits.back();
-    EXPECT_TRUE(s.shows(cp(" Menü; Eingabe oder Pfeil ab öffnen ein Menü, eine Ziffer wählt direkt,")))
+    EXPECT_TRUE(s.shows(cp(" Eingabe oder Pfeil ab öffnen das Menü, darin wählt eine Ziffer direkt.")))
         << s.row(21);
 }
 
