@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/pc/utf8.h"
 #include "platform/seam/cp437.h"
 
 namespace vpc {
@@ -14,19 +15,6 @@ constexpr std::size_t kMaxDirText = 64;
 // Lower-case accented letters of code page 437 and their upper-case twins.
 constexpr uint8_t kAccentLower[] = {0x81, 0x82, 0x84, 0x86, 0x87, 0x91, 0x94, 0xA4};
 constexpr uint8_t kAccentUpper[] = {0x9A, 0x90, 0x8E, 0x8F, 0x80, 0x92, 0x99, 0xA5};
-
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
 
 // Cuts a part to the 8.3 fields; false when it has more than one dot or bad characters.
 bool cut_to_83(const std::string& part, std::string& out, bool& wild) {
