@@ -9,10 +9,6 @@
 
 namespace vpc {
 
-// Its description as TOML text, and the machine read from it.
-extern const char* const kDemoMachine;
-std::optional<MachineConfig> demo_machine(std::string& error);
-
 // The demo machine laid out in `root`: a host folder per drive (the package diskette
 // a, the two diskettes of the split package disk1 and disk2, the fixed drive c), the
 // host's files (host) and its own machine.toml, which a user may read and change.

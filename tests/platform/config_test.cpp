@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "platform/machine/config.h"
 #include "platform/machine/demo.h"
@@ -157,16 +160,19 @@ TEST(MachineDescription, UnreadableFileIsAnErrorOfThatFile) {
     EXPECT_EQ(error, "/nonexistent/m.toml:1: cannot read the machine description");
 }
 
-TEST(MachineDescription, DemoMachineIsTheDefaultMachine) {
+TEST(MachineDescription, TheDemoMachinesValuesAreTheDefaults) {
+    const auto root = std::filesystem::temp_directory_path() / ("zb_demo_" + std::to_string(::getpid()));
     std::string error;
-    auto demo = vpc::demo_machine(error);
+    const auto file = vpc::lay_out_demo(root, true, ZB_DEMO_DIR, error);
+    ASSERT_FALSE(file.empty()) << error;
+    auto demo = vpc::load_machine(file, error);
     ASSERT_TRUE(demo) << error;
     const vpc::MachineConfig defaults;
     EXPECT_EQ(demo->start, defaults.start);
     EXPECT_EQ(demo->clock_hundredths, defaults.clock_hundredths);
     EXPECT_EQ(demo->model, defaults.model);
     EXPECT_EQ(demo->environment, defaults.environment);
-    EXPECT_TRUE(demo->file.empty());
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace
