@@ -32,9 +32,17 @@ const char* key_name(uint16_t key) {
 
 bool accepted(uint16_t key) { return key == key_eingabe || key == key_enter; }
 
+// Writes text into a slot of the main window, cut to the slot: a text past the
+// window's edge would end the program.
+void show_in_slot(char key, const char* text) {
+    char shown[result_size];
+    std::snprintf(shown, sizeof shown, "%.*s", slot_query("HAUPT", key, 4), text);
+    slot_text("HAUPT", key, shown);
+}
+
 void show_result(const char* choice, const char* result) {
-    slot_text("HAUPT", 'a', choice);
-    slot_text("HAUPT", 'e', result);
+    show_in_slot('a', choice);
+    show_in_slot('e', result);
 }
 
 // The trimmed text of width characters at the start of a dialog data field.
@@ -76,7 +84,7 @@ void address(char* result) {
         field_value(name, data, 20);
         field_value(amount, data + 21, 5);
         marked_items(marks, sizeof marks, data + 27, 3);
-        std::snprintf(result, result_size, "%s: Name=%s, Betrag=%s, Anrede Nr. %s", key_name(key), name, amount,
+        std::snprintf(result, result_size, "%s: Name=%s, Betrag=%s, Anrede=%s", key_name(key), name, amount,
                       marks);
     } else {
         std::snprintf(result, result_size, "abgebrochen mit %s", key_name(key));

@@ -58,8 +58,13 @@ INSTANTIATE_TEST_SUITE_P(
     Pmdemo, Demo,
     ::testing::Values(
         DemoCase{"{F5}meier{Tab}12,5{Tab}{Down} {KPEnter}", "Auswahlcode 11",
-                 "Eingabe: Name=MEIER, Betrag=12.50, Anrede Nr. 2"},
+                 "Eingabe: Name=MEIER, Betrag=12.50, Anrede=2"},
+        DemoCase{"{F5}abcdefghijklmnopqrst{Tab}99,99{Tab}{Down}{Down} {KPEnter}", "Auswahlcode 11",
+                 "Eingabe: Name=ABCDEFGHIJKLMNOPQRST, Betrag=99.99, Anrede=3"},
         DemoCase{"{Enter}1{Esc}", "Auswahlcode 11", "abgebrochen mit Esc"},
+        // A result longer than the line is cut at the window's edge.
+        DemoCase{"{Enter}201012000{Tab}{Tab}Eine Notiz von dreißig Zeichen.{KPEnter}", "Auswahlcode 12",
+                 "Eingabe: Datum=01.01.2000, Saldo=, Notiz=Eine Notiz von drei"},
         DemoCase{"{Enter}224122026{Tab}-7,5{Tab}Notiz{KPEnter}", "Auswahlcode 12",
                  "Eingabe: Datum=24.12.2026, Saldo=-7.50, Notiz=Notiz"},
         DemoCase{"{Enter}3 {Down}{Down} {KPEnter}", "Auswahlcode 13", "Eingabe: markierte Farben Nr. 1,3"},
