@@ -10,19 +10,8 @@ namespace {
 
 using paneltest::Cell;
 using paneltest::Pc;
+using paneltest::run_started;
 using paneltest::status_of;
-
-int run_started(Pc& pc, std::function<void()> body, std::string* param = nullptr) {
-    return pc.run(
-        [body] {
-            pm_start(0xFF, nullptr, nullptr);
-            body();
-        },
-        "{Enter}{Enter}",
-        [&pc, param] {
-            if (param) *param = pc.text(10, 9, 8);
-        });
-}
 
 // A framed window "W" at rows 2 to 12, columns 1 to 41: inner 9 rows by 39 columns,
 // inner row r on screen row r + 2, inner column c on screen column c + 1.
@@ -58,7 +47,7 @@ TEST(WindowText, EdgeAndFKeyAreaChecks) {
             framed_window();
             if (c.fkeys) window_fkeys("W", "10000000000000");
             window_text("W", c.row, c.column, std::string(std::size_t(c.length), 'x').c_str(), 1);
-        }, &param);
+        }, &param, 8);
         EXPECT_EQ(status, c.fits ? 0 : status_of(9933)) << c.what;
         if (!c.fits) {
             EXPECT_EQ(param, "W       ") << c.what;
@@ -75,7 +64,7 @@ TEST(WindowText, DisplayedWindowBelowAnotherEnds9942) {
         window_show("LOW", 1);
         window_show("HIGH", 1);
         window_text("LOW", 1, 1, "x", 1);
-    }, &param), status_of(9942));
+    }, &param, 8), status_of(9942));
     EXPECT_EQ(param, "LOW     ");
 }
 

@@ -12,19 +12,8 @@ namespace {
 
 using paneltest::Cell;
 using paneltest::Pc;
+using paneltest::run_started;
 using paneltest::status_of;
-
-int run_started(Pc& pc, std::function<void()> body, std::string* param = nullptr) {
-    return pc.run(
-        [body] {
-            pm_start(0xFF, nullptr, nullptr);
-            body();
-        },
-        "{Enter}{Enter}",
-        [&pc, param] {
-            if (param) *param = pc.text(10, 9, 8);
-        });
-}
 
 const char items[12][8] = {"eins", "zwei", "drei", "vier", "fuenf", "sechs",
                            "sieben", "acht", "neun", "zehn", "elf", "zwoelf"};
@@ -107,7 +96,7 @@ TEST(FieldDefine, LayoutCheckAgainstTitlesAndFKeyLines) {
             fields_allocate("W", 1);
             field_define("W", 1, c.row, 5, c.height, 10, c.height == 1 ? 'A' : 's', 0,
                          c.height == 1 ? text : items[0], c.height == 1 ? 1 : 2, c.height == 1 ? 10 : 8);
-        }, &param);
+        }, &param, 8);
         EXPECT_EQ(status, c.fits ? 0 : status_of(9932)) << c.what;
         if (!c.fits) {
             EXPECT_EQ(param, "W       ") << c.what;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "panel/core/panel.h"
 #include "platform/bios/video.h"
 #include "platform/machine/boot.h"
 #include "platform/run/key_script.h"
@@ -85,5 +86,19 @@ public:
 
 // Exit status of a fatal end with a message number.
 constexpr int status_of(int number) { return number & 0xFF; }
+
+// Runs body after pm_start; a fatal end is acknowledged, and the first `param_width`
+// characters of the message parameter it showed in the "ERROR" window come back in `param`.
+inline int run_started(Pc& pc, std::function<void()> body, std::string* param = nullptr, int param_width = 12) {
+    return pc.run(
+        [body] {
+            pm_start(0xFF, nullptr, nullptr);
+            body();
+        },
+        "{Enter}{Enter}",
+        [&pc, param, param_width] {
+            if (param) *param = pc.text(10, 9, param_width);
+        });
+}
 
 }  // namespace paneltest

@@ -8,21 +8,8 @@
 namespace {
 
 using paneltest::Pc;
+using paneltest::run_started;
 using paneltest::status_of;
-
-// Runs body after pm_start; a fatal end is acknowledged, and the message parameter
-// it showed in the "ERROR" window is returned in `param`.
-int run_started(Pc& pc, std::function<void()> body, std::string* param = nullptr) {
-    return pc.run(
-        [body] {
-            pm_start(0xFF, nullptr, nullptr);
-            body();
-        },
-        "{Enter}{Enter}",
-        [&pc, param] {
-            if (param) *param = pc.text(10, 9, 12);
-        });
-}
 
 TEST(WindowGeometry, CoordinateRuleAndFrames) {
     struct Case {
