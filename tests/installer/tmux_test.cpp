@@ -5,27 +5,17 @@
 
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
+
+#include "support/tmux.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string shell(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
 
 std::string slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -37,38 +27,26 @@ std::string slurp(const fs::path& p) {
 class TmuxInstallation : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+        if (!tmux_test::have_tmux()) GTEST_SKIP() << "tmux is not installed";
         if (!fs::exists(program_)) GTEST_SKIP() << program_ << " is not built";
         fs::remove_all(root_);
         fs::create_directories(root_);
     }
     void TearDown() override {
-        shell("tmux -S " + socket_ + " kill-server 2>/dev/null");
-        fs::remove(socket_);
+        tmux_.reset();
         fs::remove_all(root_);
     }
     void start() {
-        shell("LANG=C.UTF-8 tmux -u -f /dev/null -S " + socket_ + " new-session -d -x 80 -y 30 \"cd " + root_.string() +
-              " && TERM=xterm-256color LANG=C.UTF-8 " + program_.string() + " --root " + (root_ / "pc").string() +
-              "; echo DONE \\$?; sleep 60\"");
+        tmux_.emplace("install", "tmux-256color",
+                      "cd " + root_.string() + " && TERM=xterm-256color " + program_.string() + " --root " +
+                          (root_ / "pc").string());
     }
-    std::string screen() const { return shell("tmux -S " + socket_ + " capture-pane -p -t 0 2>/dev/null"); }
-    void send(const std::string& key) const { shell("tmux -S " + socket_ + " send-keys -t 0 " + key); }
-    std::string wait_for(const std::string& text, int seconds = 30) const {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        std::string s;
-        do {
-            s = screen();
-            if (s.find(text) != std::string::npos) return s;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        } while (std::chrono::steady_clock::now() < end);
-        ADD_FAILURE() << "the terminal never showed \"" << text << "\":\n" << s;
-        return s;
-    }
+    std::string wait_for(const std::string& text) const { return tmux_->wait_for(text, 30); }
+    void send(const std::string& key) const { tmux_->send(key); }
 
     fs::path program_ = fs::path(ZB_BINARY_DIR) / "bin" / "zbupdate";
     fs::path root_ = fs::temp_directory_path() / ("zb-tmux-install-" + std::to_string(getpid()));
-    std::string socket_ = "/tmp/zb-tmux-install-" + std::to_string(getpid()) + ".sock";
+    std::optional<tmux_test::Tmux> tmux_;
 };
 
 TEST_F(TmuxInstallation, FromThePackageDisketteWithKeypadEnter) {
