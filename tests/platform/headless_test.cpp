@@ -102,11 +102,14 @@ struct Launcher : ::testing::Test {
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     int launch(std::vector<std::string> args, vpc::ProgramMain main) {
+        return launch(std::move(args), vpc::LauncherProgram{"test", main, "C:\\T.EXE"});
+    }
+    int launch(std::vector<std::string> args, const vpc::LauncherProgram& program) {
         args.insert(args.begin(), "test");
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        return vpc::launcher_main(int(args.size()), argv.data(), vpc::LauncherProgram{"test", main, "C:\\T.EXE"});
+        return vpc::launcher_main(int(args.size()), argv.data(), program);
     }
     std::string file(const std::string& name, const std::string& text = "") {
         const auto p = dir / name;
@@ -153,6 +156,65 @@ TEST_F(Launcher, ScreenAndAttributeFilesAreWrittenEvenWhenTheScriptRunsOut) {
     const std::string a = slurp(attrs);
     EXPECT_EQ(a.size(), 25u * 161);
     EXPECT_EQ(a.substr(0, 6), "100707");  // the key word 1071h in the first cell
+}
+
+// Notes the path it was started as and ends.
+std::string g_started_as;
+int note_start(int, char** argv) {
+    g_started_as = argv[0];
+    return 0;
+}
+
+TEST_F(Launcher, DemoMachineIsLaidOutOnceThenReusedAndFreshLaysOutOnlyItsOwnFilesAnew) {
+    const auto root = dir / "pc";
+    const vpc::LauncherProgram demo{"test", note_start, nullptr};
+    ASSERT_EQ(launch({"--root", root.string(), "--headless"}, demo), 0);
+    EXPECT_EQ(g_started_as, "A:\\ZBUPDATE.EXE");
+    for (const char* f : {"machine.toml", "a/ZBUPDATE.EXE", "a/ZBUPDATE.MSG", "a/ZBZIP.EXE", "disk1/ZBZIP1.EXE",
+                          "disk2/ZBZIP2.EXE", "c/EMU/RECEIVE.EXE"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(root / f)) << f;
+
+    // A user's changes and files stay on the next run ...
+    const std::string described = slurp((root / "machine.toml").string());
+    std::string changed = described;
+    const auto at = changed.find("'A:\\ZBUPDATE.EXE'");
+    ASSERT_NE(at, std::string::npos);
+    changed.replace(at, 17, "'C:\\ZEB\\ZB.EXE'");
+    std::ofstream(root / "machine.toml") << changed;
+    std::ofstream(root / "notes.txt") << "mine";
+    std::filesystem::remove(root / "a/ZBZIP.EXE");
+    ASSERT_EQ(launch({"--root", root.string(), "--headless"}, demo), 0);
+    EXPECT_EQ(g_started_as, "C:\\ZEB\\ZB.EXE");
+    EXPECT_FALSE(std::filesystem::exists(root / "a/ZBZIP.EXE"));
+
+    // ... until --fresh lays out the demo's own files again and leaves the rest.
+    ASSERT_EQ(launch({"--root", root.string(), "--fresh", "--headless"}, demo), 0);
+    EXPECT_EQ(g_started_as, "A:\\ZBUPDATE.EXE");
+    EXPECT_EQ(slurp((root / "machine.toml").string()), described);
+    EXPECT_TRUE(std::filesystem::is_regular_file(root / "a/ZBZIP.EXE"));
+    EXPECT_EQ(slurp((root / "notes.txt").string()), "mine");
+}
+
+TEST_F(Launcher, StartRunsTheProgramAsThatPathWhichMustExistWhereRequired) {
+    const auto root = dir / "pc";
+    const vpc::LauncherProgram installer{"test", note_start, nullptr, true};
+    const std::vector<std::string> args = {"--root", root.string(), "--start", "C:\\ZEB\\ZBUPDATE.EXE", "--headless"};
+    g_started_as.clear();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(launch(args, installer), 126);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("C:\\ZEB\\ZBUPDATE.EXE does not exist"), std::string::npos) << err;
+    EXPECT_EQ(g_started_as, "");
+
+    std::filesystem::create_directories(root / "c/ZEB");
+    std::ofstream(root / "c/ZEB/zbupdate.exe") << "x";
+    EXPECT_EQ(launch(args, installer), 0);
+    EXPECT_EQ(g_started_as, "C:\\ZEB\\ZBUPDATE.EXE");
+    // Without the requirement the path need not exist.
+    EXPECT_EQ(launch({"--root", root.string(), "--start", "C:\\NEU\\X.EXE", "--headless"},
+                     vpc::LauncherProgram{"test", note_start, nullptr}),
+              0);
+    EXPECT_EQ(g_started_as, "C:\\NEU\\X.EXE");
 }
 
 }  // namespace
