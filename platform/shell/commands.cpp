@@ -264,6 +264,11 @@ void cmd_type(Shell& sh, const std::string& tail) {
         return;
     }
     std::string full, data;
+    if (is_device_name(args[0], "CON")) {
+        // What is typed, line by line, until Ctrl+Z.
+        read_text(data, [](const std::string& line) { put(line); });
+        return;
+    }
     if (!qualify(sh, args[0], full)) return;
     if (const int e = dos_read_file(full, data)) {
         put_line(dos_error_text(e));

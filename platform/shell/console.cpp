@@ -85,7 +85,7 @@ bool read_line(std::string& line, const std::string& previous, std::size_t max) 
     }
 }
 
-bool read_text(std::string& text) {
+bool read_text(std::string& text, void (*each_line)(const std::string& line)) {
     text.clear();
     std::string line;
     bool ended = false;
@@ -103,9 +103,10 @@ bool read_text(std::string& text) {
         }
         if (c == '\r') {
             put("\r\n");
+            if (!ended) line += "\r\n";  // the line with Ctrl+Z ends with Enter, as DOS reads it
             text += line;
-            if (ended) return true;  // the line with Ctrl+Z ends with Enter, as DOS reads it
-            text += "\r\n";
+            if (each_line) each_line(line);
+            if (ended) return true;
             line.clear();
         } else if (c == '\b') {
             if (!line.empty()) {

@@ -26,8 +26,9 @@ bool break_pending();
 bool read_line(std::string& line, const std::string& previous, std::size_t max);
 
 // Text typed at the keyboard until Ctrl+Z or F6 ("^Z" shown) and Enter, each line
-// ended with CR LF, as COPY CON reads it. False when Ctrl+C ended it.
-bool read_text(std::string& text);
+// ended with CR LF, as COPY CON reads it; `each_line`, if given, gets every line as
+// it is ended (TYPE CON shows it then). False when Ctrl+C ended it.
+bool read_text(std::string& text, void (*each_line)(const std::string& line) = nullptr);
 
 // The cursor in the top left corner (after CLS).
 bool cursor_at_home();

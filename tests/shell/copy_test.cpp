@@ -122,6 +122,13 @@ TEST_F(FileCommands, DelRenTypeMdRd) {
     EXPECT_TRUE(shows(o, "Ungültiger Pfad, kein Verzeichnis")) << text(o);
 }
 
+TEST_F(FileCommands, TypeConShowsEachTypedLineUntilCtrlZ) {
+    auto o = run("", "TYPE CON{Enter}eins{Enter}zwei{F6}{Enter}ECHO ende{Enter}EXIT{Enter}", true);
+    EXPECT_TRUE(shows(o, "C:\\>TYPE CON\neins\neins\nzwei^Z\nzwei")) << text(o);
+    EXPECT_TRUE(shows(o, "C:\\>ECHO ende\nende\n")) << text(o);
+    EXPECT_FALSE(shows(o, "C:\\>zwei")) << text(o);
+}
+
 TEST_F(FileCommands, DelOfAllFilesAsksFirst) {
     put("D/A.TXT", "1");
     auto o = run("DEL D\\*.*", "n");
