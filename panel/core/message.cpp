@@ -1,5 +1,6 @@
 // Message boxes in the three standard message windows, the warning menu, and the
 // numbered texts of the message file.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -69,7 +70,9 @@ const char* message_lookup(const char* number, int* help_flag) {
     return text + 5;
 }
 
-void message_box(const char* window, const char* text) {
+namespace {
+
+void show_box(const char* window, const char* text, bool tone) {
     window_clear(window);
     int help = 0;
     char number[5] = "";
@@ -89,11 +92,43 @@ void message_box(const char* window, const char* text) {
         window_help(window, help_name);
     }
     window_show(window, 1);
-    if (std::strcmp(window, "MESSAGE") != 0) error_beep();
+    if (tone) error_beep();
     const uint16_t saved = pm->last_key;
     dialog_run(window, nullptr);
     pm->last_key = saved;
     window_show(window, 0);
+}
+
+// A box asked for while a box of the same window waits (the message of its own help
+// request) goes into a copy of that window on top, so that the waiting box keeps its
+// text and stands again when the copy closes. The copy is named after the window and
+// a digit; false when all nine names are taken.
+bool show_box_in_copy(const Window* w, const char* text, bool tone) {
+    char name[window_name_size];
+    std::snprintf(name, sizeof name, "%.9s", w->name);
+    const std::size_t length = std::strlen(name);
+    name[length + 1] = '\0';
+    for (char digit = '1'; digit <= '9'; ++digit) {
+        name[length] = digit;
+        if (window_find(name, nullptr)) continue;
+        window_create(name, w->top, w->left, w->top + outer_height(w) - 1, w->left + outer_width(w) - 1,
+                      window_query(w->name, 5));
+        slot_define(name, '1', slot_query(w->name, '1', 1), slot_query(w->name, '1', 2),
+                    slot_query(w->name, '1', 4), 1);
+        show_box(name, text, tone);
+        window_destroy(name);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void message_box(const char* window, const char* text) {
+    const bool tone = std::strcmp(window, "MESSAGE") != 0;
+    const Window* w = window_find(window, nullptr);
+    if (w && w->shown && show_box_in_copy(w, text, tone)) return;
+    show_box(window, text, tone);
 }
 
 void info_box(const char* text) { message_box("MESSAGE", text); }

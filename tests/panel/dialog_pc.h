@@ -47,6 +47,9 @@ public:
             keys, at_wait);
     }
 
+    // The folder of drive C:.
+    const std::filesystem::path& folder_path() const { return dir_; }
+
     // Tones of the panel manager's refusal beep (1000 Hz).
     int beeps() const {
         int n = 0;
