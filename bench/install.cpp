@@ -13,6 +13,7 @@
 
 #include "installer/installer.h"
 #include "platform/run/headless.h"
+#include "tests/support/host_drives.h"
 
 namespace {
 
@@ -51,15 +52,7 @@ const fs::path kRoot = fs::temp_directory_path() / ("zb_bench_install_" + std::t
 
 vpc::MachineConfig machine() {
     vpc::MachineConfig c;
-    vpc::DriveConfig a;
-    a.letter = 'A';
-    a.type = vpc::DriveType::Diskette;
-    a.disks.push_back(vpc::Diskette{kRoot / "a", vpc::DisketteState::Ready});
-    vpc::DriveConfig d;
-    d.letter = 'C';
-    d.type = vpc::DriveType::Fixed;
-    d.dir = kRoot / "c";
-    c.drives = {a, d};
+    c.drives = host_drives::diskette_a_fixed_c(kRoot);
     return c;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/machine/boot.h"
+#include "support/host_drives.h"
 
 namespace dos_test {
 
@@ -88,16 +89,8 @@ public:
         fs::create_directories(root_ / rel);
         return root_ / rel;
     }
-    void put(const std::string& rel, const std::string& content) const {
-        fs::create_directories(host(rel).parent_path());
-        std::ofstream(host(rel), std::ios::binary) << content;
-    }
-    std::string get(const std::string& rel) const {
-        std::ifstream in(host(rel), std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    void put(const std::string& rel, const std::string& content) const { host_drives::put(host(rel), content); }
+    std::string get(const std::string& rel) const { return host_drives::get(host(rel)); }
     bool exists(const std::string& rel) const { return fs::exists(fs::symlink_status(host(rel))); }
 
 private:

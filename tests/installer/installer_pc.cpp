@@ -28,21 +28,10 @@ void InstallerPc::SetUp() {
     fs::remove_all(root_);
     fs::create_directories(root_ / "a");
     fs::create_directories(root_ / "c");
-    vpc::DriveConfig a;
-    a.letter = 'A';
-    a.type = vpc::DriveType::Diskette;
-    a.disks.push_back(vpc::Diskette{root_ / "a", vpc::DisketteState::Ready});
-    vpc::DriveConfig c;
-    c.letter = 'C';
-    c.type = vpc::DriveType::Fixed;
-    c.dir = root_ / "c";
-    config_.drives = {a, c};
+    config_.drives = host_drives::diskette_a_fixed_c(root_);
 }
 
-void InstallerPc::put(const std::string& rel, const std::string& content) const {
-    fs::create_directories(host(rel).parent_path());
-    std::ofstream(host(rel), std::ios::binary) << content;
-}
+void InstallerPc::put(const std::string& rel, const std::string& content) const { host_drives::put(host(rel), content); }
 
 void InstallerPc::package_diskette(const std::string& dir, const std::string& package) {
     put(dir + "/ZBUPDATE.EXE", demo("ZBUPDATE.EXE"));

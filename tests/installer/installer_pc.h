@@ -16,17 +16,13 @@
 #include "installer/installer.h"
 #include "platform/run/headless.h"
 #include "platform/run/screen_dump.h"
+#include "support/host_drives.h"
 
 namespace installer_test {
 
 namespace fs = std::filesystem;
 
-inline std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+inline std::string slurp(const fs::path& p) { return host_drives::get(p); }
 
 // A screen as the user saw it: rows of UTF-8 glyphs and of hexadecimal attributes.
 struct Screen {

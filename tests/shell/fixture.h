@@ -12,6 +12,7 @@
 
 #include "platform/run/headless.h"
 #include "platform/shell/command.h"
+#include "support/host_drives.h"
 
 namespace shell_test {
 
@@ -26,30 +27,14 @@ protected:
         fs::remove_all(root_);
         fs::create_directories(root_ / "c");
         fs::create_directories(root_ / "a");
-        vpc::DriveConfig a;
-        a.letter = 'A';
-        a.type = vpc::DriveType::Diskette;
-        a.disks.push_back(vpc::Diskette{root_ / "a", vpc::DisketteState::Ready});
-        vpc::DriveConfig c;
-        c.letter = 'C';
-        c.type = vpc::DriveType::Fixed;
-        c.dir = root_ / "c";
-        config_.drives = {a, c};
+        config_.drives = host_drives::diskette_a_fixed_c(root_);
     }
     void TearDown() override { fs::remove_all(root_); }
 
     // A host file below the folder of drive C: ("ZEB/X.DAT").
     fs::path host(const std::string& rel) const { return root_ / "c" / rel; }
-    void put(const std::string& rel, const std::string& content) const {
-        fs::create_directories(host(rel).parent_path());
-        std::ofstream(host(rel), std::ios::binary) << content;
-    }
-    std::string get(const std::string& rel) const {
-        std::ifstream in(host(rel), std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    void put(const std::string& rel, const std::string& content) const { host_drives::put(host(rel), content); }
+    std::string get(const std::string& rel) const { return host_drives::get(host(rel)); }
 
     // Runs "COMMAND /C line" (or the prompt, with `prompt`) with these keys.
     vpc::HeadlessOutcome run(const std::string& line, const std::string& keys = "", bool prompt = false) {
