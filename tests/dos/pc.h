@@ -5,32 +5,21 @@
 #include <memory>
 
 #include "platform/machine/boot.h"
+#include "support/dos_program.h"
 
 namespace pc_test {
 
-inline std::function<void()>& program_body() {
-    static std::function<void()> body;
-    return body;
-}
-
-inline int body_program(int, char**) {
-    program_body()();
-    return 0;
-}
-
-// Boots a PC of this description with a virtual clock.
-inline std::unique_ptr<vpc::Machine> boot(const vpc::MachineConfig& config = {}) {
-    auto m = vpc::boot(config, true);
-    m->timeout_us = 60ull * 1000000;  // a wait that never ends fails fast
-    return m;
-}
+using dos_program::boot;
 
 // Runs `body` as a program on `m`; returns its exit status.
 inline int run(vpc::Machine& m, std::function<void()> body) {
-    program_body() = std::move(body);
-    const int status = m.run_program(body_program, "A:\\TEST.EXE", {});
-    program_body() = nullptr;
-    return status;
+    return dos_program::run(
+        m,
+        [&body] {
+            body();
+            return 0;
+        },
+        "A:\\TEST.EXE");
 }
 
 // Puts `handle` in front of interrupt n: when it returns false, the machine's own

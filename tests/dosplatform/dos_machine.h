@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/machine/boot.h"
+#include "support/dos_program.h"
 #include "support/host_drives.h"
 
 namespace dos_test {
@@ -69,18 +70,14 @@ public:
     }
 
     vpc::Machine& boot() {
-        m_ = vpc::boot(config, true);
-        m_->timeout_us = 60ull * 1000000;
+        m_ = dos_program::boot(config);
         return *m_;
     }
     vpc::Machine& machine() { return m_ ? *m_ : boot(); }
 
     // Runs `body` as a DOS program started as `start`; returns its exit status.
     int run(std::function<int()> body, const std::string& start = "C:\\TEST.EXE") {
-        body_() = std::move(body);
-        const int status = machine().run_program(program, start, {});
-        body_() = nullptr;
-        return status;
+        return dos_program::run(machine(), std::move(body), start);
     }
 
     // Host files below the root.
@@ -94,12 +91,6 @@ public:
     bool exists(const std::string& rel) const { return fs::exists(fs::symlink_status(host(rel))); }
 
 private:
-    static std::function<int()>& body_() {
-        static std::function<int()> body;
-        return body;
-    }
-    static int program(int, char**) { return body_()(); }
-
     fs::path root_;
     std::unique_ptr<vpc::Machine> m_;
 };
