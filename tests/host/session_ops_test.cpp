@@ -30,6 +30,14 @@ vpc::HostSessionConfig logon(char letter = 'A') {
     return s;
 }
 
+// The same screen of session A with the cursor at `row`, `col`.
+vpc::HostSessionConfig logon_with_cursor(int row, int col) {
+    auto s = logon();
+    s.cursor_row = row;
+    s.cursor_col = col;
+    return s;
+}
+
 TEST(HostSessionOps, ConnectAndDisconnect) {
     auto off = session('C');
     off.status = vpc::SessionStatus::NotConnected;
@@ -140,10 +148,7 @@ struct TypingCase {
 
 void check_typing(EmulatorInterface kind, const TypingCase& c) {
     SCOPED_TRACE(std::string(name_of(kind)) + ": " + c.name);
-    auto s = logon();
-    s.cursor_row = c.cursor_row;
-    s.cursor_col = c.cursor_col;
-    auto m = pc_test::boot(machine(kind, {s}));
+    auto m = pc_test::boot(machine(kind, {logon_with_cursor(c.cursor_row, c.cursor_col)}));
     pc_test::run(*m, [&] {
         call(HOST_CONNECT, "A");
         EXPECT_EQ(call(HOST_TYPE, c.text), c.result);
@@ -289,10 +294,7 @@ TEST(HostSessionOps, CursorRowAndColumn) {
     for (auto kind : kBackends)
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(name_of(kind)) + " " + std::to_string(c.row) + "," + std::to_string(c.col));
-            auto s = logon();
-            s.cursor_row = c.row;
-            s.cursor_col = c.col;
-            auto m = pc_test::boot(machine(kind, {s}));
+            auto m = pc_test::boot(machine(kind, {logon_with_cursor(c.row, c.col)}));
             pc_test::run(*m, [&] {
                 call(HOST_CONNECT, "A");
                 EXPECT_EQ(call(HOST_CURSOR_ROW), c.row);
