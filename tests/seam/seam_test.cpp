@@ -27,41 +27,40 @@ std::vector<fs::path> system_sources() {
     return files;
 }
 
-TEST(Seam, SystemIncludesOnlyTheSeamAndFreestandingHeaders) {
-    const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+// Calls `check(file, n, line)` for each line of the system's sources, n counting from 1.
+template <class Check>
+void each_source_line(Check check) {
     for (const auto& file : system_sources()) {
         std::ifstream in(file);
         std::string line;
         int n = 0;
-        while (std::getline(in, line)) {
-            ++n;
-            std::smatch m;
-            if (!std::regex_search(line, m, include)) continue;
-            const std::string name = m[2];
-            if (m[1] == "<") {
-                EXPECT_TRUE(kAllowedAngle.count(name)) << file << ":" << n << " includes <" << name << ">";
-            } else if (name.rfind("platform/", 0) == 0) {
-                EXPECT_EQ(name.rfind("platform/seam/", 0), 0u) << file << ":" << n << " includes " << name;
-            }
-        }
+        while (std::getline(in, line)) check(file, ++n, line);
     }
+}
+
+TEST(Seam, SystemIncludesOnlyTheSeamAndFreestandingHeaders) {
+    const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+    each_source_line([&](const fs::path& file, int n, const std::string& line) {
+        std::smatch m;
+        if (!std::regex_search(line, m, include)) return;
+        const std::string name = m[2];
+        if (m[1] == "<") {
+            EXPECT_TRUE(kAllowedAngle.count(name)) << file << ":" << n << " includes <" << name << ">";
+        } else if (name.rfind("platform/", 0) == 0) {
+            EXPECT_EQ(name.rfind("platform/seam/", 0), 0u) << file << ":" << n << " includes " << name;
+        }
+    });
 }
 
 TEST(Seam, SystemCallsTheDosRuntimeNotTheHostOne) {
     // Host library calls that would bypass the virtual PC's DOS, heap or exit.
     const std::regex host_call(
         R"((^|[^\w.>:])(std::)?(malloc|calloc|realloc|free|exit|abort|system|getenv|fopen|fclose|fgets|fputs|fread|fwrite|fprintf|printf|puts|remove|rename|mkdir|chdir|time|clock)\s*\()");
-    for (const auto& file : system_sources()) {
-        std::ifstream in(file);
-        std::string line;
-        int n = 0;
-        while (std::getline(in, line)) {
-            ++n;
-            const auto comment = line.find("//");
-            const std::string code = comment == std::string::npos ? line : line.substr(0, comment);
-            EXPECT_FALSE(std::regex_search(code, host_call)) << file << ":" << n << ": " << line;
-        }
-    }
+    each_source_line([&](const fs::path& file, int n, const std::string& line) {
+        const auto comment = line.find("//");
+        const std::string code = comment == std::string::npos ? line : line.substr(0, comment);
+        EXPECT_FALSE(std::regex_search(code, host_call)) << file << ":" << n << ": " << line;
+    });
 }
 
 }  // namespace
