@@ -229,21 +229,33 @@ TEST(HostSessionOps, TypingIntoABusySessionFails) {
     }
 }
 
+// What HOST_STATUS gives right after connecting to session A, shown as `s`.
+int16_t status_after_connect(EmulatorInterface kind, const vpc::HostSessionConfig& s) {
+    auto m = pc_test::boot(machine(kind, {s}));
+    int16_t status = -1;
+    pc_test::run(*m, [&] {
+        call(HOST_CONNECT, "A");
+        status = call(HOST_STATUS);
+    });
+    return status;
+}
+
+// The session's own state and the status it gives on every interface.
+const struct {
+    vpc::SessionStatus status;
+    int16_t expected;
+} kSessionStates[] = {
+    {vpc::SessionStatus::Ready, 0},
+    {vpc::SessionStatus::Busy, 3},
+    {vpc::SessionStatus::Inhibited, 2},
+};
+
 TEST(HostSessionOps, StatusOfTheSessionCallInterface) {
-    struct { vpc::SessionStatus status; int16_t expected; } cases[] = {
-        {vpc::SessionStatus::Ready, 0},
-        {vpc::SessionStatus::Busy, 3},
-        {vpc::SessionStatus::Inhibited, 2},
-    };
     for (auto kind : {EmulatorInterface::Session7F, EmulatorInterface::Session44})
-        for (const auto& c : cases) {
+        for (const auto& c : kSessionStates) {
             auto s = logon();
             s.status = c.status;
-            auto m = pc_test::boot(machine(kind, {s}));
-            pc_test::run(*m, [&] {
-                call(HOST_CONNECT, "A");
-                EXPECT_EQ(call(HOST_STATUS), c.expected);
-            });
+            EXPECT_EQ(status_after_connect(kind, s), c.expected);
         }
 }
 
@@ -264,28 +276,16 @@ TEST(HostSessionOps, StatusBitsOfTheNativeInterface) {
     for (const auto& c : cases) {
         auto s = logon();
         s.oia = c.oia;
-        auto m = pc_test::boot(machine(EmulatorInterface::Native, {s}));
-        pc_test::run(*m, [&] {
-            call(HOST_CONNECT, "A");
-            EXPECT_EQ(call(HOST_STATUS), c.expected) << int(c.oia[0]) << ' ' << int(c.oia[4]);
-        });
+        EXPECT_EQ(status_after_connect(EmulatorInterface::Native, s), c.expected)
+            << int(c.oia[0]) << ' ' << int(c.oia[4]);
     }
 }
 
 TEST(HostSessionOps, NativeStatusFromTheSessionsState) {
-    struct { vpc::SessionStatus status; int16_t expected; } cases[] = {
-        {vpc::SessionStatus::Ready, 0},
-        {vpc::SessionStatus::Busy, 3},
-        {vpc::SessionStatus::Inhibited, 2},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kSessionStates) {
         auto s = logon();
         s.status = c.status;
-        auto m = pc_test::boot(machine(EmulatorInterface::Native, {s}));
-        pc_test::run(*m, [&] {
-            call(HOST_CONNECT, "A");
-            EXPECT_EQ(call(HOST_STATUS), c.expected);
-        });
+        EXPECT_EQ(status_after_connect(EmulatorInterface::Native, s), c.expected);
     }
 }
 
