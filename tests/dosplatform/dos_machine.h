@@ -16,6 +16,7 @@
 #include "platform/machine/boot.h"
 #include "support/dos_program.h"
 #include "support/host_drives.h"
+#include "support/test_folder.h"
 
 namespace dos_test {
 
@@ -23,13 +24,7 @@ namespace fs = std::filesystem;
 
 class DosMachine {
 public:
-    DosMachine() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = fs::temp_directory_path() /
-                ("zb_dos_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
+    DosMachine() : root_(test_folder::fresh("zb_dos")) {}
     ~DosMachine() { fs::remove_all(root_); }
     DosMachine(const DosMachine&) = delete;
     DosMachine& operator=(const DosMachine&) = delete;

@@ -2,6 +2,7 @@
 
 #include "platform/bios/video.h"
 #include "platform/dos/crt.h"
+#include "support/test_folder.h"
 
 namespace installer_test {
 
@@ -23,9 +24,7 @@ std::u32string Screen::at(int row, int col, int count) const {
 }
 
 void InstallerPc::SetUp() {
-    root_ = fs::temp_directory_path() / ("zb_installer_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
+    root_ = test_folder::fresh("zb_installer");
     fs::create_directories(root_ / "a");
     fs::create_directories(root_ / "c");
     config_.drives = host_drives::diskette_a_fixed_c(root_);

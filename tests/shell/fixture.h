@@ -13,6 +13,7 @@
 #include "platform/run/headless.h"
 #include "platform/shell/command.h"
 #include "support/host_drives.h"
+#include "support/test_folder.h"
 
 namespace shell_test {
 
@@ -21,10 +22,7 @@ namespace fs = std::filesystem;
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("zb_shell_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
+        root_ = test_folder::fresh("zb_shell");
         fs::create_directories(root_ / "c");
         fs::create_directories(root_ / "a");
         config_.drives = host_drives::diskette_a_fixed_c(root_);
