@@ -26,6 +26,11 @@ void expect_blank_rows(const Screen& s, std::initializer_list<int> rows) {
     for (int r : rows) EXPECT_EQ(s.at(r, 1, 80), std::u32string(80, U' ')) << "row " << r << "\n" << s.text();
 }
 
+// The four corners of a window frame, top left, top right, bottom left, bottom right.
+std::u32string corners(const Screen& s, int top, int left, int bottom, int right) {
+    return s.at(top, left, 1) + s.at(top, right, 1) + s.at(bottom, left, 1) + s.at(bottom, right, 1);
+}
+
 const Screen& screen_showing(const Outcome& o, const std::string& text) {
     for (const auto& w : o.waits)
         if (w.shows(text)) return w;
@@ -98,10 +103,7 @@ TEST_F(Screens, ConfirmationsPromptAndDirectoryQuestionHaveTheirWidths) {
     ASSERT_EQ(o.run.status, 0) << o.run.error;
     // "CREATE_PATH": 37 wide (the menu items + 6 + 4), rows 6 to 18, columns 21 to 57.
     const Screen& c = screen_showing(o, "existiert nicht.");
-    EXPECT_EQ(c.at(6, 21, 1), U"╔");
-    EXPECT_EQ(c.at(6, 57, 1), U"╗");
-    EXPECT_EQ(c.at(18, 21, 1), U"╚");
-    EXPECT_EQ(c.at(18, 57, 1), U"╝");
+    EXPECT_EQ(corners(c, 6, 21, 18, 57), U"╔╗╚╝");
     EXPECT_EQ(c.at(7, 22, 35), u32("        Verzeichnis anlegen        "));
     EXPECT_EQ(c.at(9, 23, 26), u32("Das angegebene Verzeichnis"));
     EXPECT_EQ(c.at(10, 25, 10), u32("C:\\ZEB\\NEU"));
@@ -183,10 +185,7 @@ TEST_F(Screens, InformationWindow) {
     const Screen& s = o.waits.at(0);
     expect_text(s, 1, 28, "Installation der Zebulatur", s.attr(1, 28));
     expect_text(s, 2, 36, "KVX Intern", s.attr(2, 36));
-    EXPECT_EQ(s.at(4, 10, 1), U"╔");
-    EXPECT_EQ(s.at(4, 70, 1), U"╗");
-    EXPECT_EQ(s.at(20, 10, 1), U"╚");
-    EXPECT_EQ(s.at(20, 70, 1), U"╝");
+    EXPECT_EQ(corners(s, 4, 10, 20, 70), U"╔╗╚╝");
     EXPECT_EQ(s.at(3, 10, 61), std::u32string(61, U' '));
     EXPECT_EQ(s.at(5, 11, 59), u32("        ZBUPDATE 1.0 - DOS Downloadprogramm für die        "));
     EXPECT_EQ(s.at(6, 11, 59), u32("            Installation des PC-ZEB-Programmes             "));
@@ -222,10 +221,7 @@ TEST_F(Screens, WaitWindowStandsWhileTheSurveyRuns) {
     ASSERT_EQ(run("{Enter}{Esc}").run.status, 0);
     ASSERT_TRUE(during);
     const Screen& s = *during;
-    EXPECT_EQ(s.at(9, 21, 1), U"╔") << s.text();
-    EXPECT_EQ(s.at(9, 58, 1), U"╗");
-    EXPECT_EQ(s.at(15, 21, 1), U"╚");
-    EXPECT_EQ(s.at(15, 58, 1), U"╝");
+    EXPECT_EQ(corners(s, 9, 21, 15, 58), U"╔╗╚╝") << s.text();
     EXPECT_EQ(s.at(8, 21, 38), std::u32string(38, U' '));
     EXPECT_EQ(s.at(16, 21, 38), std::u32string(38, U' '));
     EXPECT_EQ(s.at(10, 22, 36), std::u32string(36, U' '));
