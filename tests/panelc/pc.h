@@ -20,6 +20,7 @@
 #include "platform/bios/video.h"
 #include "platform/run/headless.h"
 #include "platform/seam/cp437.h"
+#include "support/dos_program.h"
 
 namespace panelc {
 
@@ -81,18 +82,6 @@ inline std::string with_index(const std::vector<std::string>& lines) {
     return index + ":INDEX_END\r\n" + body;
 }
 
-inline std::function<void()>& program_body() {
-    static std::function<void()> body;
-    return body;
-}
-
-inline int body_program(int, char**) {
-    pm_start(0xFF, nullptr, "C:\\TEST.EXE");
-    program_body()();
-    pm_shutdown();
-    return 0;
-}
-
 class LibraryPc {
 public:
     LibraryPc() {
@@ -133,8 +122,13 @@ public:
         run.timeout_s = 60;
         waits.clear();
         run.at_key_wait = [this](vpc::Machine& m, std::size_t) { waits.push_back(screen_of(m)); };
-        program_body() = std::move(body);
-        outcome = vpc::run_headless(run, body_program);
+        dos_program::program_body() = [body = std::move(body)] {
+            pm_start(0xFF, nullptr, "C:\\TEST.EXE");
+            body();
+            pm_shutdown();
+            return 0;
+        };
+        outcome = vpc::run_headless(run, dos_program::body_program);
         // Faults of the program that the PC noticed (a heap block released twice ...).
         for (const auto& report : outcome.machine->reports()) ADD_FAILURE() << "virtual PC: " << report;
         beeps = 0;
