@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -105,6 +106,10 @@ struct Launcher : ::testing::Test {
         return launch(std::move(args), vpc::LauncherProgram{"test", main, "C:\\T.EXE"});
     }
     int launch(std::vector<std::string> args, const vpc::LauncherProgram& program) {
+        // Tests run side by side: each lays out its own demo machine, not ./zeb-pc.
+        if (std::find(args.begin(), args.end(), "--root") == args.end() &&
+            std::find(args.begin(), args.end(), "--machine") == args.end())
+            args.insert(args.begin(), {"--root", (dir / "pc").string()});
         args.insert(args.begin(), "test");
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());

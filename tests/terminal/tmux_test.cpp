@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -53,13 +54,15 @@ TEST(TerminalInTmux, LogoLeavesItsFinalPictureInTheTerminal) {
     const vpc::HeadlessOutcome expected = vpc::run_headless(run, logo_main);
     ASSERT_EQ(expected.status, 0);
 
-    Tmux tmux("logo", "tmux-256color", logo);
+    const std::string root = "/tmp/zb-tmux-logo-" + std::to_string(getpid());
+    Tmux tmux("logo", "tmux-256color", logo + " --root " + root);
     const std::vector<std::string> shown = lines_of(tmux.wait_for("DONE 0"));
     ASSERT_GE(shown.size(), expected.screen.size());
     for (std::size_t r = 0; r < expected.screen.size(); ++r)
         EXPECT_EQ(rtrim(shown[r]), rtrim(expected.screen[r])) << "row " << r;
     // Below the picture: the launcher's closing lines, then the shell's.
     EXPECT_NE(std::find(shown.begin() + long(expected.screen.size()), shown.end(), "DONE 0"), shown.end());
+    std::filesystem::remove_all(root);
 }
 
 struct SentKey {
