@@ -438,6 +438,43 @@ void cmd_path(Shell& sh, const std::string& tail) {
     sh.setenv("PATH", t == ";" ? std::string() : upper(t));
 }
 
+// TIME: shows the time of day and asks for a new one; Enter keeps it. This DOS has no
+// call that sets the clock, so a new time is refused.
+void cmd_time(Shell&, const std::string& tail) {
+    std::string typed = trim(tail);
+    if (typed.empty()) {
+        put_line("Aktuelle Uhrzeit ist " + dos_time_text());
+        put("Neue Uhrzeit eingeben: ");
+        if (!read_line(typed, "", kMaxLine) || trim(typed).empty()) return;
+    }
+    put_line("Die Uhrzeit kann auf diesem PC nicht gesetzt werden");
+}
+
+// VOL: the label of the current drive or of the one given ("VOL A:").
+void cmd_vol(Shell&, const std::string& tail) {
+    const std::vector<std::string> args = arguments(tail);
+    if (args.size() > 1) return put_line(kParamCount);
+    int drive = dos_current_drive();
+    if (!args.empty()) {
+        const std::string d = upper(args[0]);
+        if (d.size() != 2 || d[1] != ':' || d[0] < 'A' || d[0] > 'Z') return put_line("Ungültiger Parameter"_cp);
+        drive = d[0] - 'A';
+    }
+    std::vector<DirEntry> found;
+    const int e = dos_find_all(std::string(1, char('A' + drive)) + ":\\*.*", kAttrDirectory, found);
+    // No root to search: the drive does not exist.
+    if (e == kPathNotFound) return put_line(dos_error_text(kInvalidDrive));
+    if (e && e != kNoMoreFiles && e != kFileNotFound) return put_line(dos_error_text(e));
+    put_line(std::string(" Datenträger in Laufwerk "_cp) + char('A' + drive) + " hat keine Bezeichnung");
+}
+
+// PROMPT: sets the prompt's text ($ codes, see Shell::prompt_text); alone, back to "$P$G".
+void cmd_prompt(Shell& sh, const std::string& tail) {
+    std::string t = tail;
+    while (!t.empty() && (t[0] == ' ' || t[0] == '\t' || t[0] == '=')) t.erase(0, 1);
+    sh.setenv("PROMPT", t);
+}
+
 void cmd_exit(Shell& sh, const std::string&) { sh.stop(); }
 
 void cmd_cls(Shell&, const std::string&) {
@@ -494,9 +531,10 @@ constexpr InternalCommand kCommands[] = {
     {"COPY", {}, cmd_copy},           {"DEL", {"ERASE"}, cmd_del},    {"DIR", {}, cmd_dir},
     {"ECHO", {}, cmd_echo},           {"EXIT", {}, cmd_exit},         {"GOTO", {}, cmd_goto},
     {"IF", {}, cmd_if},               {"MD", {"MKDIR"}, cmd_md},      {"PATH", {}, cmd_path},
-    {"PAUSE", {}, cmd_pause},         {"RD", {"RMDIR"}, cmd_rd},      {"REM", {}, cmd_rem},
-    {"REN", {"RENAME"}, cmd_ren},     {"SET", {}, cmd_set},           {"SHIFT", {}, cmd_shift},
-    {"TYPE", {}, cmd_type},           {"VER", {}, cmd_ver},
+    {"PAUSE", {}, cmd_pause},         {"PROMPT", {}, cmd_prompt},     {"RD", {"RMDIR"}, cmd_rd},
+    {"REM", {}, cmd_rem},             {"REN", {"RENAME"}, cmd_ren},   {"SET", {}, cmd_set},
+    {"SHIFT", {}, cmd_shift},         {"TIME", {}, cmd_time},         {"TYPE", {}, cmd_type},
+    {"VER", {}, cmd_ver},             {"VOL", {}, cmd_vol},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/shell/doscall.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/seam/pc.h"
@@ -187,6 +188,15 @@ void dos_version(int& major, int& minor) {
     call(r);
     major = r.al;
     minor = r.ah;
+}
+
+std::string dos_time_text() {
+    Regs r{};
+    r.ah = 0x2C;
+    call(r);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%u.%02u.%02u,%02u", unsigned(r.ch), unsigned(r.cl), unsigned(r.dh), unsigned(r.dl));
+    return buf;
 }
 
 bool dos_free_space(int drive, uint64_t& bytes) {

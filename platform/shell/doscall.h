@@ -53,6 +53,8 @@ int dos_current_drive();                                           // 19h, 0 = A
 // 0Eh: selects the drive; false when DOS did not take it.
 bool dos_select_drive(int drive);
 void dos_version(int& major, int& minor);                          // 30h
+// 2Ch: the time of day as "8.00.00,00" (hours, minutes, seconds, hundredths).
+std::string dos_time_text();
 // 36h: the free bytes on a drive (0 = current, 1 = A:); false when DOS cannot tell.
 bool dos_free_space(int drive, uint64_t& bytes);
 // 4Eh/4Fh over the command processor's own transfer area (the caller's is kept).

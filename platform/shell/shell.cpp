@@ -1,5 +1,7 @@
 #include "platform/shell/shell.h"
 
+#include <cctype>
+#include <cstdio>
 #include <exception>
 
 #include "platform/dos/dos.h"
@@ -68,9 +70,43 @@ void Shell::setenv(const std::string& name, const std::string& value) {
 
 std::string Shell::prompt_text() const {
     const char drive = char('A' + dos_current_drive());
-    std::string dir;
-    if (dos_getcwd(0, dir)) return std::string(1, drive) + ">";
-    return std::string(1, drive) + ":\\" + dir + ">";
+    const std::optional<std::string> set = getenv("PROMPT");
+    const std::string codes = set && !set->empty() ? *set : "$P$G";
+    std::string out;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        if (codes[i] != '$') {
+            out += codes[i];
+            continue;
+        }
+        if (++i == codes.size()) break;
+        switch (char(std::toupper(static_cast<unsigned char>(codes[i])))) {
+            case 'P': {
+                std::string dir;
+                out += dos_getcwd(0, dir) ? std::string(1, drive) : std::string(1, drive) + ":\\" + dir;
+                break;
+            }
+            case 'N': out += drive; break;
+            case 'G': out += '>'; break;
+            case 'L': out += '<'; break;
+            case 'B': out += '|'; break;
+            case 'Q': out += '='; break;
+            case '$': out += '$'; break;
+            case 'T': out += dos_time_text(); break;
+            case 'V': {
+                int major = 0, minor = 0;
+                dos_version(major, minor);
+                char buf[32];
+                std::snprintf(buf, sizeof buf, "MS-DOS Version %d.%02d", major, minor);
+                out += buf;
+                break;
+            }
+            case '_': out += "\r\n"; break;
+            case 'E': out += '\x1B'; break;
+            case 'H': out += '\b'; break;
+            default: break;  // an unknown code shows nothing, as in DOS
+        }
+    }
+    return out;
 }
 
 int Shell::full_path(const std::string& path, std::string& full) const {
