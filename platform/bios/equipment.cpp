@@ -1,6 +1,5 @@
 #include "platform/bios/equipment.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace vpc {
@@ -48,11 +47,7 @@ void Equipment::interrupt_15(Regs& r) {
         }
         return;
     }
-    char text[48];
-    std::snprintf(text, sizeof text, "INT 15h function %02Xh is not implemented", r.ah);
-    m_.report_once(text);
-    r.ax = 1;
-    r.carry = true;
+    m_.unimplemented(0x15, r);
 }
 
 Equipment& install_equipment(Machine& m) {

@@ -1,7 +1,5 @@
 #include "platform/bios/keyboard.h"
 
-#include <cstdio>
-
 namespace vpc {
 
 namespace {
@@ -143,11 +141,7 @@ void Keyboard::interrupt(Regs& r) {
             r.ah = m_.memory.read8(kShiftFlags2);
             return;
     }
-    char text[48];
-    std::snprintf(text, sizeof text, "INT 16h function %02Xh is not implemented", r.ah);
-    m_.report_once(text);
-    r.ax = 1;
-    r.carry = true;
+    m_.unimplemented(0x16, r);
 }
 
 Keyboard& install_keyboard(Machine& m) {

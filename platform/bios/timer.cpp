@@ -1,7 +1,5 @@
 #include "platform/bios/timer.h"
 
-#include <cstdio>
-
 namespace vpc {
 
 namespace {
@@ -38,11 +36,7 @@ void Timer::interrupt(Regs& r) {
         m_.memory.write8(kMidnight, 0);
         return;
     }
-    char text[48];
-    std::snprintf(text, sizeof text, "INT 1Ah function %02Xh is not implemented", r.ah);
-    m_.report_once(text);
-    r.ax = 1;
-    r.carry = true;
+    m_.unimplemented(0x1A, r);
 }
 
 uint8_t Timer::read_status() {

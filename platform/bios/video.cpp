@@ -1,7 +1,6 @@
 #include "platform/bios/video.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/bios/speaker.h"
 
@@ -198,11 +197,7 @@ void Video::interrupt(Regs& r) {
             }
             break;
     }
-    char text[64];
-    std::snprintf(text, sizeof text, "INT 10h function %02X%02Xh is not implemented", r.ah, r.al);
-    m_.report_once(text);
-    r.ax = 1;
-    r.carry = true;
+    m_.unimplemented(0x10, r, true);
 }
 
 Video& install_video(Machine& m) {

@@ -1,7 +1,6 @@
 // The diskette BIOS (INT 13h): reads and writes answer as the inserted diskette's
 // state says. The diskettes hold no sector images: a read gives zeros and a write
 // keeps nothing, which is all a readiness test can see.
-#include <cstdio>
 #include <cstring>
 
 #include "platform/dos/dos.h"
@@ -46,9 +45,7 @@ void Dos::interrupt_13(Regs& r) {
         }
         default: break;
     }
-    char text[48];
-    std::snprintf(text, sizeof text, "INT 13h function %02Xh is not implemented", r.ah);
-    m_.report_once(text);
+    m_.report_unimplemented(0x13, r);
     finish(kBadCommand);
 }
 

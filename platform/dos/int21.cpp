@@ -200,9 +200,7 @@ void Dos::interrupt(Regs& r) {
             break;
         default: break;
     }
-    char text[48];
-    std::snprintf(text, sizeof text, "INT 21h function %02X%02Xh is not implemented", r.ah, r.al);
-    m_.report_once(text);
+    m_.report_unimplemented(0x21, r, true);
     result(kInvalidFunction, 0);
 }
 

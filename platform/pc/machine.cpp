@@ -107,6 +107,21 @@ void Machine::report_once(const std::string& message) {
     std::fprintf(stderr, "virtual PC: %s\n", message.c_str());
 }
 
+void Machine::report_unimplemented(uint8_t number, const Regs& r, bool with_al) {
+    char text[64];
+    if (with_al)
+        std::snprintf(text, sizeof text, "INT %02Xh function %02X%02Xh is not implemented", number, r.ah, r.al);
+    else
+        std::snprintf(text, sizeof text, "INT %02Xh function %02Xh is not implemented", number, r.ah);
+    report_once(text);
+}
+
+void Machine::unimplemented(uint8_t number, Regs& r, bool with_al) {
+    report_unimplemented(number, r, with_al);
+    r.ax = 1;
+    r.carry = true;
+}
+
 void Machine::wait_for_key() {
     if (display) display->refresh(*this, true);
     clock.mark_key_wait();

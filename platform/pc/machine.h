@@ -95,6 +95,11 @@ public:
 
     // --- diagnostics: each distinct message once on stderr (and kept for tests)
     void report_once(const std::string& message);
+    // A function of interrupt `number` that this machine does not implement (AH, with AL
+    // when `with_al`): reported once.
+    void report_unimplemented(uint8_t number, const Regs& r, bool with_al = false);
+    // ... and answered as the BIOS services answer it: carry set, AX 1.
+    void unimplemented(uint8_t number, Regs& r, bool with_al = false);
     const std::vector<std::string>& reports() const { return reports_; }
 
     // --- components
