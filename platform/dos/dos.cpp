@@ -156,18 +156,43 @@ const HostEntry* Dos::lookup(int dirfd, const std::string& name) {
     return l ? l->find(name) : nullptr;
 }
 
-uint16_t Dos::host_dir(const DosPath& p, Fd& dir) {
-    const Disk* disk = disk_of(p.drive);
-    std::string rel;
-    dir = open_beneath(disk->root.get(), "", O_PATH | O_DIRECTORY);
-    for (const auto& name : p.dirs) {
-        if (!dir) return kPathNotFound;
-        const HostEntry* e = lookup(dir.get(), name);
-        if (!e || !e->dir) return kPathNotFound;
-        rel += (rel.empty() ? "" : "/") + e->host;
-        dir = open_beneath(disk->root.get(), rel, O_PATH | O_DIRECTORY);
+std::string Dos::folder_key(const DosPath& p, std::size_t depth) const {
+    // Letters of one diskette unit share their folders.
+    const Drive& d = *drives_[p.drive];
+    std::string key = d.unit >= 0 ? "unit" + std::to_string(d.unit) : std::string(1, char('A' + p.drive));
+    for (std::size_t i = 0; i < depth; ++i) key += "\\" + p.dirs[i];
+    return key;
+}
+
+int Dos::folder(const DosPath& p, std::size_t depth) {
+    const std::string key = folder_key(p, depth);
+    if (const int fd = folders_.find(key); fd >= 0) return fd;
+    Fd opened;
+    if (depth == 0) {
+        opened = open_beneath(disk_of(p.drive)->root.get(), "", O_PATH | O_DIRECTORY);
+    } else {
+        const int parent = folder(p, depth - 1);
+        if (parent < 0) return -1;
+        const HostEntry* e = lookup(parent, p.dirs[depth - 1]);
+        if (!e || !e->dir) return -1;
+        opened = open_beneath(parent, e->host, O_PATH | O_DIRECTORY);
     }
+    if (!opened) return -1;
+    const int fd = opened.get();
+    folders_.put(key, std::move(opened));
+    return fd;
+}
+
+uint16_t Dos::host_dir(const DosPath& p, Fd& dir) {
+    const int fd = folder(p, p.dirs.size());
+    if (fd < 0) return kPathNotFound;
+    dir = Fd(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
     return dir ? 0 : kPathNotFound;
+}
+
+void Dos::forget_folders() {
+    listings_.clear();
+    folders_.clear();
 }
 
 uint16_t Dos::current_dir(int drive, std::string& dir) const {
@@ -201,8 +226,9 @@ uint16_t Dos::make_dir(const std::string& path) {
     if (uint16_t e = host_dir(p, dir)) return e;
     if (!dir) return kPathNotFound;
     if (lookup(dir.get(), p.name) || full(p.drive) || locked(p)) return kAccessDenied;
-    if (::mkdirat(dir.get(), host_name_of_dos(p.name).c_str(), 0777) != 0) return kAccessDenied;
-    changed();
+    const std::string host = host_name_of_dos(p.name);
+    if (::mkdirat(dir.get(), host.c_str(), 0777) != 0) return kAccessDenied;
+    listings_.added(dir.get(), HostEntry{p.name, host, true});
     return 0;
 }
 
@@ -226,7 +252,9 @@ uint16_t Dos::remove_dir(const std::string& path) {
             return kCurrentDirectory;
     }
     if (::unlinkat(dir.get(), e->host.c_str(), AT_REMOVEDIR) != 0) return kAccessDenied;
-    changed();
+    listings_.removed(dir.get(), p.name);
+    p.dirs.push_back(p.name);
+    folders_.forget_below(folder_key(p, p.dirs.size()), '\\');
     return 0;
 }
 
@@ -246,7 +274,7 @@ uint16_t Dos::remove_file(const std::string& path) {
     if (::fstatat(dir.get(), e->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !(st.st_mode & S_IWUSR))
         return kAccessDenied;
     if (::unlinkat(dir.get(), e->host.c_str(), 0) != 0) return kAccessDenied;
-    changed();
+    listings_.removed(dir.get(), p.name);
     return 0;
 }
 
@@ -266,12 +294,18 @@ uint16_t Dos::rename(const std::string& from, const std::string& to) {
     if (!dir_a || !dir_b) return kPathNotFound;
     const HostEntry* e = lookup(dir_a.get(), a.name);
     if (!e) return kFileNotFound;
-    const std::string host_a = e->host;
+    const std::string host_a = e->host, host_b = host_name_of_dos(b.name);
+    const bool is_dir = e->dir;
     if (lookup(dir_b.get(), b.name) || locked(a) || locked(b) || sharing_allows(a.text(), 0xFF, 0) != 0)
         return kAccessDenied;
-    if (::renameat2(dir_a.get(), host_a.c_str(), dir_b.get(), host_name_of_dos(b.name).c_str(), RENAME_NOREPLACE) != 0)
+    if (::renameat2(dir_a.get(), host_a.c_str(), dir_b.get(), host_b.c_str(), RENAME_NOREPLACE) != 0)
         return kAccessDenied;
-    changed();
+    listings_.removed(dir_a.get(), a.name);
+    listings_.added(dir_b.get(), HostEntry{b.name, host_b, is_dir});
+    if (is_dir) {
+        a.dirs.push_back(a.name);
+        folders_.forget_below(folder_key(a, a.dirs.size()), '\\');
+    }
     return 0;
 }
 
@@ -334,7 +368,7 @@ bool Dos::swap_diskette(char letter) {
     u.inserted = (u.inserted + 1) % u.disks.size();
     for (auto& d : drives_)
         if (d && d->unit == unit) d->cwd.clear();
-    changed();
+    forget_folders();
     return true;
 }
 
@@ -346,7 +380,7 @@ bool Dos::swap_first_diskette() {
 }
 
 void Dos::program_started(Program& p) {
-    changed();
+    forget_folders();
     // The program's handle table inherits its parent's (programs nest).
     const Handles inherited = handles();
     program_handles_.push_back(Running{&p, inherited, dta_});
@@ -376,7 +410,7 @@ void Dos::program_ended(Program& p) {
         program_handles_.pop_back();
     }
     if (program_handles_.empty()) searches_.clear();
-    changed();
+    forget_folders();
 }
 
 }  // namespace vpc

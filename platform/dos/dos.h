@@ -162,6 +162,10 @@ private:
     // Opens the host folder (beneath the drive's folder) of a path's directory, as a
     // handle for the *at calls.
     uint16_t host_dir(const DosPath& p, Fd& dir);
+    // The kept handle of the folder of the first `depth` directories of `p`, resolved
+    // from the nearest folder kept; -1 when there is none.
+    int folder(const DosPath& p, std::size_t depth);
+    std::string folder_key(const DosPath& p, std::size_t depth) const;
     // The entry `name` in the directory of `p`: its host name, or none.
     const HostEntry* lookup(int dirfd, const std::string& name);
     bool locked(const DosPath& p) const;
@@ -173,7 +177,8 @@ private:
     uint16_t sharing_allows(const std::string& dos_path, uint8_t access, uint8_t share);
     void program_started(Program& p);
     void program_ended(Program& p);
-    void changed() { listings_.clear(); }
+    // Forgets what is kept of the host's folders (programs start and end, a diskette changes).
+    void forget_folders();
 
     Machine& m_;
     std::array<std::optional<Drive>, 26> drives_;
@@ -181,6 +186,7 @@ private:
     int current_drive_ = 0;
     FarPtr dta_{0, 0};
     ListingCache listings_;
+    FolderHandles folders_;
     Handles base_handles_;
     struct Running {
         const Program* program;

@@ -153,7 +153,7 @@ uint16_t Dos::create(const std::string& path, uint8_t attributes, uint16_t& hand
     struct stat st {};
     if (!f->fd || ::fstat(f->fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return kAccessDenied;
     f->drive = p.drive;
-    changed();
+    if (!e) listings_.added(dir.get(), HostEntry{p.name, host, false});
     return install_handle(std::move(f), handle);
 }
 

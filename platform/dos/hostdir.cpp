@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "platform/dos/names.h"
 
@@ -66,28 +67,30 @@ Fd open_beneath(int root, const std::string& relative, int flags, mode_t mode) {
     return open_by_steps(root, relative, flags, mode);
 }
 
-const HostEntry* Listing::find(const std::string& dos) const {
-    auto it = std::lower_bound(entries.begin(), entries.end(), dos,
-                               [](const HostEntry& e, const std::string& n) { return e.dos < n; });
-    return it != entries.end() && it->dos == dos ? &*it : nullptr;
+namespace {
+bool by_dos(const HostEntry& e, const std::string& n) { return e.dos < n; }
+
+// What an entry holds of the host's memory.
+std::size_t bytes_of(const HostEntry& e) {
+    auto heap = [](const std::string& s) { return s.capacity() > 15 ? s.capacity() + 1 : 0; };
+    return sizeof(HostEntry) + heap(e.dos) + heap(e.host);
 }
 
-const Listing* ListingCache::get(int dir) {
-    struct stat st {};
-    if (::fstat(dir, &st) != 0) return nullptr;
-    const auto key = std::make_pair(st.st_dev, st.st_ino);
-    auto it = cache_.find(key);
-    if (it != cache_.end() && it->second.mtime_ns == ns(st.st_mtim) && it->second.ctime_ns == ns(st.st_ctim))
-        return &it->second.listing;
+std::size_t bytes_of(const Listing& l) {
+    std::size_t n = sizeof(Listing) + (l.entries.capacity() - l.entries.size()) * sizeof(HostEntry);
+    for (const HostEntry& e : l.entries) n += bytes_of(e);
+    return n;
+}
 
+Listing read_listing(int dir) {
+    Listing listing;
     const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+    if (fd < 0) return listing;
     DIR* d = ::fdopendir(fd);
     if (!d) {
         ::close(fd);
-        return nullptr;
+        return listing;
     }
-    Listing listing;
     while (const dirent* e = ::readdir(d)) {
         unsigned char type = e->d_type;
         if (type == DT_UNKNOWN) {
@@ -107,9 +110,129 @@ const Listing* ListingCache::get(int dir) {
     listing.entries.erase(std::unique(listing.entries.begin(), listing.entries.end(),
                                       [](const HostEntry& a, const HostEntry& b) { return a.dos == b.dos; }),
                           listing.entries.end());
-    auto& slot = cache_[key];
-    slot = Cached{ns(st.st_mtim), ns(st.st_ctim), std::move(listing)};
-    return &slot.listing;
+    listing.entries.shrink_to_fit();
+    return listing;
+}
+}  // namespace
+
+const HostEntry* Listing::find(const std::string& dos) const {
+    auto it = std::lower_bound(entries.begin(), entries.end(), dos, by_dos);
+    return it != entries.end() && it->dos == dos ? &*it : nullptr;
+}
+
+void Listing::insert(HostEntry e) {
+    auto it = std::lower_bound(entries.begin(), entries.end(), e.dos, by_dos);
+    if (it != entries.end() && it->dos == e.dos) return;
+    entries.insert(it, std::move(e));
+}
+
+void Listing::erase(const std::string& dos) {
+    auto it = std::lower_bound(entries.begin(), entries.end(), dos, by_dos);
+    if (it != entries.end() && it->dos == dos) entries.erase(it);
+}
+
+ListingCache::Lru::iterator ListingCache::current(const struct stat& st) {
+    auto found = index_.find(FolderId{st.st_dev, st.st_ino});
+    if (found == index_.end()) return lru_.end();
+    auto it = found->second;
+    if (it->mtime_ns == ns(st.st_mtim) && it->ctime_ns == ns(st.st_ctim)) {
+        lru_.splice(lru_.begin(), lru_, it);
+        return it;
+    }
+    bytes_ -= it->bytes;
+    index_.erase(found);
+    lru_.erase(it);
+    return lru_.end();
+}
+
+const Listing* ListingCache::get(int dir) {
+    struct stat st {};
+    if (::fstat(dir, &st) != 0) return nullptr;
+    if (auto it = current(st); it != lru_.end()) return &it->listing;
+    Listing listing = read_listing(dir);
+    const std::size_t bytes = bytes_of(listing);
+    lru_.push_front(Cached{FolderId{st.st_dev, st.st_ino}, ns(st.st_mtim), ns(st.st_ctim), std::move(listing), bytes});
+    index_[lru_.front().id] = lru_.begin();
+    bytes_ += bytes;
+    evict();
+    return &lru_.front().listing;
+}
+
+// The services look a folder's listing up just before they change it, so a cached
+// listing was current up to the change: it takes the change and the stamps the change
+// gave the folder.
+template <class Change>
+void ListingCache::apply(int dir, Change change) {
+    struct stat st {};
+    if (::fstat(dir, &st) != 0) return;
+    auto found = index_.find(FolderId{st.st_dev, st.st_ino});
+    if (found == index_.end()) return;
+    Cached& c = *found->second;
+    change(c.listing);
+    c.mtime_ns = ns(st.st_mtim);
+    c.ctime_ns = ns(st.st_ctim);
+    bytes_ -= c.bytes;
+    c.bytes = bytes_of(c.listing);
+    bytes_ += c.bytes;
+    evict();
+}
+
+void ListingCache::added(int dir, HostEntry e) {
+    apply(dir, [&](Listing& l) { l.insert(std::move(e)); });
+}
+
+void ListingCache::removed(int dir, const std::string& dos) {
+    apply(dir, [&](Listing& l) { l.erase(dos); });
+}
+
+void ListingCache::evict() {
+    while (bytes_ > max_bytes_ && lru_.size() > 1) {
+        bytes_ -= lru_.back().bytes;
+        index_.erase(lru_.back().id);
+        lru_.pop_back();
+    }
+}
+
+void ListingCache::clear() {
+    lru_.clear();
+    index_.clear();
+    bytes_ = 0;
+}
+
+int FolderHandles::find(const std::string& key) {
+    auto it = index_.find(key);
+    if (it == index_.end()) return -1;
+    lru_.splice(lru_.begin(), lru_, it->second);
+    return it->second->second.get();
+}
+
+void FolderHandles::put(const std::string& key, Fd fd) {
+    if (auto it = index_.find(key); it != index_.end()) {
+        lru_.erase(it->second);
+        index_.erase(it);
+    }
+    lru_.emplace_front(key, std::move(fd));
+    index_[key] = lru_.begin();
+    while (lru_.size() > max_) {
+        index_.erase(lru_.back().first);
+        lru_.pop_back();
+    }
+}
+
+void FolderHandles::forget_below(const std::string& key, char separator) {
+    for (auto it = index_.lower_bound(key); it != index_.end() && it->first.compare(0, key.size(), key) == 0;) {
+        if (it->first.size() > key.size() && it->first[key.size()] != separator) {
+            ++it;
+            continue;
+        }
+        lru_.erase(it->second);
+        it = index_.erase(it);
+    }
+}
+
+void FolderHandles::clear() {
+    lru_.clear();
+    index_.clear();
 }
 
 }  // namespace vpc

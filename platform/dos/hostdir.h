@@ -2,9 +2,12 @@
 // folder, and each folder's entries in the DOS name view.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <list>
 #include <map>
 #include <string>
 #include <utility>
@@ -47,21 +50,67 @@ struct HostEntry {
 struct Listing {
     std::vector<HostEntry> entries;
     const HostEntry* find(const std::string& dos) const;
+    // Adds an entry whose DOS name is not there yet; drops one.
+    void insert(HostEntry e);
+    void erase(const std::string& dos);
 };
 
-// Listings of folders, reused while a folder is unchanged.
+// The folder a handle refers to on the host.
+using FolderId = std::pair<dev_t, ino_t>;
+
+// Listings of recently used folders, reused while a folder is unchanged. Changes made
+// through DOS are applied to the cached listing of their own folder; changes from
+// elsewhere show in the folder's modification stamps. The least recently used listings
+// go once the entries held pass `max_bytes` (the newest listing always stays).
 class ListingCache {
 public:
-    // The listing of the open folder `dir`; none when it cannot be read.
+    explicit ListingCache(std::size_t max_bytes = std::size_t(4) << 20) : max_bytes_(max_bytes) {}
+    // The listing of the open folder `dir`; none when it cannot be read. Valid until
+    // the next call of get.
     const Listing* get(int dir);
-    void clear() { cache_.clear(); }
+    // An entry was created in `dir`, or removed from it, through DOS.
+    void added(int dir, HostEntry e);
+    void removed(int dir, const std::string& dos);
+    void clear();
+    std::size_t bytes() const { return bytes_; }
 
 private:
     struct Cached {
+        FolderId id;
         int64_t mtime_ns, ctime_ns;
         Listing listing;
+        std::size_t bytes;
     };
-    std::map<std::pair<dev_t, ino_t>, Cached> cache_;
+    using Lru = std::list<Cached>;
+    // The cached listing of the folder with this stat while it is current, or none.
+    Lru::iterator current(const struct stat& st);
+    template <class Change>
+    void apply(int dir, Change change);
+    void evict();
+
+    std::size_t max_bytes_;
+    std::size_t bytes_ = 0;
+    Lru lru_;  // most recently used first
+    std::map<FolderId, Lru::iterator> index_;
+};
+
+// Directory handles of recently used folders by a key of the caller's (drive and DOS
+// directory path), at most `max` of them. A handle stays open as long as its folder
+// does; a folder removed or renamed through DOS is forgotten with all below it.
+class FolderHandles {
+public:
+    explicit FolderHandles(std::size_t max = 64) : max_(max) {}
+    // The handle kept for `key`, or -1.
+    int find(const std::string& key);
+    void put(const std::string& key, Fd fd);
+    // Forgets `key` and every key that continues it after `separator`.
+    void forget_below(const std::string& key, char separator);
+    void clear();
+
+private:
+    std::size_t max_;
+    std::list<std::pair<std::string, Fd>> lru_;  // most recently used first
+    std::map<std::string, std::list<std::pair<std::string, Fd>>::iterator> index_;
 };
 
 }  // namespace vpc
