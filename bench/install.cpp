@@ -12,8 +12,8 @@
 #include <string>
 
 #include "installer/installer.h"
-#include "platform/run/headless.h"
-#include "tests/support/host_drives.h"
+#include "apps/headless.h"
+#include "support/host_drives.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 
 #include "platform/dos/crt.h"
 #include "platform/dos/dos.h"
-#include "platform/shell/command.h"
 
 namespace {
 using vpc::Crt;
@@ -83,14 +82,23 @@ const char* rt_getenv(const char* name) {
     return reinterpret_cast<const char*>(m.memory.at(slot));
 }
 
+// The command processor is the program COMSPEC names, started as a child program with
+// "/C command", as DOS's C runtimes do; a COMSPEC that names no program the machine can
+// start means there is no command processor.
 int rt_system(const char* command) {
     vpc::Machine& m = vpc::current_machine();
     vpc::Dos* dos = m.find<vpc::Dos>();
-    const bool processor = dos && dos->environment.count("COMSPEC") && !dos->environment.at("COMSPEC").empty();
-    if (!command) return processor ? 1 : 0;
-    if (!processor) return -1;
+    std::string comspec;
+    if (dos)
+        if (auto it = dos->environment.find("COMSPEC"); it != dos->environment.end()) comspec = it->second;
+    std::string name = comspec.substr(comspec.find_last_of(":\\") + 1);  // npos + 1 is 0
+    for (char& ch : name) ch = char(vpc::dos_upper(uint8_t(ch)));
+    const auto processor = name.empty() ? m.programs.end() : m.programs.find(name);
+    const bool found = processor != m.programs.end();
+    if (!command) return found ? 1 : 0;
+    if (!found) return -1;
     crt().flush_streams();
-    return vpc::run_command(m, command);
+    return m.run_program(processor->second, comspec, {"/C", command});
 }
 
 void rt_exit(int status) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine/config.h"
+#include "platform/pc/description.h"
 
 namespace vpc {
 

@@ -7,6 +7,7 @@
 #include "platform/bios/video.h"
 #include "platform/dos/dos.h"
 #include "platform/emulator/emulator.h"
+#include "platform/shell/command.h"
 
 namespace vpc {
 
@@ -18,6 +19,7 @@ std::unique_ptr<Machine> boot(const MachineConfig& config, bool virtual_time) {
     install_video(*m);
     install_keyboard(*m);
     install_dos(*m);
+    m->programs["COMMAND.COM"] = command_main;  // the command processor COMSPEC names
     install_emulator(*m);
     return m;
 }

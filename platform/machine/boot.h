@@ -1,10 +1,10 @@
 // Boots a virtual PC from its description: memory, the BIOS data area, and every
-// service the description asks for.
+// service the description asks for, with the command processor as COMMAND.COM.
 #pragma once
 
 #include <memory>
 
-#include "platform/machine/config.h"
+#include "platform/pc/description.h"
 #include "platform/pc/machine.h"
 
 namespace vpc {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine/config.h"
+#include "platform/pc/description.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/memory.h"
 #include "platform/seam/pc.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "platform/run/key_script.h"
+#include "platform/bios/key_names.h"
 #include "platform/seam/cp437.h"
 
 namespace vpc {

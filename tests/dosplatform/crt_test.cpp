@@ -4,7 +4,7 @@
 
 #include "dosplatform/dos_machine.h"
 #include "platform/bios/keyboard.h"
-#include "platform/run/headless.h"
+#include "apps/headless.h"
 #include "platform/seam/crt.h"
 
 namespace {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host_pc.h"
+#include "platform/machine/config.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "installer/installer.h"
-#include "platform/run/headless.h"
-#include "platform/run/screen_dump.h"
+#include "apps/headless.h"
+#include "apps/screen_dump.h"
 #include "support/host_drives.h"
 
 namespace installer_test {

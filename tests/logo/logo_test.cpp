@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "logo/logo.h"
-#include "platform/run/headless.h"
+#include "apps/headless.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "panel/core/panel.h"
 #include "platform/bios/video.h"
 #include "platform/machine/boot.h"
-#include "platform/run/key_script.h"
-#include "platform/run/script_input.h"
+#include "apps/key_script.h"
+#include "apps/script_input.h"
 
 namespace paneltest {
 

@@ -18,7 +18,7 @@
 
 #include "panel/core/panel.h"
 #include "platform/bios/video.h"
-#include "platform/run/headless.h"
+#include "apps/headless.h"
 #include "platform/seam/cp437.h"
 #include "support/dos_program.h"
 

@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "platform/bios/keyboard.h"
-#include "platform/run/headless.h"
-#include "platform/run/launcher.h"
+#include "apps/headless.h"
+#include "apps/launcher.h"
 #include "platform/seam/pc.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/run/key_script.h"
+#include "apps/key_script.h"
 
 namespace {
 

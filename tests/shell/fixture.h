@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/run/headless.h"
+#include "apps/headless.h"
 #include "platform/shell/command.h"
 #include "support/host_drives.h"
 #include "support/test_folder.h"

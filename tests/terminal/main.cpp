@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/machine/boot.h"
-#include "platform/run/headless.h"
+#include "apps/headless.h"
 #include "platform/seam/pc.h"
 #include "platform/terminal/session.h"
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "logo/logo.h"
-#include "platform/run/headless.h"
+#include "apps/headless.h"
 #include "support/tmux.h"
 
 namespace {

@@ -1,9 +1,8 @@
-#include "platform/run/programs.h"
+#include "apps/programs.h"
 
 #include "demo/zb/zb.h"
 #include "installer/installer.h"
 #include "logo/logo.h"
-#include "platform/shell/command.h"
 #include "pmdemo/pmdemo.h"
 
 namespace vpc {
@@ -14,7 +13,6 @@ std::map<std::string, ProgramMain> system_programs() {
         {"ZBUPDATE.EXE", zbupdate_main},
         {"ZB.EXE", zb_main},
         {"PMDEMO.EXE", pmdemo_main},
-        {"COMMAND.COM", command_main},  // a second command processor, as COMSPEC names it
     };
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/bios/keyboard.h"
+#include "platform/bios/key_names.h"
 
 namespace vpc {
 
@@ -24,13 +24,6 @@ struct ScriptItem {
     std::string text;      // as written, for messages
     std::size_t line = 1;
 };
-
-// The key that types a character of code page 437: its scan code and the shift state
-// (keypad entry, without a scan code, for characters that no key carries).
-KeyStroke char_stroke(uint8_t ch);
-
-// The key of a {Name}, or none when there is no key of that name.
-std::optional<KeyStroke> named_key(const std::string& name);
 
 // Parses a script. `is_action` tells the machine's action names. On failure returns
 // none and sets `error` to "ORIGIN:LINE: problem".

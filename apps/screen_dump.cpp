@@ -1,4 +1,4 @@
-#include "platform/run/screen_dump.h"
+#include "apps/screen_dump.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "platform/run/launcher.h"
+#include "apps/launcher.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "apps/headless.h"
+#include "apps/programs.h"
+#include "apps/screen_dump.h"
 #include "platform/dos/dos.h"
 #include "platform/machine/boot.h"
+#include "platform/machine/config.h"
 #include "platform/machine/demo.h"
-#include "platform/run/headless.h"
-#include "platform/run/programs.h"
-#include "platform/run/screen_dump.h"
 #include "platform/terminal/session.h"
 
 namespace vpc {

@@ -1,4 +1,4 @@
-#include "platform/run/script_input.h"
+#include "apps/script_input.h"
 
 #include "platform/bios/keyboard.h"
 

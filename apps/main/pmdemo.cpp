@@ -1,6 +1,6 @@
 // pmdemo: the panel manager's sample program, on its own machine (bin/pmdemo.toml:
 // drive C: over bin/pmdemo-drive with the program's panel library, help and message files).
-#include "platform/run/launcher.h"
+#include "apps/launcher.h"
 #include "pmdemo/pmdemo.h"
 
 int main(int argc, char** argv) {

@@ -1,12 +1,12 @@
-#include "platform/run/headless.h"
+#include "apps/headless.h"
 
 #include <cctype>
 #include <cstdio>
 
+#include "apps/programs.h"
+#include "apps/screen_dump.h"
+#include "apps/script_input.h"
 #include "platform/machine/boot.h"
-#include "platform/run/programs.h"
-#include "platform/run/screen_dump.h"
-#include "platform/run/script_input.h"
 
 namespace vpc {
 

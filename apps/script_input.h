@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "apps/key_script.h"
 #include "platform/pc/machine.h"
-#include "platform/run/key_script.h"
 
 namespace vpc {
 

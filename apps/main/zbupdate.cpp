@@ -1,5 +1,5 @@
+#include "apps/launcher.h"
 #include "installer/installer.h"
-#include "platform/run/launcher.h"
 
 // The installer, started as the description's start (A:\ZBUPDATE.EXE on the demo machine) or --start.
 int main(int argc, char** argv) {

@@ -1,0 +1,46 @@
+# Rooms: one library per source folder, seen by others only through its declared links.
+#
+# Every room publishes its headers through a tree of its own below the build folder,
+# holding a link to the room's folder at its path in the source tree (for instance
+# include/platform_dos/platform/dos). A target therefore reaches a header as
+# "platform/dos/dos.h" only when it links platform_dos, directly or through a room that
+# does; including anything else fails to compile.
+
+# Makes the library `target` of the sources in the calling folder (STATIC, or INTERFACE
+# with INTERFACE), links it to the targets after LINKS with its own keywords
+# (PUBLIC, PRIVATE, INTERFACE), and publishes the folder.
+function(zb_room target)
+  cmake_parse_arguments(ROOM "INTERFACE" "" "LINKS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(ROOM_INTERFACE)
+    add_library(${target} INTERFACE)
+    set(scope INTERFACE)
+  else()
+    add_library(${target} STATIC ${sources})
+    set(scope PUBLIC)
+  endif()
+  target_include_directories(${target} ${scope} ${CMAKE_BINARY_DIR}/include/${target})
+  zb_publish(${target} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ROOM_LINKS)
+    target_link_libraries(${target} ${ROOM_LINKS})
+  endif()
+endfunction()
+
+# Adds the calling folder's sources (below it too) to the existing library `target`
+# and publishes the folder through the target's tree.
+function(zb_room_part target)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  target_sources(${target} PRIVATE ${sources})
+  zb_publish(${target} ${CMAKE_CURRENT_SOURCE_DIR})
+endfunction()
+
+# Links `dir` into the include tree of `target` at its path below the source root.
+function(zb_publish target dir)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})
+  set(link ${CMAKE_BINARY_DIR}/include/${target}/${rel})
+  get_filename_component(parent ${link} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  if(NOT IS_SYMLINK ${link})
+    file(CREATE_LINK ${dir} ${link} SYMBOLIC)
+  endif()
+endfunction()
