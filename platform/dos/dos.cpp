@@ -322,13 +322,15 @@ uint16_t Dos::drive_attributes(int drive, uint16_t& attributes) const {
     return 0;
 }
 
+std::string Dos::network_name(int drive) { return "\\\\SERVER\\" + std::string(1, char('A' + drive)); }
+
 bool Dos::redirection(int index, std::string& local, std::string& network, bool& valid) const {
     int i = 0;
     for (int n = 0; n < 26; ++n) {
         if (!drives_[n] || drives_[n]->type != DriveType::Network) continue;
         if (i++ != index) continue;
         local = std::string{char('A' + n), ':'};
-        network = "\\\\SERVER\\" + std::string(1, char('A' + n));
+        network = network_name(n);
         valid = drives_[n]->valid;
         return true;
     }

@@ -74,6 +74,13 @@ public:
     uint16_t remove_dir(const std::string& path);
     uint16_t remove_file(const std::string& path);
     uint16_t rename(const std::string& from, const std::string& to);
+    // 60h: the canonical name of a path as DOS's own parsing makes it, "C:\DIR\NAME.EXT":
+    // names cut to 8.3 and upper-cased, '/' as '\', "." and ".." resolved against the
+    // drive's current directory, '*' filled with '?'; a further letter of a diskette
+    // drive (B: of a single drive) as the drive's first letter, a network drive as
+    // "\\SERVER\G\...", a device named without a directory as "C:/CON". The path need
+    // not exist. 0, or 03h for a path that is no DOS path or a drive that does not exist.
+    uint16_t truename(const std::string& path, std::string& canonical) const;
     // IOCTL 4408h: removable (diskette) or not; 4409h: the device attribute word.
     uint16_t drive_removable(int drive, bool& removable) const;
     uint16_t drive_attributes(int drive, uint16_t& attributes) const;
@@ -169,6 +176,8 @@ private:
     // The entry `name` in the directory of `p`: its host name, or none.
     const HostEntry* lookup(int dirfd, const std::string& name);
     bool locked(const DosPath& p) const;
+    // The network name of a network drive's root ("\\SERVER\G").
+    static std::string network_name(int drive);
     bool full(int drive) const;
     Handles& handles();
     void init_standard_handles();

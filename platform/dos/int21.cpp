@@ -198,6 +198,13 @@ void Dos::interrupt(Regs& r) {
                 return;
             }
             break;
+        case 0x60: {
+            std::string canonical;
+            const uint16_t e = truename(path(r.ds, r.si), canonical);
+            if (!e) put_asciz(m_, r.es, r.di, canonical, 128);
+            result(e, 0);
+            return;
+        }
         default: break;
     }
     m_.report_unimplemented(0x21, r, true);

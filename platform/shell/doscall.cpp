@@ -167,6 +167,20 @@ int dos_getcwd(int drive, std::string& dir) {
     return e;
 }
 
+int dos_truename(const std::string& path, std::string& canonical) {
+    PathBlock p(path);
+    DosLocal<char[128]> buf;
+    Regs r{};
+    r.ah = 0x60;
+    r.ds = p.far().seg;
+    r.si = p.far().off;
+    r.es = buf.far().seg;
+    r.di = buf.far().off;
+    const int e = call(r);
+    if (!e) canonical.assign(*buf, strnlen(*buf, 127));
+    return e;
+}
+
 int dos_current_drive() {
     Regs r{};
     r.ah = 0x19;

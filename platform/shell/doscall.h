@@ -49,6 +49,9 @@ int dos_rmdir(const std::string& path);                            // 3Ah
 int dos_chdir(const std::string& path);                            // 3Bh
 // 47h: the current directory of a drive (0 = current, 1 = A:), without drive and "\".
 int dos_getcwd(int drive, std::string& dir);
+// 60h: the canonical name of a path ("C:\DIR\NAME.EXT", see Dos::truename), by which
+// two spellings of one file compare equal; the path need not exist.
+int dos_truename(const std::string& path, std::string& canonical);
 int dos_current_drive();                                           // 19h, 0 = A:
 // 0Eh: selects the drive; false when DOS did not take it.
 bool dos_select_drive(int drive);
