@@ -61,7 +61,10 @@ int dialog_run(const char* name, char* data) {
         pm->last_key = 0;
         int result = 0;
         int ending_field = 0;
-        if (w->field_count > 0 && data) {
+        // Fields that cannot hold the cursor never take a key: the dialog reads its keys
+        // itself then, as in a window without fields.
+        const bool fields_work = w->field_count > 0 && data && focus_some_field(w);
+        if (fields_work) {
             int offset = 0;
             for (int i = 1; i <= w->field_count; ++i) {
                 const Field& f = w->fields[i - 1];
@@ -98,8 +101,7 @@ int dialog_run(const char* name, char* data) {
         if (pm->last_key == key_f10 && w->action_count > 0) {
             result = action_bar_run(w);
             if (pm->last_key == key_f10) return result;
-            const bool nothing_else = w->field_count == 0 || !data ||
-                                      (w->field_count == 1 && w->fields[0].item_count == 0);
+            const bool nothing_else = !fields_work || (w->field_count == 1 && w->fields[0].item_count == 0);
             if (nothing_else) return 0;
             pm->last_key = 0;
             continue;

@@ -279,14 +279,25 @@ void action_define(const char* name, int item, int column, const char* label, co
                    const char* items, int item_count, int item_length) {
     Window* w = window_find(name, "9959");
     if (item > w->action_count) fail_with_name(name, "9960");
-    window_text(name, 1, column, label, 6);
     ActionEntry& entry = w->actions[item - 1];
+    // A pull-down is a window of its own that the bar destroys with it: a name already
+    // taken (the window itself, another item's pull-down, any other window) would be
+    // destroyed while still in use, or destroy the window that destroys it.
+    if (entry.pulldown) {
+        window_destroy(entry.pulldown);
+        rt_free(entry.pulldown);
+        entry.pulldown = nullptr;
+    }
+    char own_name[pulldown_name_size] = "";
+    std::strncpy(own_name, pulldown, pulldown_name_size - 1);
+    if (window_find(own_name, nullptr)) fail_with_name(own_name, "9936");
+    window_text(name, 1, column, label, 6);
     entry.column = int16_t(column - 1);
     entry.width = int16_t(std::strlen(label) + 2);
-    rt_free(entry.pulldown);
     entry.pulldown = static_cast<char*>(rt_calloc(pulldown_name_size, 1));
     if (!entry.pulldown) pm_fatal("9905");
-    std::strncpy(entry.pulldown, pulldown, pulldown_name_size - 1);
+    std::strcpy(entry.pulldown, own_name);
+    pulldown = entry.pulldown;
 
     const int frame_type = w->colour_group == 0 ? 1 : 2;
     const int t = frame_offset(w);

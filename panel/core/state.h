@@ -123,3 +123,7 @@ inline uint8_t* screen_cells() { return far_ptr(pm->video_base); }
 void set_message_param(const char* text);
 // Size of the dialog data area of a window's fields.
 int dialog_data_length(const Window* w);
+// Puts the window cursor into a field that can hold it when it stands in none; false
+// when no field can (the dialog loop and the pull-downs, whose editors would never
+// take a key then).
+bool focus_some_field(Window* w);

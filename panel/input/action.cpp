@@ -106,6 +106,8 @@ int pulldown_run(Window* w, int* item) {
         window_show(pulldown->name, 1);
         int result = 0;
         for (;;) {
+            // A pull-down without entries still has its Esc line to stand on.
+            focus_some_field(pulldown);
             result = pulldown_pick(w, pulldown, *item);
             const uint16_t key = pm->last_key;
             if (key == key_esc || key == key_f10 || key == key_left || key == key_right) break;

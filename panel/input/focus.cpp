@@ -154,3 +154,21 @@ void cursor_from_screen(Window* w) {
     w->cursor_row = int16_t(row - w->top - f + 2);
     w->cursor_column = int16_t(column - w->left - f + 2);
 }
+
+// A field the header counted but nobody defined, or a list of no lines, cannot hold
+// the cursor; the first field that can takes it.
+bool focus_some_field(Window* w) {
+    const auto holds_cursor = [](const Field& f) { return f.type != '\0' && f.height > 0 && f.width > 0; };
+    int first = 0;
+    for (int i = 1; i <= w->field_count; ++i) {
+        const Field& f = w->fields[i - 1];
+        if (!holds_cursor(f)) continue;
+        if (w->cursor_row >= f.row && w->cursor_row < f.row + f.height && w->cursor_column >= f.column &&
+            w->cursor_column < f.column + f.width)
+            return true;
+        if (first == 0) first = i;
+    }
+    if (first == 0) return false;
+    field_goto(w, first, 1);
+    return true;
+}
