@@ -88,7 +88,7 @@ uint16_t Dos::find_first(const std::string& pattern, uint8_t attributes, uint8_t
         const Listing* listing = listings_.get(dir.get());
         if (listing)
             for (const HostEntry& e : listing->entries) {
-                if ((e.dir && !dirs) || !fcb_match(want, fcb_form(e.dos))) continue;
+                if ((e.dir && !dirs) || !fcb_match(want, e.fcb)) continue;
                 if (::fstatat(dir.get(), e.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
                 s.found.push_back(entry_of(e.dos, st, e.dir));
             }

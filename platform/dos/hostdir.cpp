@@ -84,33 +84,37 @@ std::size_t bytes_of(const Listing& l) {
 
 Listing read_listing(int dir) {
     Listing listing;
-    const int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return listing;
-    DIR* d = ::fdopendir(fd);
-    if (!d) {
-        ::close(fd);
-        return listing;
-    }
-    while (const dirent* e = ::readdir(d)) {
-        unsigned char type = e->d_type;
-        if (type == DT_UNKNOWN) {
-            struct stat es {};
-            if (::fstatat(fd, e->d_name, &es, AT_SYMLINK_NOFOLLOW) != 0) continue;
-            type = S_ISDIR(es.st_mode) ? DT_DIR : S_ISREG(es.st_mode) ? DT_REG : DT_UNKNOWN;
+    const Fd fd(::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) return listing;
+    alignas(8) char buffer[32768];
+    for (;;) {
+        const long n = ::syscall(SYS_getdents64, fd.get(), buffer, sizeof buffer);
+        if (n <= 0) break;
+        for (long at = 0; at < n;) {
+            // getdents64 fills in the records that glibc knows as dirent64.
+            const auto* e = reinterpret_cast<const dirent64*>(buffer + at);
+            at += e->d_reclen;
+            unsigned char type = e->d_type;
+            if (type == DT_UNKNOWN) {
+                struct stat es {};
+                if (::fstatat(fd.get(), e->d_name, &es, AT_SYMLINK_NOFOLLOW) != 0) continue;
+                type = S_ISDIR(es.st_mode) ? DT_DIR : S_ISREG(es.st_mode) ? DT_REG : DT_UNKNOWN;
+            }
+            if (type != DT_DIR && type != DT_REG) continue;
+            auto dos = dos_name_of_host(e->d_name);
+            if (!dos) continue;
+            listing.entries.push_back(HostEntry{std::move(*dos), e->d_name, type == DT_DIR, {}});
         }
-        if (type != DT_DIR && type != DT_REG) continue;
-        auto dos = dos_name_of_host(e->d_name);
-        if (!dos) continue;
-        listing.entries.push_back(HostEntry{*dos, e->d_name, type == DT_DIR});
     }
-    ::closedir(d);
     std::sort(listing.entries.begin(), listing.entries.end(), [](const HostEntry& a, const HostEntry& b) {
-        return a.dos != b.dos ? a.dos < b.dos : a.host < b.host;
+        const int c = a.dos.compare(b.dos);
+        return c != 0 ? c < 0 : a.host < b.host;
     });
     listing.entries.erase(std::unique(listing.entries.begin(), listing.entries.end(),
                                       [](const HostEntry& a, const HostEntry& b) { return a.dos == b.dos; }),
                           listing.entries.end());
     listing.entries.shrink_to_fit();
+    for (HostEntry& e : listing.entries) e.fcb = fcb_form(e.dos);
     return listing;
 }
 }  // namespace
@@ -123,6 +127,7 @@ const HostEntry* Listing::find(const std::string& dos) const {
 void Listing::insert(HostEntry e) {
     auto it = std::lower_bound(entries.begin(), entries.end(), e.dos, by_dos);
     if (it != entries.end() && it->dos == e.dos) return;
+    e.fcb = fcb_form(e.dos);
     entries.insert(it, std::move(e));
 }
 

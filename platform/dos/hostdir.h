@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dos/names.h"
+
 namespace vpc {
 
 // An owned host file descriptor.
@@ -42,6 +44,7 @@ struct HostEntry {
     std::string dos;   // upper-case 8.3 name
     std::string host;  // the host's name
     bool dir = false;
+    FcbName fcb{};     // the padded form of `dos`, for matching (the listing fills it in)
 };
 
 // The entries of a folder, sorted by DOS name; of host names that give the same DOS
