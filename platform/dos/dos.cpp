@@ -190,6 +190,14 @@ uint16_t Dos::host_dir(const DosPath& p, Fd& dir) {
     return dir ? 0 : kPathNotFound;
 }
 
+void Dos::file_changed(const std::string& dos_path) {
+    DosPath p;
+    if (parse(dos_path, p) != 0) return;
+    const int dir = folder(p, p.dirs.size());
+    Listing* l = dir >= 0 ? listings_.get(dir) : nullptr;
+    if (HostEntry* e = l ? l->find(p.name) : nullptr) e->stat.reset();
+}
+
 void Dos::forget_folders() {
     listings_.clear();
     folders_.clear();

@@ -186,6 +186,8 @@ private:
     uint16_t sharing_allows(const std::string& dos_path, uint8_t access, uint8_t share);
     void program_started(Program& p);
     void program_ended(Program& p);
+    // DOS changed the file (its size, time or mode): what find first knows of it goes.
+    void file_changed(const std::string& dos_path);
     // Forgets what is kept of the host's folders (programs start and end, a diskette changes).
     void forget_folders();
 

@@ -153,12 +153,14 @@ uint16_t Dos::create(const std::string& path, uint8_t attributes, uint16_t& hand
     struct stat st {};
     if (!f->fd || ::fstat(f->fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return kAccessDenied;
     f->drive = p.drive;
-    if (!e) listings_.added(dir.get(), HostEntry{p.name, host, false});
+    listings_.added(dir.get(), HostEntry{p.name, host, false});
     return install_handle(std::move(f), handle);
 }
 
 uint16_t Dos::close(uint16_t handle) {
-    if (!file_of(handle)) return kInvalidHandle;
+    const auto f = file_of(handle);
+    if (!f) return kInvalidHandle;
+    if (f->kind == OpenFile::Disk) file_changed(f->dos_path);
     handles()[handle].reset();
     return 0;
 }

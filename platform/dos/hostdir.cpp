@@ -103,7 +103,7 @@ Listing read_listing(int dir) {
             if (type != DT_DIR && type != DT_REG) continue;
             auto dos = dos_name_of_host(e->d_name);
             if (!dos) continue;
-            listing.entries.push_back(HostEntry{std::move(*dos), e->d_name, type == DT_DIR, {}});
+            listing.entries.push_back(HostEntry{std::move(*dos), e->d_name, type == DT_DIR});
         }
     }
     std::sort(listing.entries.begin(), listing.entries.end(), [](const HostEntry& a, const HostEntry& b) {
@@ -124,9 +124,16 @@ const HostEntry* Listing::find(const std::string& dos) const {
     return it != entries.end() && it->dos == dos ? &*it : nullptr;
 }
 
+HostEntry* Listing::find(const std::string& dos) {
+    return const_cast<HostEntry*>(static_cast<const Listing*>(this)->find(dos));
+}
+
 void Listing::insert(HostEntry e) {
     auto it = std::lower_bound(entries.begin(), entries.end(), e.dos, by_dos);
-    if (it != entries.end() && it->dos == e.dos) return;
+    if (it != entries.end() && it->dos == e.dos) {
+        it->stat.reset();
+        return;
+    }
     e.fcb = fcb_form(e.dos);
     entries.insert(it, std::move(e));
 }
@@ -150,7 +157,7 @@ ListingCache::Lru::iterator ListingCache::current(const struct stat& st) {
     return lru_.end();
 }
 
-const Listing* ListingCache::get(int dir) {
+Listing* ListingCache::get(int dir) {
     struct stat st {};
     if (::fstat(dir, &st) != 0) return nullptr;
     if (auto it = current(st); it != lru_.end()) return &it->listing;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,6 +46,14 @@ struct HostEntry {
     std::string host;  // the host's name
     bool dir = false;
     FcbName fcb{};     // the padded form of `dos`, for matching (the listing fills it in)
+    // What find first reports of the file, once looked at; DOS forgets it when it
+    // changes the file.
+    struct Stat {
+        mode_t mode;
+        off_t size;
+        time_t mtime;
+    };
+    std::optional<Stat> stat{};
 };
 
 // The entries of a folder, sorted by DOS name; of host names that give the same DOS
@@ -53,7 +62,8 @@ struct HostEntry {
 struct Listing {
     std::vector<HostEntry> entries;
     const HostEntry* find(const std::string& dos) const;
-    // Adds an entry whose DOS name is not there yet; drops one.
+    HostEntry* find(const std::string& dos);
+    // Adds an entry (one of the same DOS name stays, with its stat forgotten); drops one.
     void insert(HostEntry e);
     void erase(const std::string& dos);
 };
@@ -70,8 +80,8 @@ public:
     explicit ListingCache(std::size_t max_bytes = std::size_t(4) << 20) : max_bytes_(max_bytes) {}
     // The listing of the open folder `dir`; none when it cannot be read. Valid until
     // the next call of get.
-    const Listing* get(int dir);
-    // An entry was created in `dir`, or removed from it, through DOS.
+    Listing* get(int dir);
+    // An entry was created (or truncated) in `dir`, or removed from it, through DOS.
     void added(int dir, HostEntry e);
     void removed(int dir, const std::string& dos);
     void clear();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "dosplatform/dos_machine.h"
@@ -22,6 +23,13 @@ std::vector<std::string> names(vpc::Dos& d, const std::string& pattern) {
     for (uint16_t e = d.find_first(pattern, 0x10, dta); e == 0; e = d.find_next(dta))
         out.push_back(reinterpret_cast<const char*>(dta + 30));
     return out;
+}
+
+// The size find first reports of a file, or -1.
+long found_size(vpc::Dos& d, const std::string& path) {
+    uint8_t dta[43] = {};
+    if (d.find_first(path, 0, dta) != 0) return -1;
+    return long(dta[26] | dta[27] << 8 | dta[28] << 16 | uint32_t(dta[29]) << 24);
 }
 
 std::size_t open_descriptors() {
@@ -71,6 +79,29 @@ TEST(DosFolderCache, ChangesThroughDosShowAtOnceInTheirOwnFolders) {
     EXPECT_EQ(names(d, "C:\\B\\*.*"), (List{".", "..", "KEEP.TXT", "NEW", "Y.DAT"}));
     ASSERT_EQ(d.remove_file("C:\\B\\Y.DAT"), 0);
     EXPECT_EQ(names(d, "C:\\B\\*.*"), (List{".", "..", "KEEP.TXT", "NEW"}));
+}
+
+TEST(DosFolderCache, FindFirstReportsWhatDosLastDidToAFile) {
+    DosMachine pc;
+    pc.fixed('C', "c");
+    pc.put("c/X.DAT", "1234567");
+    vpc::Dos& d = *pc.machine().find<vpc::Dos>();
+    ASSERT_EQ(found_size(d, "C:\\X.DAT"), 7);
+    auto write = [&](uint16_t h, const char* text) {
+        uint16_t done = 0;
+        ASSERT_EQ(d.write(h, reinterpret_cast<const uint8_t*>(text), uint16_t(std::strlen(text)), done), 0);
+        d.close(h);
+    };
+    uint16_t h = 0;
+    ASSERT_EQ(d.create("C:\\X.DAT", 0, h), 0);
+    EXPECT_EQ(found_size(d, "C:\\X.DAT"), 0);  // truncated
+    write(h, "abc");
+    EXPECT_EQ(found_size(d, "C:\\X.DAT"), 3);
+    ASSERT_EQ(d.open("C:\\X.DAT", 2, h), 0);
+    uint32_t at = 0;
+    d.seek(h, 0, 2, at);
+    write(h, "defgh");
+    EXPECT_EQ(found_size(d, "C:\\X.DAT"), 8);
 }
 
 TEST(DosFolderCache, AWalkOverManyFoldersKeepsMemoryAndHandlesBounded) {
