@@ -7,13 +7,14 @@ namespace vpc {
 int run_command(Machine& m, const std::string& line) {
     shell::Shell sh(m);
     sh.execute(line);
-    return sh.errorlevel & 0xFF;
+    const int code = sh.errorlevel & 0xFF;
+    return code == 0 && sh.failed ? 1 : code;
 }
 
 int run_prompt(Machine& m) {
     shell::Shell sh(m);
     sh.prompt_loop();
-    return 0;
+    return sh.errorlevel & 0xFF;
 }
 
 int command_main(int argc, char** argv) {

@@ -9,6 +9,7 @@
 #include "platform/seam/pc.h"
 #include "platform/shell/console.h"
 #include "platform/shell/doscall.h"
+#include "platform/shell/paths.h"
 
 namespace vpc::shell {
 
@@ -35,181 +36,21 @@ const char* create_error_text(int code, const std::string& path) {
     return dos_error_text(code);
 }
 
-namespace {
-
 const char* const kParamCount = "Ungültige Parameteranzahl"_cp;
 
-std::string format(const char* f, long a, long b = 0) {
+std::string format(const char* f, long a, long b) {
     char buf[64];
     std::snprintf(buf, sizeof buf, f, a, b);
     return buf;
 }
 
-// The words of a tail without its switches ("/B", "X.TXT/V" -> "X.TXT"); `switches`
-// gets the switch letters, upper case.
-std::vector<std::string> arguments(const std::string& tail, std::string* switches = nullptr) {
-    std::vector<std::string> out;
-    for (std::string w : split_words(tail)) {
-        std::size_t slash;
-        while ((slash = w.rfind('/')) != std::string::npos) {
-            if (switches && slash + 1 < w.size()) *switches += upper(w.substr(slash + 1, 1));
-            w.erase(slash);
-        }
-        if (!w.empty()) out.push_back(w);
-    }
-    return out;
-}
+namespace {
 
-std::string join(const std::string& dir, const std::string& name) {
-    if (dir.empty() || dir.back() == '\\' || dir.back() == ':') return dir + name;
-    return dir + "\\" + name;
-}
-
-// "C:\ZEB\X.DAT" -> "C:\ZEB\" and "X.DAT".
-std::pair<std::string, std::string> split_path(const std::string& full) {
-    const std::size_t slash = full.find_last_of("\\:");
-    if (slash == std::string::npos) return {"", full};
-    return {full.substr(0, slash + 1), full.substr(slash + 1)};
-}
-
-bool is_directory(const std::string& full) {
-    if (full.size() == 3 && full[1] == ':' && full[2] == '\\') return true;
-    std::vector<DirEntry> found;
-    return dos_find_all(full, kAttrDirectory | kAttrHidden | kAttrSystem, found) == 0 && found.size() == 1 &&
-           found[0].is_dir();
-}
-
-bool is_device_name(const std::string& path, const char* device) {
-    std::string base = split_path(upper(path)).second;
-    if (base.empty() && path.size() > 1 && path.back() == ':') base = upper(path.substr(0, path.size() - 1));
-    const std::size_t dot = base.find('.');
-    if (dot != std::string::npos) base.erase(dot);
-    return base == device;
-}
-
-// A qualified path, or a message and false.
-bool qualify(Shell& sh, const std::string& path, std::string& full) {
-    if (const int e = sh.full_path(path, full)) {
-        put_line(dos_error_text(e));
-        return false;
-    }
-    return true;
-}
-
-// Writes `data` to a new (or, with `append`, an existing) file, with the date and time
-// of `stamp` when given; 0 or the DOS error, -1 when the drive took fewer bytes.
-int write_file(const std::string& path, const std::string& data, bool append, const DirEntry* stamp = nullptr) {
-    int h = -1;
-    int e = 1;
-    if (append) {
-        e = dos_open(path, 0x01, h);
-        if (!e) dos_seek_end(h);
-    }
-    if (e && (e = dos_create(path, h))) return e;
-    std::size_t done = 0;
-    e = dos_write(h, data.data(), data.size(), done);
-    if (!e && stamp) dos_set_file_time(h, stamp->time, stamp->date);
-    dos_close(h);
-    if (!e && done < data.size()) return -1;
-    return e;
-}
-
-void cmd_copy(Shell& sh, const std::string& tail) {
-    const std::vector<std::string> args = arguments(tail);
-    if (args.empty() || args.size() > 2) {
-        put_line(kParamCount);
-        return;
-    }
-    auto copied = [](int n) { put_line(format("%9ld Datei(en) kopiert", n)); };
-    if (is_device_name(args[0], "CON")) {
-        // COPY CON FILE: what is typed until Ctrl+Z.
-        std::string typed, to;
-        if (args.size() < 2 || !qualify(sh, args[1], to)) return copied(0);
-        if (!read_text(typed)) return;
-        if (const int e = write_file(to, typed, false)) {
-            put_line(e == -1 ? "Nicht genügend Speicherplatz auf dem Datenträger"_cp : create_error_text(e, to));
-            return copied(0);
-        }
-        return copied(1);
-    }
-    std::string src;
-    if (!qualify(sh, args[0], src)) return copied(0);
-    if (!has_wildcard(src) && is_directory(src)) src = join(src, "*.*");
-    std::vector<DirEntry> files;
-    if (dos_find_all(src, 0, files)) {
-        put_line(dos_error_text(kFileNotFound));
-        return copied(0);
-    }
-    const std::string src_dir = split_path(src).first;
-    const bool many = has_wildcard(src);
-
-    // The target: a device, a directory, a wildcard name or one file.
-    const std::string target_arg = args.size() > 1 ? args[1] : std::string(".");
-    const bool to_con = is_device_name(target_arg, "CON"), to_nul = is_device_name(target_arg, "NUL");
-    std::string dst;
-    if (!to_con && !to_nul && !qualify(sh, target_arg, dst)) return copied(0);
-    const bool to_dir = !to_con && !to_nul && !has_wildcard(dst) &&
-                        (target_arg.back() == '\\' || target_arg.back() == ':' || is_directory(dst));
-    const bool joined = many && !to_dir && !to_con && !to_nul && !has_wildcard(dst);
-
-    // Joining into one of the sources: the first keeps its content and the others are
-    // appended to it; a later one is read before the target is written, so it keeps its part.
-    std::string target_before;
-    for (std::size_t i = 1; joined && i < files.size(); ++i) {
-        if (src_dir + files[i].name != dst) continue;
-        if (const int e = dos_read_file(dst, target_before)) {
-            put_line(dos_error_text(e));
-            return copied(0);
-        }
-    }
-
-    int count = 0;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::string from = src_dir + files[i].name;
-        std::string to = dst;
-        if (to_dir) to = join(dst, files[i].name);
-        else if (has_wildcard(dst)) to = split_path(dst).first + apply_pattern(files[i].name, split_path(dst).second);
-        if (many) put_line(from);
-        const bool onto_itself = !to_con && !to_nul && to == from;
-        if (onto_itself && !joined) {
-            put_line("Datei kann nicht auf sich selbst kopiert werden");
-            break;
-        }
-        if (onto_itself && i == 0) {
-            ++count;
-            continue;
-        }
-        std::string data;
-        if (onto_itself) {
-            data = target_before;
-        } else if (const int e = dos_read_file(from, data)) {
-            put_line(dos_error_text(e));
-            break;
-        }
-        if (to_con) {
-            put(data);
-        } else if (!to_nul) {
-            // A copy keeps the date and time of its file; joined files get the present ones.
-            const int e = write_file(to, data, joined && i > 0, joined ? nullptr : &files[i]);
-            if (e == -1) {
-                put_line("Nicht genügend Speicherplatz auf dem Datenträger"_cp);
-                dos_delete(to);
-                break;
-            }
-            if (e) {
-                put_line(create_error_text(e, to));
-                break;
-            }
-        }
-        if (!joined || i == 0) ++count;
-    }
-    copied(count);
-}
 
 void cmd_del(Shell& sh, const std::string& tail) {
-    const std::vector<std::string> args = arguments(tail);
+    const std::vector<std::string> args = command_arguments(tail);
     if (args.size() != 1) {
-        put_line(kParamCount);
+        put_error(kParamCount);
         return;
     }
     std::string full;
@@ -222,22 +63,22 @@ void cmd_del(Shell& sh, const std::string& tail) {
     }
     std::vector<DirEntry> files;
     if (dos_find_all(full, 0, files)) {
-        put_line(dos_error_text(kFileNotFound));
+        put_error(dos_error_text(kFileNotFound));
         return;
     }
     const std::string dir = split_path(full).first;
     for (const auto& f : files)
-        if (const int e = dos_delete(dir + f.name)) put_line(std::string(dos_error_text(e)) + " - " + dir + f.name);
+        if (const int e = dos_delete(dir + f.name)) put_error(std::string(dos_error_text(e)) + " - " + dir + f.name);
 }
 
 void cmd_ren(Shell& sh, const std::string& tail) {
-    const std::vector<std::string> args = arguments(tail);
+    const std::vector<std::string> args = command_arguments(tail);
     if (args.size() != 2) {
-        put_line(kParamCount);
+        put_error(kParamCount);
         return;
     }
     if (args[1].find_first_of("\\:") != std::string::npos) {
-        put_line("Ungültiger Parameter"_cp);
+        put_error("Ungültiger Parameter"_cp);
         return;
     }
     std::string full;
@@ -245,22 +86,22 @@ void cmd_ren(Shell& sh, const std::string& tail) {
     const char* const failed = "Doppelter Dateiname oder Datei nicht gefunden";
     std::vector<DirEntry> files;
     if (dos_find_all(full, 0, files)) {
-        put_line(failed);
+        put_error(failed);
         return;
     }
     const std::string dir = split_path(full).first;
     for (const auto& f : files)
-        if (dos_rename(dir + f.name, dir + apply_pattern(f.name, upper(args[1])))) put_line(failed);
+        if (dos_rename(dir + f.name, dir + apply_pattern(f.name, upper(args[1])))) put_error(failed);
 }
 
 void cmd_type(Shell& sh, const std::string& tail) {
-    const std::vector<std::string> args = arguments(tail);
+    const std::vector<std::string> args = command_arguments(tail);
     if (args.size() != 1) {
-        put_line(kParamCount);
+        put_error(kParamCount);
         return;
     }
     if (has_wildcard(args[0])) {
-        put_line("Ungültiger Dateiname oder Datei nicht gefunden"_cp);
+        put_error("Ungültiger Dateiname oder Datei nicht gefunden"_cp);
         return;
     }
     std::string full, data;
@@ -271,7 +112,7 @@ void cmd_type(Shell& sh, const std::string& tail) {
     }
     if (!qualify(sh, args[0], full)) return;
     if (const int e = dos_read_file(full, data)) {
-        put_line(dos_error_text(e));
+        put_error(dos_error_text(e));
         return;
     }
     const std::size_t end = data.find('\x1A');
@@ -316,25 +157,25 @@ void cmd_cd(Shell& sh, const std::string& tail) {
         if (qualify(sh, t.empty() ? "." : t + ".", full)) put_line(full);
         return;
     }
-    if (dos_chdir(t)) put_line("Ungültiges Verzeichnis"_cp);
+    if (dos_chdir(t)) put_error("Ungültiges Verzeichnis"_cp);
 }
 
 void cmd_md(Shell&, const std::string& tail) {
     const std::string t = trim(tail);
     if (t.empty()) {
-        put_line(kParamCount);
+        put_error(kParamCount);
         return;
     }
-    if (dos_mkdir(t)) put_line("Verzeichnis kann nicht angelegt werden");
+    if (dos_mkdir(t)) put_error("Verzeichnis kann nicht angelegt werden");
 }
 
 void cmd_rd(Shell&, const std::string& tail) {
     const std::string t = trim(tail);
     if (t.empty()) {
-        put_line(kParamCount);
+        put_error(kParamCount);
         return;
     }
-    if (dos_rmdir(t)) put_line("Ungültiger Pfad, kein Verzeichnis\r\noder Verzeichnis nicht leer"_cp);
+    if (dos_rmdir(t)) put_error("Ungültiger Pfad, kein Verzeichnis\r\noder Verzeichnis nicht leer"_cp);
 }
 
 std::string dir_line(const DirEntry& e) {
@@ -351,7 +192,7 @@ std::string dir_line(const DirEntry& e) {
 
 void cmd_dir(Shell& sh, const std::string& tail) {
     std::string switches;
-    const std::vector<std::string> args = arguments(tail, &switches);
+    const std::vector<std::string> args = command_arguments(tail, &switches);
     const bool wide = switches.find('W') != std::string::npos;
     const bool paged = switches.find('P') != std::string::npos;
     std::string full;
@@ -367,14 +208,14 @@ void cmd_dir(Shell& sh, const std::string& tail) {
     const int e = dos_find_all(full, kAttrDirectory, found);
     // A medium that cannot be read fails before the header, as DOS fails on the label.
     if (e == kNotReady || e == kGeneralFailure) {
-        put_line(dos_error_text(e));
+        put_error(dos_error_text(e));
         return;
     }
     put_line(std::string(" Datenträger in Laufwerk "_cp) + full[0] + " hat keine Bezeichnung");
     put_line(" Verzeichnis von " + (dir.size() > 3 ? dir.substr(0, dir.size() - 1) : dir));
     put_line("");
     if (e) {
-        put_line(dos_error_text(e == kNoMoreFiles ? kFileNotFound : e));
+        put_error(dos_error_text(e == kNoMoreFiles ? kFileNotFound : e));
         return;
     }
     long bytes = 0;
@@ -399,9 +240,18 @@ void cmd_dir(Shell& sh, const std::string& tail) {
         put_line(text);
         if (paged && ++lines % page == 0 && i + 1 < found.size() && !wait_for_key(sh)) return;
     }
-    put_line(format("%9ld Datei(en) %12ld Byte", long(found.size()), bytes));
+    // The trailer as the DOS version shows it: up to 4.x one line with the free room,
+    // from 5.0 on the bytes listed and the free room below.
     uint64_t free = 0;
-    if (dos_free_space(full[0] - 'A' + 1, free)) put_line(format("%32ld Byte frei", long(free)));
+    const bool measured = dos_free_space(full[0] - 'A' + 1, free);
+    int major = 0, minor = 0;
+    dos_version(major, minor);
+    if (major < 5) {
+        put_line(format("%9ld Datei(en) %10ld Bytes frei", long(found.size()), measured ? long(free) : 0L));
+        return;
+    }
+    put_line(format("%9ld Datei(en) %12ld Byte", long(found.size()), bytes));
+    if (measured) put_line(format("%32ld Byte frei", long(free)));
 }
 
 void cmd_ver(Shell&, const std::string&) {
@@ -412,18 +262,22 @@ void cmd_ver(Shell&, const std::string&) {
     put_line("");
 }
 
+// SET NAME=value: the name is everything before "=", blanks included ("SET A = 1" sets
+// "A " to " 1"), as MS-DOS takes it.
 void cmd_set(Shell& sh, const std::string& tail) {
-    const std::string t = trim(tail);
-    if (t.empty()) {
+    std::size_t start = 0;
+    while (start < tail.size() && (tail[start] == ' ' || tail[start] == '\t')) ++start;
+    const std::string t = tail.substr(start);
+    if (trim(t).empty()) {
         for (const auto& [k, v] : sh.environment()) put_line(k + "=" + v);
         return;
     }
     const std::size_t eq = t.find('=');
     if (eq == std::string::npos || eq == 0) {
-        put_line("Syntaxfehler");
+        put_error("Syntaxfehler");
         return;
     }
-    sh.setenv(trim(t.substr(0, eq)), t.substr(eq + 1));
+    sh.setenv(t.substr(0, eq), t.substr(eq + 1));
 }
 
 // PATH: shows the search path, sets it ("PATH C:\DOS;C:\ZEB", "PATH=..."), or clears it ("PATH ;").
@@ -452,19 +306,19 @@ void cmd_time(Shell&, const std::string& tail) {
 
 // VOL: the label of the current drive or of the one given ("VOL A:").
 void cmd_vol(Shell&, const std::string& tail) {
-    const std::vector<std::string> args = arguments(tail);
-    if (args.size() > 1) return put_line(kParamCount);
+    const std::vector<std::string> args = command_arguments(tail);
+    if (args.size() > 1) return put_error(kParamCount);
     int drive = dos_current_drive();
     if (!args.empty()) {
         const std::string d = upper(args[0]);
-        if (d.size() != 2 || d[1] != ':' || d[0] < 'A' || d[0] > 'Z') return put_line("Ungültiger Parameter"_cp);
+        if (d.size() != 2 || d[1] != ':' || d[0] < 'A' || d[0] > 'Z') return put_error("Ungültiger Parameter"_cp);
         drive = d[0] - 'A';
     }
     std::vector<DirEntry> found;
     const int e = dos_find_all(std::string(1, char('A' + drive)) + ":\\*.*", kAttrDirectory, found);
     // No root to search: the drive does not exist.
-    if (e == kPathNotFound) return put_line(dos_error_text(kInvalidDrive));
-    if (e && e != kNoMoreFiles && e != kFileNotFound) return put_line(dos_error_text(e));
+    if (e == kPathNotFound) return put_error(dos_error_text(kInvalidDrive));
+    if (e && e != kNoMoreFiles && e != kFileNotFound) return put_error(dos_error_text(e));
     put_line(std::string(" Datenträger in Laufwerk "_cp) + char('A' + drive) + " hat keine Bezeichnung");
 }
 
@@ -499,7 +353,7 @@ void cmd_cls(Shell&, const std::string&) {
 void cmd_if(Shell& sh, const std::string& tail) {
     const auto c = parse_if(tail);
     if (!c) {
-        put_line("Syntaxfehler");
+        put_error("Syntaxfehler");
         return;
     }
     bool holds = false;
@@ -522,6 +376,39 @@ void cmd_if(Shell& sh, const std::string& tail) {
     if (holds != c->negate) sh.run_simple(c->command);
 }
 
+// FOR %V IN (set) DO command: the command once for each word of the set; a word with
+// wildcards stands for the files it finds, in the order DOS finds them, each with the
+// path as typed.
+void cmd_for(Shell& sh, const std::string& tail) {
+    const auto f = parse_for(tail);
+    if (!f) {
+        put_error("Syntaxfehler");
+        return;
+    }
+    if (sh.in_for) {
+        put_error("FOR kann nicht verschachtelt werden");
+        return;
+    }
+    std::vector<std::string> values;
+    for (const std::string& word : f->set) {
+        if (!has_wildcard(word)) {
+            values.push_back(word);
+            continue;
+        }
+        std::vector<DirEntry> found;
+        dos_find_all(word, 0, found);
+        for (const auto& e : found) values.push_back(split_path(word).first + e.name);
+    }
+    sh.in_for = true;
+    for (const std::string& v : values) {
+        if (sh.exit_requested) break;
+        const std::string command = for_command(*f, v);
+        if (sh.echo && command[0] != '@') sh.show_command(command);
+        sh.run_simple(command);
+    }
+    sh.in_for = false;
+}
+
 void cmd_goto(Shell& sh, const std::string& tail) { sh.goto_label(tail); }
 void cmd_shift(Shell& sh, const std::string&) { sh.shift(); }
 void cmd_call(Shell& sh, const std::string& tail) { sh.run_simple(trim(tail), true); }
@@ -529,7 +416,7 @@ void cmd_call(Shell& sh, const std::string& tail) { sh.run_simple(trim(tail), tr
 constexpr InternalCommand kCommands[] = {
     {"CALL", {}, cmd_call},           {"CD", {"CHDIR"}, cmd_cd},      {"CLS", {}, cmd_cls},
     {"COPY", {}, cmd_copy},           {"DEL", {"ERASE"}, cmd_del},    {"DIR", {}, cmd_dir},
-    {"ECHO", {}, cmd_echo},           {"EXIT", {}, cmd_exit},         {"GOTO", {}, cmd_goto},
+    {"ECHO", {}, cmd_echo},           {"EXIT", {}, cmd_exit},         {"FOR", {}, cmd_for},         {"GOTO", {}, cmd_goto},
     {"IF", {}, cmd_if},               {"MD", {"MKDIR"}, cmd_md},      {"PATH", {}, cmd_path},
     {"PAUSE", {}, cmd_pause},         {"PROMPT", {}, cmd_prompt},     {"RD", {"RMDIR"}, cmd_rd},
     {"REM", {}, cmd_rem},             {"REN", {"RENAME"}, cmd_ren},   {"SET", {}, cmd_set},

@@ -23,4 +23,11 @@ const char* dos_error_text(int code);
 // drive without room, that there is none.
 const char* create_error_text(int code, const std::string& path);
 
+extern const char* const kParamCount;
+// A number put into a printf format ("%9ld Datei(en) kopiert").
+std::string format(const char* f, long a, long b = 0);
+
+// COPY (copy.cpp).
+void cmd_copy(Shell& shell, const std::string& tail);
+
 }  // namespace vpc::shell

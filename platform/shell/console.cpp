@@ -1,5 +1,7 @@
 #include "platform/shell/console.h"
 
+#include <vector>
+
 #include "platform/pc/machine.h"
 #include "platform/seam/pc.h"
 #include "platform/shell/doscall.h"
@@ -21,6 +23,8 @@ void put(const std::string& text, int handle) {
 }
 
 void put_line(const std::string& text, int handle) { put(text + "\r\n", handle); }
+
+void put_error(const std::string& text) { put_line(text, kStdErr); }
 
 uint16_t read_key() {
     Regs r{};
@@ -52,8 +56,24 @@ bool break_pending() {
     return found;
 }
 
+namespace {
+int cursor_column() {
+    Regs r{};
+    r.ah = 0x03;
+    int86(0x10, r);
+    return r.dl;
+}
+}  // namespace
+
 bool read_line(std::string& line, const std::string& previous, std::size_t max) {
     line.clear();
+    std::vector<int> widths;  // the columns each character of the line takes on the screen
+    auto add = [&](char c) {
+        const int w = c == '\t' ? 8 - cursor_column() % 8 : 1;
+        line += c;
+        widths.push_back(w);
+        put(c == '\t' ? std::string(std::size_t(w), ' ') : std::string(1, c));
+    };
     for (;;) {
         const uint16_t key = read_key();
         const char c = char(key & 0xFF);
@@ -68,19 +88,17 @@ bool read_line(std::string& line, const std::string& previous, std::size_t max) 
         if (c == '\b') {
             if (!line.empty()) {
                 line.pop_back();
-                put("\b \b");
+                for (int i = 0; i < widths.back(); ++i) put("\b \b");
+                widths.pop_back();
             }
         } else if (c == 0x1B) {
             put("\\\r\n");
             line.clear();
+            widths.clear();
         } else if (key == kF3) {
-            while (line.size() < previous.size() && line.size() < max) {
-                put(std::string(1, previous[line.size()]));
-                line += previous[line.size()];
-            }
-        } else if (uint8_t(c) >= 0x20 && line.size() < max) {
-            line += c;
-            put(std::string(1, c));
+            while (line.size() < previous.size() && line.size() < max) add(previous[line.size()]);
+        } else if ((uint8_t(c) >= 0x20 || c == '\t') && line.size() < max) {
+            add(c);
         }
     }
 }

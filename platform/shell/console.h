@@ -14,6 +14,8 @@ constexpr int kStdErr = 2;
 
 void put(const std::string& text, int handle = kStdOut);
 void put_line(const std::string& text, int handle = kStdOut);
+// An error message: a line to standard error, so that "> file" keeps it on the screen.
+void put_error(const std::string& text);
 
 // The next key word; waits for one.
 uint16_t read_key();

@@ -100,6 +100,38 @@ std::vector<std::string> split_words(const std::string& text) {
     return words;
 }
 
+namespace {
+bool is_param_separator(char c) { return is_blank(c) || c == ',' || c == ';' || c == '='; }
+}  // namespace
+
+std::vector<std::string> split_params(const std::string& text) {
+    std::vector<std::string> words;
+    std::string cur;
+    for (char c : text) {
+        if (!is_param_separator(c)) {
+            cur += c;
+            continue;
+        }
+        if (!cur.empty()) words.push_back(cur);
+        cur.clear();
+    }
+    if (!cur.empty()) words.push_back(cur);
+    return words;
+}
+
+std::vector<std::string> command_arguments(const std::string& tail, std::string* switches) {
+    std::vector<std::string> out;
+    for (std::string w : split_params(tail)) {
+        std::size_t slash;
+        while ((slash = w.rfind('/')) != std::string::npos) {
+            if (switches && slash + 1 < w.size()) *switches += upper(w.substr(slash + 1, 1));
+            w.erase(slash);
+        }
+        if (!w.empty()) out.push_back(w);
+    }
+    return out;
+}
+
 std::string expand_batch_line(const std::string& line, const std::vector<std::string>& params,
                               const std::function<std::optional<std::string>(const std::string&)>& env) {
     std::string out;
@@ -188,6 +220,42 @@ std::optional<IfClause> parse_if(const std::string& text) {
     c.command = trim(text.substr(i));
     if (c.command.empty()) return std::nullopt;
     return c;
+}
+
+std::optional<ForClause> parse_for(const std::string& text) {
+    ForClause f;
+    std::size_t i = 0;
+    const std::string var = next_word(text, i);
+    if (var.size() != 2 || var[0] != '%' || var[1] == '%') return std::nullopt;
+    f.variable = var[1];
+    while (i < text.size() && is_param_separator(text[i])) ++i;
+    if (upper(text.substr(i, 2)) != "IN") return std::nullopt;
+    i += 2;
+    while (i < text.size() && is_param_separator(text[i])) ++i;
+    if (i >= text.size() || text[i] != '(') return std::nullopt;
+    const std::size_t close = text.find(')', i);
+    if (close == std::string::npos) return std::nullopt;
+    f.set = split_params(text.substr(i + 1, close - i - 1));
+    i = close + 1;
+    while (i < text.size() && is_param_separator(text[i])) ++i;
+    if (upper(text.substr(i, 2)) != "DO" || (i + 2 < text.size() && !is_param_separator(text[i + 2])))
+        return std::nullopt;
+    f.command = trim(text.substr(i + 2));
+    if (f.command.empty()) return std::nullopt;
+    return f;
+}
+
+std::string for_command(const ForClause& f, const std::string& value) {
+    std::string out;
+    for (std::size_t i = 0; i < f.command.size(); ++i) {
+        if (f.command[i] == '%' && i + 1 < f.command.size() && f.command[i + 1] == f.variable) {
+            out += value;
+            ++i;
+        } else {
+            out += f.command[i];
+        }
+    }
+    return cut_line(out);
 }
 
 bool has_wildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }

@@ -38,8 +38,13 @@ CommandWord split_command(const std::string& line);
 // ("ECHO  x" -> " x", "ECHO." -> "").
 std::string command_text(const std::string& tail);
 
-// Blank-separated words; double quotes group blanks (and are removed).
+// Blank-separated words; double quotes group blanks (and are removed), as a program's
+// C runtime splits its command tail.
 std::vector<std::string> split_words(const std::string& text);
+
+// Words as COMMAND.COM splits batch parameters and the arguments of its own commands:
+// blank, Tab, ",", ";" and "=" separate; quotes group nothing and stay in the word.
+std::vector<std::string> split_params(const std::string& text);
 
 // Batch parameters %0-%9 (after SHIFT), "%%" and %NAME% from the environment.
 std::string expand_batch_line(const std::string& line, const std::vector<std::string>& params,
@@ -57,6 +62,20 @@ struct IfClause {
     std::string command;
 };
 std::optional<IfClause> parse_if(const std::string& text);
+
+// The arguments of an internal command without its switches ("/B", "X.TXT/V" -> "X.TXT");
+// `switches` gets the switch letters, upper case.
+std::vector<std::string> command_arguments(const std::string& tail, std::string* switches = nullptr);
+
+// FOR %V IN (set) DO command (a batch file's "%%V" is "%V" once the line is expanded).
+struct ForClause {
+    char variable = 0;
+    std::vector<std::string> set;
+    std::string command;
+};
+std::optional<ForClause> parse_for(const std::string& text);
+// The command with every "%V" of the variable replaced by `value`.
+std::string for_command(const ForClause& f, const std::string& value);
 
 // The name that a wildcard target makes of a source name ("*.BAK" for "A.TXT" -> "A.BAK").
 std::string apply_pattern(const std::string& name, const std::string& pattern);

@@ -69,11 +69,11 @@ std::optional<Found> find_program(const Shell& sh, const std::string& word) {
 bool Shell::run_external(const std::string& word, const std::string& tail, bool call) {
     const auto found = find_program(*this, word);
     if (!found) return false;
-    const std::vector<std::string> args = split_words(tail);
     if (found->ext == "BAT") {
+        const std::vector<std::string> args = split_params(tail);
         std::string text;
         if (const int e = dos_read_file(found->path, text)) {
-            put_line(dos_error_text(e));
+            put_error(dos_error_text(e));
             return true;
         }
         std::vector<std::string> params{word};
@@ -81,6 +81,7 @@ bool Shell::run_external(const std::string& word, const std::string& tail, bool 
         run_batch(std::make_unique<LinesReader>(batch_lines(text)), std::move(params), call);
         return true;
     }
+    const std::vector<std::string> args = split_words(tail);
     if (auto it = m_.programs.find(found->name); it != m_.programs.end()) {
         errorlevel = m_.run_program(it->second, found->path, args);
         return true;
@@ -90,7 +91,7 @@ bool Shell::run_external(const std::string& word, const std::string& tail, bool 
         errorlevel = run_package(*this, found->name, content, args);
         return true;
     }
-    put_line("Programm kann auf diesem PC nicht ausgeführt werden: "_cp + found->path);
+    put_error("Programm kann auf diesem PC nicht ausgeführt werden: "_cp + found->path);
     errorlevel = 1;
     return true;
 }

@@ -175,7 +175,7 @@ public:
         if (!r.input.empty() && !is_device(r.input, "CON")) {
             int h = -1;
             if (const int e = dos_open(r.input, 0x00, h)) {
-                put_line(dos_error_text(e), kStdErr);
+                put_error(dos_error_text(e));
                 return false;
             }
             move(h, kStdIn);
@@ -189,7 +189,7 @@ public:
             }
             if (e) e = dos_create(r.output, h);
             if (e) {
-                put_line("Fehler beim Anlegen der Datei"_cp, kStdErr);
+                put_error("Fehler beim Anlegen der Datei"_cp);
                 return false;
             }
             move(h, kStdOut);
@@ -208,14 +208,19 @@ private:
 }  // namespace
 
 void Shell::dispatch(const std::string& raw, bool call) {
+    failed = false;
     std::string line = raw;
     Redirections r;
     if (!take_redirections(line, r)) {
-        put_line("Syntaxfehler"_cp);
+        put_error("Syntaxfehler"_cp);
+        failed = true;
         return;
     }
     Redirect redirect;
-    if (!redirect.apply(r)) return;
+    if (!redirect.apply(r)) {
+        failed = true;
+        return;
+    }
     run_simple(line, call);
 }
 
@@ -224,7 +229,7 @@ void Shell::run_simple(const std::string& line, bool call) {
     if (w.word.empty()) return;
     const std::string word = upper(w.word);
     if (word.size() == 2 && word[1] == ':' && trim(w.tail).empty()) {
-        if (word[0] < 'A' || word[0] > 'Z' || !dos_select_drive(word[0] - 'A')) put_line("Ungültiges Laufwerk"_cp);
+        if (word[0] < 'A' || word[0] > 'Z' || !dos_select_drive(word[0] - 'A')) put_error("Ungültiges Laufwerk"_cp);
         return;
     }
     if (const InternalCommand* c = find_internal(word)) {
@@ -240,8 +245,9 @@ void Shell::run_simple(const std::string& line, bool call) {
         }
     }
     if (!run_external(w.word, w.tail, call)) {
-        put_line("Befehl oder Dateiname nicht gefunden"_cp);
-        errorlevel = 1;
+        // ERRORLEVEL stays what the last program left, as in MS-DOS.
+        put_error("Befehl oder Dateiname nicht gefunden"_cp);
+        failed = true;
     }
 }
 
@@ -251,7 +257,7 @@ void Shell::run_batch(std::unique_ptr<LineReader> reader, std::vector<std::strin
         return;
     }
     if (batch_.size() >= kMaxBatchDepth) {
-        put_line("Nicht genügend Speicher"_cp);
+        put_error("Nicht genügend Speicher"_cp);
         batch_.clear();
         return;
     }
@@ -283,12 +289,13 @@ void Shell::run_batch_line(const std::string& raw) {
     const bool silent = !text.empty() && text[0] == '@';
     if (silent) text = trim(text.substr(1));
     if (text.empty()) return;
-    if (echo && !silent) {
-        // As DOS echoes a batch line: a blank line, then the prompt with the command.
-        if (!cursor_at_home()) put("\r\n");
-        put_line(prompt_text() + text);
-    }
+    if (echo && !silent) show_command(text);
     dispatch(text);
+}
+
+void Shell::show_command(const std::string& text) {
+    if (!cursor_at_home()) put("\r\n");
+    put_line(prompt_text() + text);
 }
 
 bool Shell::ask_stop_batch() {
@@ -309,7 +316,7 @@ void Shell::goto_label(const std::string& target) {
     std::string line;
     while (reader.next(line))
         if (auto name = label_of(line); name && *name == want) return;
-    put_line("Sprungmarke nicht gefunden"_cp);
+    put_error("Sprungmarke nicht gefunden"_cp);
     batch_.pop_back();
 }
 

@@ -50,6 +50,9 @@ public:
     Machine& machine() { return m_; }
     // The exit code of the last program run (ERRORLEVEL).
     int errorlevel = 0;
+    // The last command line failed without a program's exit code: no such command, or
+    // a copy that did not complete. COMMAND /C ends non-zero then.
+    bool failed = false;
     bool echo = true;
     bool exit_requested = false;
     bool in_batch() const { return !batch_.empty(); }
@@ -73,6 +76,11 @@ public:
 
     // EXIT: ends the command processor and every batch file.
     void stop();
+
+    // A command as an echoing batch file shows it: after a blank line, behind the prompt.
+    void show_command(const std::string& text);
+    // Inside FOR, which cannot be nested.
+    bool in_for = false;
 
     // A command without redirections (IF and CALL run theirs through it).
     void run_simple(const std::string& line, bool call = false);

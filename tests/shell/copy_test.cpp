@@ -1,6 +1,10 @@
 // COPY, DEL, REN, TYPE, DIR and redirection as a user sees them on the screen and in
 // the files.
+#include <sys/mount.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "fixture.h"
 
@@ -31,7 +35,8 @@ TEST_F(CopyCommand, WildcardsCopyEachMatchIntoADirectoryAndNameThem) {
     EXPECT_EQ(get("DST/A.NAM"), "a");
     EXPECT_EQ(get("DST/B.NAM"), "bb");
     EXPECT_FALSE(fs::exists(host("DST/C.TXT")));
-    EXPECT_TRUE(shows(o, "C:\\SRC\\A.NAM\nC:\\SRC\\B.NAM\n        2 Datei(en) kopiert")) << text(o);
+    // Each file is listed with the path as typed, as MS-DOS lists it.
+    EXPECT_TRUE(shows(o, "SRC\\A.NAM\nSRC\\B.NAM\n        2 Datei(en) kopiert")) << text(o);
 
     o = run("COPY SRC\\*.NAM DST\\*.BAK");
     EXPECT_EQ(get("DST/B.BAK"), "bb");
@@ -43,8 +48,40 @@ TEST_F(CopyCommand, JoiningIntoOneOfTheSourcesKeepsEveryPart) {
         put("B.TXT", "b");
         put("C.TXT", "c");
         auto o = run(std::string("COPY *.TXT ") + target);
-        EXPECT_EQ(get(target), "abc") << target << "\n" << text(o);
+        EXPECT_EQ(get(target), "abc\x1A") << target << "\n" << text(o);
         EXPECT_TRUE(shows(o, "        1 Datei(en) kopiert")) << text(o);
+    }
+}
+
+TEST_F(CopyCommand, JoinsPartsAsTextAndCopiesSingleFilesWhole) {
+    struct Case {
+        const char* line;
+        const char* target;
+        const char* content;  // nullptr: not created
+        const char* shown;
+    } cases[] = {
+        {"COPY a.txt+B.TXT C.TXT", "C.TXT", "ab\x1A", "A.TXT\nB.TXT\n        1 Datei(en) kopiert"},
+        {"COPY A.TXT + B.TXT", "A.TXT", "ab\x1A", "A.TXT\nB.TXT\n        1 Datei(en) kopiert"},
+        {"COPY A.TXT+FEHLT.TXT+B.TXT C.TXT", "C.TXT", "ab\x1A", "A.TXT\nB.TXT\n        1 Datei(en) kopiert"},
+        {"COPY Z.TXT+B.TXT C.TXT", "C.TXT", "zb\x1A", "Z.TXT\nB.TXT\n"},
+        {"COPY /B Z.TXT+B.TXT C.TXT", "C.TXT", "z\x1ARestb", "        1 Datei(en) kopiert"},
+        {"COPY Z.TXT C.TXT", "C.TXT", "z\x1ARest", "        1 Datei(en) kopiert"},
+        {"COPY /A Z.TXT C.TXT", "C.TXT", "z\x1A", "        1 Datei(en) kopiert"},
+        {"COPY Z.TXT/A C.TXT/B", "C.TXT", "z", "        1 Datei(en) kopiert"},
+        {"COPY FEHLT.TXT+NICHT.TXT C.TXT", "C.TXT", nullptr, "Datei nicht gefunden\n        0 Datei(en) kopiert"},
+        {"COPY A.TXT/X C.TXT", "C.TXT", nullptr, "Ungültiger Schalter"},
+    };
+    for (const auto& c : cases) {
+        fs::remove(host("C.TXT"));
+        put("A.TXT", "a");
+        put("B.TXT", "b");
+        put("Z.TXT", "z\x1ARest");
+        auto o = run(c.line);
+        if (c.content)
+            EXPECT_EQ(get(c.target), c.content) << c.line;
+        else
+            EXPECT_FALSE(fs::exists(host(c.target))) << c.line;
+        EXPECT_TRUE(shows(o, c.shown)) << c.line << "\n" << text(o);
     }
 }
 
@@ -77,7 +114,7 @@ TEST_F(CopyCommand, AFullDriveOrALockedFileStopsTheCopy) {
     EXPECT_FALSE(fs::exists(host("X.DAT")));
     put("ALT.TXT", "alt");
     o = run("DIR C:\\");
-    EXPECT_TRUE(shows(o, "Byte\n                               0 Byte frei\n")) << text(o);
+    EXPECT_TRUE(shows(o, "        1 Datei(en)          0 Bytes frei\n")) << text(o);
 
     config_.faults.full.clear();
     config_.faults.locked = {"C:\\ZEB\\X.DAT"};
@@ -85,6 +122,50 @@ TEST_F(CopyCommand, AFullDriveOrALockedFileStopsTheCopy) {
     o = run("COPY A:\\X.DAT C:\\ZEB");
     EXPECT_TRUE(shows(o, "Zugriff verweigert\n        0 Datei(en) kopiert")) << text(o);
     EXPECT_EQ(get("ZEB/X.DAT"), "alt");
+}
+
+// Drive C: on a small file system of its own, filled to the last byte.
+class FullDrive : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        if (::mount("tmpfs", host("").c_str(), "tmpfs", 0, "size=256k") != 0)
+            GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+        mounted_ = true;
+        put("ALT.TXT", "alt");
+        std::ofstream fill(host("FUELLE.BIN"), std::ios::binary);
+        const std::string block(4096, 'f');
+        while (fill.write(block.data(), std::streamsize(block.size()))) fill.flush();
+    }
+    void TearDown() override {
+        if (mounted_) ::umount2(host("").c_str(), MNT_DETACH);
+        ShellTest::TearDown();
+    }
+    bool mounted_ = false;
+};
+
+TEST_F(FullDrive, CopyRemovesThePartialTargetAndKeepsEveryFile) {
+    std::ofstream(root_ / "a" / "GROSS.DAT", std::ios::binary) << std::string(100000, 'g');
+    const std::vector<std::string> before = [this] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(host(""))) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }();
+    for (const char* line : {"COPY A:\\GROSS.DAT C:\\", "COPY A:\\GROSS.DAT C:\\ALT.TXT", "COPY C:\\ALT.TXT+A:\\GROSS.DAT"}) {
+        auto o = run(line);
+        EXPECT_NE(o.status, 0) << line;
+        EXPECT_TRUE(shows(o, "Nicht genügend Speicherplatz auf dem Datenträger\n        0 Datei(en) kopiert")) << line << "\n" << text(o);
+        EXPECT_EQ(get("ALT.TXT"), "alt") << line;
+        std::vector<std::string> after;
+        for (const auto& e : fs::directory_iterator(host(""))) after.push_back(e.path().filename().string());
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(after, before) << line;
+    }
+    // A new empty file needs only its directory entry.
+    auto o = run("REM > LEER.TXT");
+    EXPECT_EQ(o.status, 0) << text(o);
+    EXPECT_TRUE(fs::exists(host("LEER.TXT")));
 }
 
 TEST_F(CopyCommand, TheDeviceConShowsTheFile) {
@@ -152,9 +233,10 @@ TEST_F(FileCommands, DirListsEntriesAndCounts) {
     EXPECT_NE(t.find("ZEB      EXE      1234"), std::string::npos) << t;
     EXPECT_NE(t.find("ZEBSTART BAT         1"), std::string::npos) << t;
     EXPECT_NE(t.find("DATEN        <DIR>"), std::string::npos) << t;
-    EXPECT_NE(t.find("        5 Datei(en)         1235 Byte\n"), std::string::npos) << t;
-    EXPECT_EQ(t.find("        0 Byte frei"), std::string::npos) << t;
-    EXPECT_NE(t.find(" Byte frei\n"), std::string::npos) << t;
+    // DOS 3.30 ends with one line, the free room in it.
+    EXPECT_NE(t.find("        5 Datei(en) "), std::string::npos) << t;
+    EXPECT_NE(t.find(" Bytes frei\n"), std::string::npos) << t;
+    EXPECT_EQ(t.find("         0 Bytes frei"), std::string::npos) << t;
     o = run("DIR C:\\ZEB\\ZEB*");
     EXPECT_TRUE(shows(o, "ZEB      EXE      1234")) << text(o);
     EXPECT_TRUE(shows(o, "ZEBSTART BAT         1")) << text(o);
@@ -164,6 +246,17 @@ TEST_F(FileCommands, DirListsEntriesAndCounts) {
     config_.drives[0].disks[0].state = vpc::DisketteState::Empty;
     o = run("DIR A:");
     EXPECT_EQ(rows(o)[0], "Laufwerk nicht bereit") << text(o);
+}
+
+TEST_F(FileCommands, DirEndsAsTheDosVersionOfTheMachineEndsIt) {
+    put("ZEB/ZEB.EXE", std::string(1234, 'x'));
+    config_.dos_major = 5;
+    config_.dos_minor = 0;
+    auto o = run("DIR C:\\ZEB");
+    const std::string t = text(o);
+    EXPECT_NE(t.find("        3 Datei(en)         1234 Byte\n"), std::string::npos) << t;
+    EXPECT_NE(t.find(" Byte frei\n"), std::string::npos) << t;
+    EXPECT_EQ(t.find("Bytes frei"), std::string::npos) << t;
 }
 
 TEST_F(FileCommands, DirPageByPageFillsTheScreenWithTheHeaderFirst) {
