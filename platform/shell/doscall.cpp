@@ -181,6 +181,23 @@ int dos_truename(const std::string& path, std::string& canonical) {
     return e;
 }
 
+int dos_redirection(int index, std::string& local, std::string& network) {
+    DosLocal<char[16]> l;
+    DosLocal<char[128]> n;
+    Regs r{};
+    r.ax = 0x5F02;
+    r.bx = uint16_t(index);
+    r.ds = l.far().seg;
+    r.si = l.far().off;
+    r.es = n.far().seg;
+    r.di = n.far().off;
+    const int e = call(r);
+    if (e) return e;
+    local.assign(*l, strnlen(*l, 15));
+    network.assign(*n, strnlen(*n, 127));
+    return 0;
+}
+
 int dos_current_drive() {
     Regs r{};
     r.ah = 0x19;

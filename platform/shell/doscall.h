@@ -52,6 +52,8 @@ int dos_getcwd(int drive, std::string& dir);
 // 60h: the canonical name of a path ("C:\DIR\NAME.EXT", see Dos::truename), by which
 // two spellings of one file compare equal; the path need not exist.
 int dos_truename(const std::string& path, std::string& canonical);
+// 5F02h: the redirection list entry `index` ("G:" and its network name).
+int dos_redirection(int index, std::string& local, std::string& network);
 int dos_current_drive();                                           // 19h, 0 = A:
 // 0Eh: selects the drive; false when DOS did not take it.
 bool dos_select_drive(int drive);

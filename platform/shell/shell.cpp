@@ -110,39 +110,27 @@ std::string Shell::prompt_text() const {
 }
 
 int Shell::full_path(const std::string& path, std::string& full) const {
-    std::string p = upper(path);
-    int drive = dos_current_drive();
-    if (p.size() >= 2 && p[1] == ':') {
-        if (p[0] < 'A' || p[0] > 'Z') return kInvalidDrive;
-        drive = p[0] - 'A';
-        p = p.substr(2);
+    // TRUENAME calls a drive that is not there a malformed path; the command processor
+    // says which it is.
+    if (path.size() >= 2 && path[1] == ':') {
+        const char letter = upper(path.substr(0, 1))[0];
+        std::string cwd;
+        if (letter < 'A' || letter > 'Z' || dos_getcwd(letter - 'A' + 1, cwd)) return kInvalidDrive;
     }
-    for (char& c : p)
-        if (c == '/') c = '\\';
-    std::vector<std::string> parts;
-    auto add = [&parts](const std::string& text) {
-        std::size_t b = 0;
-        while (b <= text.size()) {
-            std::size_t e = text.find('\\', b);
-            if (e == std::string::npos) e = text.size();
-            const std::string part = text.substr(b, e - b);
-            if (part == "..") {
-                if (parts.empty()) return false;
-                parts.pop_back();
-            } else if (!part.empty() && part != ".") {
-                parts.push_back(part);
-            }
-            b = e + 1;
+    if (const int e = dos_truename(path, full)) return e;
+    // A device is in every directory: "C:/CON" is used as "C:\CON".
+    if (full.size() > 2 && full[1] == ':' && full[2] == '/') full[2] = '\\';
+    // A network drive comes back by its network name; its commands go through its letter.
+    if (full.rfind("\\\\", 0) == 0) {
+        std::string local, network;
+        for (int i = 0; dos_redirection(i, local, network) == 0; ++i) {
+            if (upper(full.substr(0, network.size())) != upper(network)) continue;
+            const std::string rest = full.substr(network.size());
+            if (!rest.empty() && rest[0] != '\\') continue;
+            full = local + (rest.empty() ? "\\" : rest);
+            break;
         }
-        return true;
-    };
-    std::string cwd;
-    if (const int e = dos_getcwd(drive + 1, cwd)) return e;  // also: is there such a drive
-    if (p.empty() || p[0] != '\\') add(cwd);
-    if (!add(p)) return kPathNotFound;
-    full = std::string(1, char('A' + drive)) + ":";
-    for (const auto& part : parts) full += "\\" + part;
-    if (parts.empty()) full += "\\";
+    }
     return 0;
 }
 

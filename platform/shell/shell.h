@@ -64,8 +64,9 @@ public:
 
     // The prompt as "$P$G" shows it ("C:\ZEB>").
     std::string prompt_text() const;
-    // The fully qualified, upper-case form of a DOS path ("C:\ZEB\X.DAT"), with "." and
-    // ".." resolved; 0 or the DOS error (invalid drive, ".." above the root).
+    // The canonical form of a DOS path as DOS's TRUENAME gives it ("zeb\\x.dat" ->
+    // "C:\ZEB\X.DAT", names cut to 8.3, wildcards as "?"), through the drive letter also on
+    // a network drive; 0 or the DOS error (invalid drive, malformed path).
     int full_path(const std::string& path, std::string& full) const;
 
     // Batch commands.

@@ -43,12 +43,14 @@ TEST_F(CopyCommand, WildcardsCopyEachMatchIntoADirectoryAndNameThem) {
 }
 
 TEST_F(CopyCommand, JoiningIntoOneOfTheSourcesKeepsEveryPart) {
-    for (const char* target : {"A.TXT", "B.TXT"}) {
+    // The target is a source by any spelling: a longer name is cut to the same 8.3 name.
+    for (const char* target : {"A.TXT", "BCDEFGHI.TXT", "BCDEFGHIJ.TXT", ".\\bcdefghi.txt"}) {
         put("A.TXT", "a");
-        put("B.TXT", "b");
+        put("BCDEFGHI.TXT", "b");
         put("C.TXT", "c");
         auto o = run(std::string("COPY *.TXT ") + target);
-        EXPECT_EQ(get(target), "abc\x1A") << target << "\n" << text(o);
+        const std::string joined = std::string(target) == "A.TXT" ? "A.TXT" : "BCDEFGHI.TXT";
+        EXPECT_EQ(get(joined), "abc\x1A") << target << "\n" << text(o);
         EXPECT_TRUE(shows(o, "        1 Datei(en) kopiert")) << text(o);
     }
 }
