@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "platform/dos/host_errors.h"
+
 namespace vpc {
 
 using namespace dos_error;
@@ -187,7 +189,7 @@ uint16_t Dos::host_dir(const DosPath& p, Fd& dir) {
     const int fd = folder(p, p.dirs.size());
     if (fd < 0) return kPathNotFound;
     dir = Fd(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
-    return dir ? 0 : kPathNotFound;
+    return dir ? 0 : dos_error_of(errno, HostTarget::Path);
 }
 
 void Dos::file_changed(const std::string& dos_path) {
@@ -235,7 +237,7 @@ uint16_t Dos::make_dir(const std::string& path) {
     if (!dir) return kPathNotFound;
     if (lookup(dir.get(), p.name) || full(p.drive) || locked(p)) return kAccessDenied;
     const std::string host = host_name_of_dos(p.name);
-    if (::mkdirat(dir.get(), host.c_str(), 0777) != 0) return kAccessDenied;
+    if (::mkdirat(dir.get(), host.c_str(), 0777) != 0) return dos_error_of(errno, HostTarget::New);
     listings_.added(dir.get(), HostEntry{p.name, host, true});
     return 0;
 }
@@ -259,7 +261,7 @@ uint16_t Dos::remove_dir(const std::string& path) {
         if (cwd.size() >= target.size() && std::equal(target.begin(), target.end(), cwd.begin()))
             return kCurrentDirectory;
     }
-    if (::unlinkat(dir.get(), e->host.c_str(), AT_REMOVEDIR) != 0) return kAccessDenied;
+    if (::unlinkat(dir.get(), e->host.c_str(), AT_REMOVEDIR) != 0) return dos_error_of(errno, HostTarget::Path);
     listings_.removed(dir.get(), p.name);
     p.dirs.push_back(p.name);
     folders_.forget_below(folder_key(p, p.dirs.size()), '\\');
@@ -279,9 +281,9 @@ uint16_t Dos::remove_file(const std::string& path) {
     if (!e) return kFileNotFound;
     if (e->dir || locked(p) || sharing_allows(p.text(), 0xFF, 0) != 0) return kAccessDenied;
     struct stat st {};
-    if (::fstatat(dir.get(), e->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !(st.st_mode & S_IWUSR))
-        return kAccessDenied;
-    if (::unlinkat(dir.get(), e->host.c_str(), 0) != 0) return kAccessDenied;
+    if (::fstatat(dir.get(), e->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return dos_error_of(errno);
+    if (!(st.st_mode & S_IWUSR)) return kAccessDenied;  // read-only
+    if (::unlinkat(dir.get(), e->host.c_str(), 0) != 0) return dos_error_of(errno);
     listings_.removed(dir.get(), p.name);
     return 0;
 }
@@ -306,8 +308,12 @@ uint16_t Dos::rename(const std::string& from, const std::string& to) {
     const bool is_dir = e->dir;
     if (lookup(dir_b.get(), b.name) || locked(a) || locked(b) || sharing_allows(a.text(), 0xFF, 0) != 0)
         return kAccessDenied;
+    // A read-only file keeps its name, as DOS's rename refuses it.
+    struct stat st {};
+    if (::fstatat(dir_a.get(), host_a.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return dos_error_of(errno);
+    if (!is_dir && !(st.st_mode & S_IWUSR)) return kAccessDenied;
     if (::renameat2(dir_a.get(), host_a.c_str(), dir_b.get(), host_b.c_str(), RENAME_NOREPLACE) != 0)
-        return kAccessDenied;
+        return dos_error_of(errno, HostTarget::New);
     listings_.removed(dir_a.get(), a.name);
     listings_.added(dir_b.get(), HostEntry{b.name, host_b, is_dir});
     if (is_dir) {

@@ -26,6 +26,11 @@ constexpr uint16_t kPathNotFound = 0x03;
 constexpr uint16_t kTooManyFiles = 0x04;
 constexpr uint16_t kAccessDenied = 0x05;
 constexpr uint16_t kInvalidHandle = 0x06;
+constexpr uint16_t kArenaDestroyed = 0x07;
+constexpr uint16_t kInsufficientMemory = 0x08;
+constexpr uint16_t kInvalidBlock = 0x09;
+constexpr uint16_t kBadEnvironment = 0x0A;
+constexpr uint16_t kBadFormat = 0x0B;
 constexpr uint16_t kInvalidAccess = 0x0C;
 constexpr uint16_t kInvalidDrive = 0x0F;
 constexpr uint16_t kCurrentDirectory = 0x10;
@@ -35,6 +40,8 @@ constexpr uint16_t kWriteProtected = 0x13;
 constexpr uint16_t kNotReady = 0x15;
 constexpr uint16_t kGeneralFailure = 0x1F;
 constexpr uint16_t kSharingViolation = 0x20;
+constexpr uint16_t kLockViolation = 0x21;
+constexpr uint16_t kFileExists = 0x50;
 }  // namespace dos_error
 
 constexpr uint8_t kAttrReadOnly = 0x01;
@@ -111,6 +118,10 @@ public:
     uint16_t force_duplicate(uint16_t handle, uint16_t target);
     // 4400h: the device information word of a handle.
     uint16_t handle_info(uint16_t handle, uint16_t& info);
+    // 4300h / 4301h: the attributes of a file or directory (read-only, hidden, system,
+    // archive; 10h for a directory), as the host keeps them (platform/dos/attributes.h).
+    uint16_t attributes(const std::string& path, uint8_t& attributes);
+    uint16_t set_attributes(const std::string& path, uint16_t attributes);
     // 5700h / 5701h: the date and time of an open file, in the form find first reports.
     uint16_t file_time(uint16_t handle, uint16_t& time, uint16_t& date);
     uint16_t set_file_time(uint16_t handle, uint16_t time, uint16_t date);
@@ -180,6 +191,9 @@ private:
     static std::string network_name(int drive);
     bool full(int drive) const;
     Handles& handles();
+    // The folder, host name and DOS path of the file or directory a path names (a
+    // trailing "\" names the directory), to be read or changed (`write`).
+    uint16_t entry(const std::string& path, bool write, Fd& dir, std::string& host, std::string& dos_path);
     void init_standard_handles();
     uint16_t install_handle(std::shared_ptr<OpenFile> f, uint16_t& handle);
     std::shared_ptr<OpenFile> file_of(uint16_t handle);

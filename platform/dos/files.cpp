@@ -5,7 +5,9 @@
 
 #include <cerrno>
 
+#include "platform/dos/attributes.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/host_errors.h"
 
 namespace vpc {
 
@@ -19,6 +21,7 @@ struct Dos::OpenFile {
     uint8_t access = 0;     // 0 read, 1 write, 2 both
     uint8_t share = 0;      // 00h compatibility, 10h deny all ... 40h deny none
     uint32_t position = 0;
+    bool written = false;   // the archive attribute is set
 };
 
 Dos::Handles& Dos::handles() { return program_handles_.empty() ? base_handles_ : program_handles_.back().handles; }
@@ -118,7 +121,10 @@ uint16_t Dos::open(const std::string& path, uint8_t mode, uint16_t& handle) {
     const int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
     f->fd = Fd(::openat(dir.get(), e->host.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
-    if (!f->fd || ::fstat(f->fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return kAccessDenied;
+    if (!f->fd || ::fstat(f->fd.get(), &st) != 0) return dos_error_of(errno);
+    if (!S_ISREG(st.st_mode)) return kAccessDenied;
+    // DOS itself keeps a read-only file from being written, whoever runs the PC.
+    if (access != 0 && !(st.st_mode & S_IWUSR)) return kAccessDenied;
     f->drive = p.drive;
     return install_handle(std::move(f), handle);
 }
@@ -146,15 +152,61 @@ uint16_t Dos::create(const std::string& path, uint8_t attributes, uint16_t& hand
     const mode_t perm = (attributes & kAttrReadOnly) ? 0444 : 0666;
     if (e) {
         struct stat st {};
-        if (::fstatat(dir.get(), host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !(st.st_mode & S_IWUSR))
-            return kAccessDenied;
+        if (::fstatat(dir.get(), host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return dos_error_of(errno);
+        if (!(st.st_mode & S_IWUSR)) return kAccessDenied;  // a read-only file is not replaced
     }
     f->fd = Fd(::openat(dir.get(), host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, perm));
     struct stat st {};
-    if (!f->fd || ::fstat(f->fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return kAccessDenied;
+    if (!f->fd || ::fstat(f->fd.get(), &st) != 0) return dos_error_of(errno, HostTarget::New);
+    if (!S_ISREG(st.st_mode)) return kAccessDenied;
+    // The file takes the attributes asked for (an existing one loses those it had).
+    const uint8_t kept = attributes & (kAttrReadOnly | kAttrHidden | kAttrSystem);
+    if (e || kept)
+        if (const uint16_t a = set_host_attributes(dir.get(), host, uint8_t(kept | kAttrArchive))) return a;
+    f->written = true;
     f->drive = p.drive;
     listings_.added(dir.get(), HostEntry{p.name, host, false});
     return install_handle(std::move(f), handle);
+}
+
+uint16_t Dos::entry(const std::string& path, bool write, Fd& dir, std::string& host, std::string& dos_path) {
+    DosPath p;
+    if (uint16_t e = parse(path, p)) return e;
+    if (p.name.empty() && p.dirs.empty()) return kFileNotFound;  // the root has no entry
+    if (p.name.empty()) {
+        p.name = p.dirs.back();
+        p.dirs.pop_back();
+    }
+    if (p.wildcards || is_device_name(p.name)) return kFileNotFound;
+    if (uint16_t e = medium(p.drive, write)) return e;
+    if (uint16_t e = host_dir(p, dir)) return e;
+    const HostEntry* e = lookup(dir.get(), p.name);
+    if (!e) return kFileNotFound;
+    if (write && locked(p)) return kAccessDenied;
+    host = e->host;
+    dos_path = p.text();
+    return 0;
+}
+
+uint16_t Dos::attributes(const std::string& path, uint8_t& attributes) {
+    Fd dir;
+    std::string host, dos_path;
+    if (uint16_t e = entry(path, false, dir, host, dos_path)) return e;
+    struct stat st {};
+    if (::fstatat(dir.get(), host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return dos_error_of(errno);
+    attributes = host_attributes(dir.get(), host, st.st_mode);
+    return 0;
+}
+
+uint16_t Dos::set_attributes(const std::string& path, uint16_t attributes) {
+    // The volume and directory bits are not DOS's to change here.
+    if (attributes & ~uint16_t(kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive)) return kAccessDenied;
+    Fd dir;
+    std::string host, dos_path;
+    if (uint16_t e = entry(path, true, dir, host, dos_path)) return e;
+    const uint16_t e = set_host_attributes(dir.get(), host, uint8_t(attributes));
+    file_changed(dos_path);
+    return e;
 }
 
 uint16_t Dos::close(uint16_t handle) {
@@ -177,7 +229,7 @@ uint16_t Dos::read(uint16_t handle, uint8_t* buffer, uint16_t count, uint16_t& d
     }
     if (uint16_t e = medium(f->drive, false)) return e;
     const ssize_t n = ::pread(f->fd.get(), buffer, count, off_t(f->position));
-    if (n < 0) return kAccessDenied;
+    if (n < 0) return dos_error_of(errno);
     done = uint16_t(n);
     f->position += uint32_t(n);
     return 0;
@@ -198,21 +250,27 @@ uint16_t Dos::write(uint16_t handle, const uint8_t* buffer, uint16_t count, uint
     }
     if (uint16_t e = medium(f->drive, true)) return e;
     struct stat st {};
-    if (::fstat(f->fd.get(), &st) != 0) return kAccessDenied;
+    if (::fstat(f->fd.get(), &st) != 0) return dos_error_of(errno);
     const uint32_t size = uint32_t(st.st_size);
+    if (!f->written) {
+        mark_archive(f->fd.get());
+        f->written = true;
+    }
     if (count == 0) {
         // A write of nothing sets the file's length to the position.
         if (full(f->drive) && f->position > size) return 0;
-        if (::ftruncate(f->fd.get(), off_t(f->position)) != 0) return kAccessDenied;
+        if (::ftruncate(f->fd.get(), off_t(f->position)) != 0)
+            return write_ends_short(errno) ? 0 : dos_error_of(errno);
         return 0;
     }
     // A full drive stores nothing beyond the file's present end.
     uint32_t n = count;
     if (full(f->drive)) n = f->position >= size ? 0 : std::min<uint32_t>(n, size - f->position);
     if (n) {
+        // A disk that fills up keeps what fitted: a short count, no error, as on DOS.
         const ssize_t w = ::pwrite(f->fd.get(), buffer, n, off_t(f->position));
-        if (w < 0) return kAccessDenied;
-        n = uint32_t(w);
+        if (w < 0 && !write_ends_short(errno)) return dos_error_of(errno);
+        n = w < 0 ? 0 : uint32_t(w);
     }
     f->position += n;
     done = uint16_t(n);
@@ -231,7 +289,7 @@ uint16_t Dos::seek(uint16_t handle, int32_t offset, uint8_t method, uint32_t& po
     if (method == 1) base = f->position;
     if (method == 2) {
         struct stat st {};
-        if (::fstat(f->fd.get(), &st) != 0) return kAccessDenied;
+        if (::fstat(f->fd.get(), &st) != 0) return dos_error_of(errno);
         base = uint32_t(st.st_size);
     }
     f->position = base + uint32_t(offset);  // DOS lets the position wrap
@@ -268,7 +326,7 @@ uint16_t Dos::file_time(uint16_t handle, uint16_t& time, uint16_t& date) {
     if (!f) return kInvalidHandle;
     if (f->kind != OpenFile::Disk) return kInvalidFunction;
     struct stat st {};
-    if (::fstat(f->fd.get(), &st) != 0) return kAccessDenied;
+    if (::fstat(f->fd.get(), &st) != 0) return dos_error_of(errno);
     dos_stamp(st.st_mtime, time, date);
     return 0;
 }
@@ -279,7 +337,7 @@ uint16_t Dos::set_file_time(uint16_t handle, uint16_t time, uint16_t date) {
     if (f->kind != OpenFile::Disk) return kInvalidFunction;
     if (uint16_t e = medium(f->drive, true)) return e;
     const timespec times[2] = {{0, UTIME_OMIT}, {host_time(time, date), 0}};
-    if (::futimens(f->fd.get(), times) != 0) return kAccessDenied;
+    if (::futimens(f->fd.get(), times) != 0) return dos_error_of(errno);
     return 0;
 }
 

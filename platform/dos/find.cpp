@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/dos/attributes.h"
 #include "platform/dos/dos.h"
 
 namespace vpc {
@@ -21,17 +22,18 @@ constexpr std::size_t kMaxSearches = 4096;
 constexpr std::size_t kDtaDrive = 0, kDtaSearch = 1, kDtaAttr = 21, kDtaTime = 22, kDtaDate = 24,
                       kDtaSize = 26, kDtaName = 30;
 
-FoundEntry entry_of(const std::string& name, const HostEntry::Stat& st, bool dir) {
+FoundEntry entry_of(const std::string& name, const HostEntry::Stat& st) {
     FoundEntry f;
     f.name = name;
-    f.attributes = dir ? kAttrDirectory : kAttrArchive;
-    if (!(st.mode & S_IWUSR)) f.attributes |= kAttrReadOnly;
-    f.size = dir ? 0 : uint32_t(st.size);
+    f.attributes = st.attributes;
+    f.size = (st.attributes & kAttrDirectory) ? 0 : uint32_t(st.size);
     dos_stamp(st.mtime, f.time, f.date);
     return f;
 }
 
-HostEntry::Stat stat_of(const struct stat& st) { return HostEntry::Stat{st.st_mode, st.st_size, st.st_mtime}; }
+HostEntry::Stat stat_of(const struct stat& st, uint8_t attributes) {
+    return HostEntry::Stat{st.st_mode, st.st_size, st.st_mtime, attributes};
+}
 
 void put16(uint8_t* p, uint16_t v) {
     p[0] = uint8_t(v);
@@ -86,16 +88,18 @@ uint16_t Dos::find_first(const std::string& pattern, uint8_t attributes, uint8_t
         struct stat st {};
         if (dirs && !p.dirs.empty() && ::fstat(dir.get(), &st) == 0)
             for (const char* dot : {".", ".."})
-                if (fcb_match(want, fcb_form(dot))) s.found.push_back(entry_of(dot, stat_of(st), true));
+                if (fcb_match(want, fcb_form(dot))) s.found.push_back(entry_of(dot, stat_of(st, kAttrDirectory)));
         // The stats come from the listing; a file is looked at on the host once.
         if (Listing* listing = listings_.get(dir.get()))
             for (HostEntry& e : listing->entries) {
                 if ((e.dir && !dirs) || !fcb_match(want, e.fcb)) continue;
                 if (!e.stat) {
                     if (::fstatat(dir.get(), e.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-                    e.stat = stat_of(st);
+                    e.stat = stat_of(st, host_attributes(dir.get(), e.host, st.st_mode));
                 }
-                s.found.push_back(entry_of(e.dos, *e.stat, e.dir));
+                // Hidden and system entries only for a search that asks for them.
+                if (e.stat->attributes & ~attributes & (kAttrHidden | kAttrSystem)) continue;
+                s.found.push_back(entry_of(e.dos, *e.stat));
             }
     }
     if (s.found.empty()) return kNoMoreFiles;

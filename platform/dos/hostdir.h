@@ -52,6 +52,7 @@ struct HostEntry {
         mode_t mode;
         off_t size;
         time_t mtime;
+        uint8_t attributes;  // as DOS sees them (platform/dos/attributes.h)
     };
     std::optional<Stat> stat{};
 };

@@ -127,6 +127,15 @@ void Dos::interrupt(Regs& r) {
             if (!e) r.dx = uint16_t(pos >> 16);
             return;
         }
+        case 0x43: {
+            if (r.al > 1) break;
+            const bool get = r.al == 0;
+            uint8_t attributes = 0;
+            const uint16_t e = get ? this->attributes(path(r.ds, r.dx), attributes) : set_attributes(path(r.ds, r.dx), r.cx);
+            result(e, get ? attributes : r.ax);
+            if (!e && get) r.cx = attributes;
+            return;
+        }
         case 0x44: {
             if (r.al == 0x00) {
                 uint16_t info = 0;

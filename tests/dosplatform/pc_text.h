@@ -15,6 +15,7 @@ public:
         std::memcpy(block_.get(), s.data(), std::min(s.size(), sizeof(char[260]) - 1));
     }
     FarPtr far() const { return block_.far(); }
+    char* get() const { return *block_; }
     std::string str() const { return std::string(*block_, strnlen(*block_, 259)); }
 
 private:
