@@ -102,6 +102,18 @@ int dos_seek_end(int handle) {
     return call(r);
 }
 
+int dos_seek(int handle, uint8_t method, int32_t offset, uint32_t& position) {
+    Regs r{};
+    r.ah = 0x42;
+    r.al = method;
+    r.bx = uint16_t(handle);
+    r.cx = uint16_t(uint32_t(offset) >> 16);
+    r.dx = uint16_t(offset);
+    const int e = call(r);
+    if (!e) position = uint32_t(r.dx) << 16 | r.ax;
+    return e;
+}
+
 int dos_set_file_time(int handle, uint16_t time, uint16_t date) {
     Regs r{};
     r.ax = 0x5701;

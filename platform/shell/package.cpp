@@ -1,14 +1,20 @@
 #include "platform/shell/package.h"
 
-#include <zip.h>
-
-#include <memory>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <set>
 
 #include "platform/dos/dos.h"
 #include "platform/seam/cp437.h"
-#include "platform/shell/console.h"
 #include "platform/shell/commands.h"
+#include "platform/shell/console.h"
 #include "platform/shell/doscall.h"
+#include "platform/shell/package_archive.h"
+#include "platform/shell/package_cleanup.h"
+#include "platform/shell/package_names.h"
 #include "platform/shell/shell.h"
 
 namespace vpc::shell {
@@ -17,76 +23,287 @@ namespace {
 
 constexpr char kEndOfCentralDirectory[] = "PK\x05\x06";
 constexpr char kLocalHeader[] = "PK\x03\x04";
+// The largest file DOS can hold: its length is 32 bits.
+constexpr uint64_t kLargestFile = 0xFFFFFFFFull;
 
-struct ZipCloser {
-    void operator()(zip_t* z) const { zip_discard(z); }
+const char* no_room() { return "Nicht genügend Speicherplatz auf dem Datenträger"_cp; }
+
+// The package file, read through the DOS.
+class DosFile : public PackageSource {
+public:
+    int open(const std::string& path) {
+        if (const int e = dos_open(path, 0, handle_)) return e;
+        uint32_t end = 0;
+        if (const int e = dos_seek(handle_, 2, 0, end)) return e;
+        size_ = end;
+        return dos_seek(handle_, 0, 0, position_);
+    }
+    // Not in a destructor: a DOS call while the machine stops a program must not throw
+    // out of one.
+    void close() {
+        if (handle_ >= 0) dos_close(handle_);
+        handle_ = -1;
+    }
+    uint64_t size() const override { return size_; }
+    bool read_at(uint64_t offset, void* buffer, std::size_t n, std::size_t& done) override {
+        done = 0;
+        if (offset > kLargestFile) return false;
+        if (offset != position_ && dos_seek(handle_, 0, int32_t(uint32_t(offset)), position_)) return false;
+        const int e = dos_read(handle_, buffer, n, done);
+        position_ += uint32_t(done);
+        return e == 0;
+    }
+
+private:
+    int handle_ = -1;
+    uint64_t size_ = 0;
+    uint32_t position_ = 0;
 };
-using Archive = std::unique_ptr<zip_t, ZipCloser>;
 
-Archive open_at(const std::string& content, std::size_t offset) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* src = zip_source_buffer_create(content.data() + offset, content.size() - offset, 0, &error);
-    zip_error_fini(&error);
-    if (!src) return nullptr;
-    zip_t* z = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, nullptr);
-    if (!z) zip_source_free(src);
-    return Archive(z);
+// The offset of the first of `signatures` (each four bytes) in the file, read in pieces;
+// none when it holds none.
+std::optional<uint64_t> find_signature(PackageSource& file, std::initializer_list<const char*> signatures) {
+    constexpr std::size_t kOverlap = 3;
+    char piece[8192];
+    uint64_t at = 0;
+    std::size_t kept = 0;
+    for (;;) {
+        std::size_t done = 0;
+        if (!file.read_at(at + kept, piece + kept, sizeof piece - kept, done) || done == 0) return std::nullopt;
+        const std::size_t n = kept + done;
+        for (std::size_t i = 0; i + 4 <= n; ++i)
+            for (const char* s : signatures)
+                if (std::memcmp(piece + i, s, 4) == 0) return at + i;
+        kept = std::min(kOverlap, n);
+        std::memmove(piece, piece + n - kept, kept);
+        at += n - kept;
+    }
 }
 
 // The archive, read where its offsets hold: from the file's start (a stub the archiver
 // accounted for) or from its first local header (a stub put in front of it).
-Archive open_archive(const std::string& content) {
-    if (Archive z = open_at(content, 0)) return z;
-    const std::size_t first = content.find(std::string(kLocalHeader, 4));
-    if (first == std::string::npos || first == 0) return nullptr;
-    return open_at(content, first);
+std::unique_ptr<PackageArchive> open_archive(DosFile& file) {
+    if (auto a = PackageArchive::open(file, 0)) return a;
+    const auto first = find_signature(file, {kLocalHeader});
+    if (!first || *first == 0) return nullptr;
+    return PackageArchive::open(file, *first);
 }
 
-// The entry's path below the target as DOS parts, or false when it would leave it
-// (absolute, with a drive, with "..") or is empty.
-bool entry_parts(const std::string& name, std::vector<std::string>& parts, bool& is_dir) {
-    parts.clear();
-    if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos) return false;
-    std::string cur;
-    for (char c : name + "/") {
-        if (c != '/' && c != '\\') {
-            cur += c;
+std::string parent_of(const std::string& path) {
+    const std::size_t slash = path.rfind('\\');
+    return slash == 2 ? path.substr(0, 3) : path.substr(0, slash);
+}
+
+// One extraction: the files written so far under temporary names, the directories it
+// made, and what the signal handler must remove.
+class Extraction {
+public:
+    Extraction(Machine& m, std::string name, std::string dir) : m_(m), name_(std::move(name)), dir_(std::move(dir)) {}
+
+    int run(const std::string& path);
+    // Removes what an unfinished extraction left (temporary files, directories it made)
+    // and closes the package.
+    void finish();
+
+private:
+    struct Pending {
+        std::string temp, path;
+        std::size_t slot;
+    };
+
+    int write_all(PackageArchive& archive);
+    int write_file(PackageArchive& archive, uint64_t index, const PackageEntry& entry, const std::string& path);
+    int write_entry(PackageArchive& archive, uint64_t index, const PackageEntry& entry, int handle,
+                    const std::string& path);
+    int put_in_place();
+    // Creates each missing directory of `dir` ("C:\ZEB\SUB").
+    void make_dirs(const std::string& dir);
+    // A name in `folder` that no file has, for the file being written.
+    bool temporary_name(const std::string& folder, std::string& temp);
+    void drop(const Pending& p);
+
+    Machine& m_;
+    std::string name_, dir_;
+    DosFile file_;
+    PackageCleanup cleanup_;
+    std::vector<Pending> pending_;
+    std::set<std::string> known_dirs_;
+    std::vector<std::string> made_dirs_;
+    unsigned next_temp_ = 0;
+    bool placed_ = false;
+    int refused_ = 0;  // 1 when some entry was refused
+};
+
+void Extraction::make_dirs(const std::string& dir) {
+    for (std::size_t i = 3; i <= dir.size(); ++i) {
+        if (i != dir.size() && dir[i] != '\\') continue;
+        const std::string part = dir.substr(0, i);
+        if (!known_dirs_.insert(part).second) continue;
+        if (dos_mkdir(part) == 0) made_dirs_.push_back(part);
+    }
+}
+
+bool Extraction::temporary_name(const std::string& folder, std::string& temp) {
+    for (int tries = 0; tries < 1000; ++tries) {
+        char name[16];
+        std::snprintf(name, sizeof name, "ZB%06X.$$$", next_temp_++ & 0xFFFFFF);
+        temp = folder + (folder.back() == '\\' ? "" : "\\") + name;
+        int h = -1;
+        const int e = dos_open(temp, 0, h);
+        if (e == kFileNotFound) return true;
+        if (!e) dos_close(h);
+    }
+    return false;
+}
+
+void Extraction::drop(const Pending& p) {
+    dos_delete(p.temp);
+    cleanup_.release(p.slot);
+}
+
+int Extraction::run(const std::string& path) {
+    if (const int e = file_.open(path)) {
+        put_line(dos_error_text(e));
+        return 1;
+    }
+    std::unique_ptr<PackageArchive> archive = open_archive(file_);
+    if (!archive) {
+        put_line("Das Archiv " + name_ + " ist beschädigt"_cp);
+        return 2;
+    }
+    if (const int status = write_all(*archive)) return status;
+    return std::max(refused_, put_in_place());
+}
+
+int Extraction::write_all(PackageArchive& archive) {
+    make_dirs(dir_);
+    PackageNames names(dir_);
+    const uint64_t count = archive.count();
+    for (uint64_t i = 0; i < count; ++i) {
+        PackageEntry entry;
+        if (!archive.entry(i, entry)) {
+            put_line("Das Archiv " + name_ + " ist beschädigt"_cp);
+            return 2;
+        }
+        PackageNames::Place place;
+        std::string refusal;
+        if (!names.place(entry.name, place, refusal)) {
+            put_line(refusal);
+            refused_ = 1;
             continue;
         }
-        if (cur == "..") return false;
-        if (!cur.empty() && cur != ".") parts.push_back(upper(cur));
-        cur.clear();
+        if (place.is_dir) {
+            make_dirs(place.path);
+            continue;
+        }
+        make_dirs(parent_of(place.path));
+        if (const int status = write_file(archive, i, entry, place.path)) return status;
     }
-    is_dir = name.back() == '/' || name.back() == '\\';
-    return !parts.empty();
+    placed_ = true;  // from here on the files replace what is there
+    return 0;
 }
 
-// Creates each missing directory of `dir` ("C:\ZEB\SUB").
-void make_dirs(const std::string& dir) {
-    for (std::size_t i = 3; i <= dir.size(); ++i)
-        if (i == dir.size() || dir[i] == '\\') dos_mkdir(dir.substr(0, i));
+int Extraction::write_file(PackageArchive& archive, uint64_t index, const PackageEntry& entry,
+                           const std::string& path) {
+    // Refused before anything is written: more than the drive has room for, or than a
+    // DOS file can hold.
+    uint64_t free = 0;
+    if (entry.size > kLargestFile || (dos_free_space(path[0] - 'A' + 1, free) && entry.size > free)) {
+        put_line(std::string(no_room()) + " - " + path);
+        return 1;
+    }
+    Pending p;
+    p.path = path;
+    int h = -1;
+    if (!temporary_name(parent_of(path), p.temp)) {
+        put_line(std::string(dos_error_text(kAccessDenied)) + " - " + path);
+        return 1;
+    }
+    if (const int e = dos_create(p.temp, h)) {
+        put_line(std::string(create_error_text(e, path)) + " - " + path);
+        return 1;
+    }
+    std::string host;
+    if (Dos* dos = m_.find<Dos>(); dos && dos->host_path(p.temp, host) == 0) {
+        p.slot = cleanup_.add(host);
+    } else {
+        p.slot = cleanup_.add("");
+        cleanup_.release(p.slot);
+    }
+    const int status = write_entry(archive, index, entry, h, path);
+    dos_close(h);
+    if (status) {
+        drop(p);
+        return status;
+    }
+    pending_.push_back(std::move(p));
+    return 0;
 }
 
-bool read_entry(zip_t* z, zip_uint64_t index, std::string& data) {
-    zip_file_t* f = zip_fopen_index(z, index, 0);
-    if (!f) return false;
-    data.clear();
-    char buf[8192];
-    zip_int64_t n;
-    while ((n = zip_fread(f, buf, sizeof buf)) > 0) data.append(buf, std::size_t(n));
-    zip_fclose(f);
-    return n == 0;
+int Extraction::write_entry(PackageArchive& archive, uint64_t index, const PackageEntry& entry, int handle,
+                            const std::string& path) {
+    int error = 0;
+    bool short_write = false;
+    const auto read = archive.read(index, entry.size, [&](const char* piece, std::size_t n) {
+        std::size_t done = 0;
+        error = dos_write(handle, piece, n, done);
+        short_write = !error && done < n;
+        return !error && !short_write;
+    });
+    if (error || short_write) {
+        put_line(std::string(short_write ? no_room() : create_error_text(error, path)) + " - " + path);
+        return 1;
+    }
+    if (read != PackageArchive::Read::Complete) {
+        put_line("Das Archiv " + name_ + " ist beschädigt: "_cp + entry.name);
+        return 2;
+    }
+    // The file gets the date and time the archive holds for it.
+    if (entry.has_time) {
+        uint16_t time = 0, date = 0;
+        dos_stamp(entry.time, time, date);
+        dos_set_file_time(handle, time, date);
+    }
+    return 0;
+}
+
+int Extraction::put_in_place() {
+    int status = 0;
+    for (const Pending& p : pending_) {
+        int e = dos_delete(p.path);
+        if (e == kFileNotFound) e = 0;
+        if (!e) e = dos_rename(p.temp, p.path);
+        if (e) {
+            put_line(std::string(dos_error_text(e)) + " - " + p.path);
+            drop(p);
+            status = 1;
+            continue;
+        }
+        cleanup_.release(p.slot);
+        put_line("  Entpacke: " + p.path);
+    }
+    pending_.clear();
+    return status;
+}
+
+void Extraction::finish() {
+    for (const Pending& p : pending_) drop(p);
+    pending_.clear();
+    if (!placed_)
+        for (auto it = made_dirs_.rbegin(); it != made_dirs_.rend(); ++it) dos_rmdir(*it);
+    file_.close();
 }
 
 }  // namespace
 
-bool is_package(const std::string& content) {
-    return content.find(std::string(kLocalHeader, 4)) != std::string::npos ||
-           content.find(std::string(kEndOfCentralDirectory, 4)) != std::string::npos;
+bool is_package(const std::string& path) {
+    DosFile file;
+    const bool found = file.open(path) == 0 && find_signature(file, {kLocalHeader, kEndOfCentralDirectory});
+    file.close();
+    return found;
 }
 
-int run_package(Shell& shell, const std::string& name, const std::string& content,
+int run_package(Shell& shell, const std::string& name, const std::string& path,
                 const std::vector<std::string>& args) {
     std::string target = ".";
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -99,61 +316,18 @@ int run_package(Shell& shell, const std::string& name, const std::string& conten
         put_line(dos_error_text(e));
         return 1;
     }
-    Archive z = open_archive(content);
-    if (!z) {
-        put_line("Das Archiv " + name + " ist beschädigt"_cp);
-        return 2;
-    }
-    make_dirs(dir);
     int status = 0;
-    const zip_int64_t count = zip_get_num_entries(z.get(), 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const char* raw = zip_get_name(z.get(), zip_uint64_t(i), ZIP_FL_ENC_RAW);
-        const std::string entry = raw ? raw : "";
-        std::vector<std::string> parts;
-        bool is_dir = false;
-        if (!entry_parts(entry, parts, is_dir)) {
-            put_line("Eintrag außerhalb des Zielverzeichnisses abgelehnt: "_cp + entry);
-            status = 1;
-            continue;
+    try {
+        Extraction x(shell.machine(), name, dir);
+        try {
+            status = x.run(path);
+        } catch (const std::bad_alloc&) {
+            put_line("Nicht genügend Speicher"_cp);
+            status = 8;
         }
-        std::string path = dir;
-        for (const auto& p : parts) path += (path.back() == '\\' ? "" : "\\") + p;
-        if (is_dir) {
-            make_dirs(path);
-            continue;
-        }
-        make_dirs(path.substr(0, path.rfind('\\')));
-        std::string data;
-        if (!read_entry(z.get(), zip_uint64_t(i), data)) {
-            put_line("Das Archiv " + name + " ist beschädigt: "_cp + entry);
-            status = 2;
-            continue;
-        }
-        int h = -1;
-        if (const int e = dos_create(path, h)) {
-            put_line(std::string(create_error_text(e, path)) + " - " + path);
-            status = std::max(status, 1);
-            continue;
-        }
-        std::size_t done = 0;
-        const int e = dos_write(h, data.data(), data.size(), done);
-        // The file gets the date and time the archive holds for it.
-        zip_stat_t st;
-        if (!e && zip_stat_index(z.get(), zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME)) {
-            uint16_t time = 0, date = 0;
-            dos_stamp(st.mtime, time, date);
-            dos_set_file_time(h, time, date);
-        }
-        dos_close(h);
-        if (e || done < data.size()) {
-            put_line(std::string(e ? dos_error_text(e) : "Nicht genügend Speicherplatz auf dem Datenträger"_cp) +
-                     " - " + path);
-            dos_delete(path);
-            status = std::max(status, 1);
-            continue;
-        }
-        put_line("  Entpacke: " + path);
+        x.finish();
+    } catch (const std::bad_alloc&) {
+        status = 8;
     }
     return status;
 }

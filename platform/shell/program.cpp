@@ -86,9 +86,8 @@ bool Shell::run_external(const std::string& word, const std::string& tail, bool 
         errorlevel = m_.run_program(it->second, found->path, args);
         return true;
     }
-    std::string content;
-    if (found->ext == "EXE" && dos_read_file(found->path, content) == 0 && is_package(content)) {
-        errorlevel = run_package(*this, found->name, content, args);
+    if (found->ext == "EXE" && is_package(found->path)) {
+        errorlevel = run_package(*this, found->name, found->path, args);
         return true;
     }
     put_error("Programm kann auf diesem PC nicht ausgeführt werden: "_cp + found->path);
