@@ -1,0 +1,328 @@
+// Self-extracting packages (archives made here with libzip, or by hand where an archive
+// must lie): what is extracted where, what is refused, and that a package that cannot be
+// extracted whole (damaged, no room on a real full file system, a signal) leaves the
+// drive as it was.
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <set>
+#include <thread>
+
+#include "fixture.h"
+#include "platform/seam/crt.h"
+
+namespace shell_test {
+namespace {
+
+// A package: the archive behind an .EXE stub.
+class Package : public ShellTest {
+protected:
+    static constexpr time_t kEntryTime = 1560600000;  // June 2019: the date every entry holds
+    std::string make_zip(const std::vector<std::pair<std::string, std::string>>& entries) {
+        const fs::path file = root_ / "build.zip";
+        int error = 0;
+        zip_t* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        EXPECT_NE(z, nullptr);
+        for (const auto& [name, data] : entries) {
+            zip_source_t* s = zip_source_buffer(z, data.data(), data.size(), 0);
+            const zip_int64_t index = zip_file_add(z, name.c_str(), s, ZIP_FL_ENC_RAW);
+            EXPECT_GE(index, 0) << zip_strerror(z);
+            zip_file_set_mtime(z, zip_uint64_t(index), kEntryTime, 0);
+        }
+        EXPECT_EQ(zip_close(z), 0);
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        fs::remove(file);
+        return s.str();
+    }
+    void put_package(const std::string& where, const std::string& zip) {
+        const std::string stub = "MZ" + std::string(510, '\x01');
+        fs::create_directories((root_ / where).parent_path());
+        std::ofstream(root_ / where, std::ios::binary) << stub + zip;
+    }
+    // Every file and folder below drive C: as "ZEB/X.TXT" (folders with a trailing '/').
+    std::set<std::string> drive_c() const {
+        std::set<std::string> out;
+        for (const auto& e : fs::recursive_directory_iterator(root_ / "c"))
+            out.insert(fs::relative(e.path(), root_ / "c").string() + (e.is_directory() ? "/" : ""));
+        return out;
+    }
+    // Puts the value into the four bytes at `at`, lowest first.
+    static void put32(std::string& zip, std::size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) zip[at + i] = char(v >> (8 * i));
+    }
+};
+
+// An archive written byte by byte, for entries whose sizes lie: the data goes into
+// stored deflate blocks, and the size in the headers is `declared` (above 4 GiB in the
+// ZIP64 fields), whatever the data is.
+struct RawEntry {
+    std::string name, data;
+    uint64_t declared;
+};
+std::string raw_zip(const std::vector<RawEntry>& entries) {
+    auto le = [](uint64_t v, int bytes) {
+        std::string s;
+        for (int i = 0; i < bytes; ++i) s += char(v >> (8 * i));
+        return s;
+    };
+    auto crc32 = [](const std::string& d) {
+        uint32_t c = 0xFFFFFFFF;
+        for (unsigned char b : d) {
+            c ^= b;
+            for (int k = 0; k < 8; ++k) c = c & 1 ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+        }
+        return ~c;
+    };
+    std::string body, central;
+    for (const auto& e : entries) {
+        std::string deflated;
+        for (std::size_t at = 0; at == 0 || at < e.data.size(); at += 65535) {
+            const std::size_t n = std::min<std::size_t>(65535, e.data.size() - at);
+            deflated += char(at + n >= e.data.size() ? 1 : 0) + le(n, 2) + le(~n & 0xFFFF, 2) + e.data.substr(at, n);
+        }
+        const bool big = e.declared > 0xFFFFFFFFull;
+        const std::string sizes = big ? le(0xFFFFFFFF, 4) + le(0xFFFFFFFF, 4) : le(deflated.size(), 4) + le(e.declared, 4);
+        const std::string extra = big ? le(1, 2) + le(16, 2) + le(e.declared, 8) + le(deflated.size(), 8) : "";
+        const std::string common = le(big ? 45 : 20, 2) + le(0, 2) + le(8, 2) + le(0, 4) + le(crc32(e.data), 4) + sizes +
+                                   le(e.name.size(), 2) + le(extra.size(), 2);
+        central += "PK\x01\x02" + le(20, 2) + common + le(0, 2) + le(0, 2) + le(0, 2) + le(0, 4) + le(body.size(), 4) +
+                   e.name + extra;
+        body += "PK\x03\x04" + common + e.name + extra + deflated;
+    }
+    return body + central + "PK\x05\x06" + le(0, 4) + le(entries.size(), 2) + le(entries.size(), 2) +
+           le(central.size(), 4) + le(body.size(), 4) + le(0, 2);
+}
+
+TEST_F(Package, ExtractsEveryEntryIntoTheTargetReplacingWhatIsThere) {
+    put_package("a/ZBZIP.EXE", make_zip({{"ZEB.EXE", "neu"}, {"ZEBSTART.BAT", "@ECHO OFF\r\n"}, {"DATEN/", ""},
+                                         {"DATEN/MUSTER.NAM", std::string(300, 'n')}}));
+    put("ZEB/ZEB.EXE", "alte Fassung");
+    auto o = run("A:\\ZBZIP.EXE -o C:\\ZEB");
+    EXPECT_EQ(o.status, 0) << text(o);
+    EXPECT_EQ(get("ZEB/ZEB.EXE"), "neu");
+    EXPECT_EQ(get("ZEB/ZEBSTART.BAT"), "@ECHO OFF\r\n");
+    EXPECT_EQ(get("ZEB/DATEN/MUSTER.NAM"), std::string(300, 'n'));
+    struct stat st {};
+    ASSERT_EQ(::stat(host("ZEB/ZEB.EXE").c_str(), &st), 0);
+    EXPECT_LE(std::abs(st.st_mtime - kEntryTime), 2);  // the date and time the archive holds
+    EXPECT_TRUE(shows(o, "  Entpacke: C:\\ZEB\\ZEB.EXE\n  Entpacke: C:\\ZEB\\ZEBSTART.BAT\n"
+                         "  Entpacke: C:\\ZEB\\DATEN\\MUSTER.NAM\n"))
+        << text(o);
+
+    // Through the C runtime's system call, as the installer runs it, into a new folder.
+    programs_["INST.EXE"] = [](int, char**) { return rt_system("A:\\ZBZIP -o C:\\NEU\\ZEB"); };
+    put("INST.EXE", "MZ");
+    EXPECT_EQ(run("INST").status, 0);
+    EXPECT_EQ(get("NEU/ZEB/ZEB.EXE"), "neu");
+}
+
+TEST_F(Package, RefusesEntriesThatWouldLeaveTheTarget) {
+    put_package("a/ZBZIP.EXE", make_zip({{"../BOESE.TXT", "x"}, {"GUT.TXT", "gut"}, {"SUB/../../B2.TXT", "x"},
+                                         {"/ABS.TXT", "x"}, {"C:/LAUFW.TXT", "x"}}));
+    auto o = run("A:\\ZBZIP -o C:\\ZEB");
+    EXPECT_NE(o.status, 0);
+    EXPECT_EQ(get("ZEB/GUT.TXT"), "gut");
+    for (const char* outside : {"BOESE.TXT", "B2.TXT", "ABS.TXT", "LAUFW.TXT"})
+        EXPECT_FALSE(fs::exists(host(outside))) << outside;
+    EXPECT_TRUE(shows(o, "Eintrag außerhalb des Zielverzeichnisses abgelehnt: ../BOESE.TXT")) << text(o);
+    std::size_t files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(root_ / "c")) files += e.is_regular_file();
+    EXPECT_EQ(files, 1u);
+}
+
+TEST_F(Package, ADamagedArchiveIsReportedWithANonZeroCode) {
+    std::string noise(1000, ' ');
+    uint32_t seed = 7;
+    for (char& c : noise) c = char((seed = seed * 1103515245u + 12345u) >> 24);
+    const std::string zip = make_zip({{"EINS.TXT", noise}});
+    // The central directory cut off.
+    put_package("a/KAPUTT1.EXE", zip.substr(0, zip.size() - 30));
+    auto o = run("A:\\KAPUTT1 -o C:\\ZEB");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_TRUE(shows(o, "Das Archiv KAPUTT1.EXE ist beschädigt")) << text(o);
+    EXPECT_FALSE(fs::exists(host("ZEB/EINS.TXT")));
+
+    // The entry's data changed: its check sum no longer holds.
+    std::string bad = zip;
+    const std::size_t data = bad.find("EINS.TXT") + 8;
+    for (std::size_t i = data + 10; i < data + 20; ++i) bad[i] ^= 0x55;
+    put_package("a/KAPUTT2.EXE", bad);
+    o = run("A:\\KAPUTT2 -o C:\\ZEB");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_TRUE(shows(o, "ist beschädigt: EINS.TXT")) << text(o);
+    EXPECT_FALSE(fs::exists(host("ZEB/EINS.TXT")));
+}
+
+
+TEST_F(Package, RefusesEntriesThatShareADosNameOrNameADevice) {
+    put_package("a/ZBZIP.EXE", make_zip({{"A.TXT", "eins"}, {"a.txt", "zwei"}, {"LONGNAME1.TXT", "x"},
+                                         {"LONGNAME2.TXT", "y"}, {"CON", "c"}, {"NUL.TXT", "n"}, {"AUX/X.TXT", "a"},
+                                         {"PRN.DAT", "p"}, {"COM1", "c"}, {"CLOCK$", "k"}, {"DATEN", "d"},
+                                         {"DATEN/X.TXT", "x"}, {"OK.TXT", "ok"}}));
+    auto o = run("A:\\ZBZIP -o C:\\ZEB");
+    EXPECT_EQ(o.status, 1) << text(o);
+    EXPECT_EQ(drive_c(), (std::set<std::string>{"ZEB/", "ZEB/A.TXT", "ZEB/LONGNAME.TXT", "ZEB/DATEN", "ZEB/OK.TXT"}));
+    EXPECT_EQ(get("ZEB/A.TXT"), "eins");
+    EXPECT_EQ(get("ZEB/LONGNAME.TXT"), "x");
+    EXPECT_EQ(get("ZEB/DATEN"), "d");
+    std::string t;  // the lines as written, those that the screen wrapped joined again
+    for (const auto& row : rows(o)) t += row + (row.size() == 80 ? "" : "\n");
+    for (const char* shown :
+         {"Eintrag abgelehnt: a.txt ergibt denselben DOS-Namen wie A.TXT (C:\\ZEB\\A.TXT)",
+          "Eintrag abgelehnt: LONGNAME2.TXT ergibt denselben DOS-Namen wie LONGNAME1.TXT (C:\\ZEB\\LONGNAME.TXT)",
+          "Eintrag abgelehnt: DATEN/X.TXT ergibt denselben DOS-Namen wie DATEN (C:\\ZEB\\DATEN\\X.TXT)",
+          "Eintrag mit Gerätenamen abgelehnt: CON\n", "Eintrag mit Gerätenamen abgelehnt: NUL.TXT",
+          "Eintrag mit Gerätenamen abgelehnt: AUX/X.TXT", "Eintrag mit Gerätenamen abgelehnt: PRN.DAT",
+          "Eintrag mit Gerätenamen abgelehnt: COM1", "Eintrag mit Gerätenamen abgelehnt: CLOCK$",
+          "  Entpacke: C:\\ZEB\\LONGNAME.TXT\n"})
+        EXPECT_NE(t.find(shown), std::string::npos) << shown << "\n" << t;
+}
+
+// The earlier installation and a package whose last entry cannot be extracted.
+class PackageNotWhole : public Package {
+protected:
+    void SetUp() override {
+        Package::SetUp();
+        put_earlier();
+    }
+    void put_earlier() {
+        put("ZEB/ZB.EXE", "alte Fassung");
+        put("ZEB/ALT.DAT", "bleibt");
+    }
+    // Nothing of the package arrived, nothing of the earlier installation went.
+    void expect_as_before(const vpc::HeadlessOutcome& o) {
+        EXPECT_EQ(drive_c(), (std::set<std::string>{"ZEB/", "ZEB/ZB.EXE", "ZEB/ALT.DAT"})) << text(o);
+        EXPECT_EQ(get("ZEB/ZB.EXE"), "alte Fassung");
+        EXPECT_EQ(get("ZEB/ALT.DAT"), "bleibt");
+        EXPECT_FALSE(shows(o, "Entpacke")) << text(o);
+    }
+};
+
+TEST_F(PackageNotWhole, ADamagedOrTruncatedPackageLeavesTheDriveAsItWas) {
+    std::string text_data;
+    for (int i = 0; i < 300; ++i) text_data += "Zeile " + std::to_string(i) + "\r\n";
+    const std::string good = make_zip({{"ZB.EXE", "neu"}, {"SUB/NEU.TXT", "neu"}, {"ZWEI.TXT", text_data}});
+    const std::size_t local = good.find("ZWEI.TXT") - 30, central = good.rfind("ZWEI.TXT") - 46;
+    std::string bad_sum = good;
+    for (std::size_t i = local + 60; i < local + 70; ++i) bad_sum[i] ^= 0x55;
+    std::string longer = good;  // inflates to more than the headers say
+    put32(longer, local + 22, 100);
+    put32(longer, central + 24, 100);
+    struct Case {
+        const char* what;
+        std::string zip;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"a check sum that fails", bad_sum, 2, "Das Archiv ZBZIP.EXE ist beschädigt: ZWEI.TXT"},
+        {"an entry longer than it says", longer, 2, "Das Archiv ZBZIP.EXE ist beschädigt: ZWEI.TXT"},
+        {"cut in the last entry", good.substr(0, local + 80), 2, "Das Archiv ZBZIP.EXE ist beschädigt"},
+        {"an entry larger than a DOS file",
+         raw_zip({{"ZB.EXE", "neu", 3}, {"SUB/NEU.TXT", "neu", 3}, {"ZWEI.TXT", "klein", 5ull << 30}}), 1,
+         "Nicht genügend Speicherplatz auf dem Datenträger - C:\\ZEB\\ZWEI.TXT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        put_package("a/ZBZIP.EXE", c.zip);
+        auto o = run("A:\\ZBZIP -o C:\\ZEB");
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_TRUE(shows(o, c.message)) << text(o);
+        expect_as_before(o);
+    }
+}
+
+// Drive C: over a small tmpfs of its own (we run as root; elsewhere the test is skipped).
+class PackageOnAFullDrive : public PackageNotWhole {
+protected:
+    void SetUp() override {
+        Package::SetUp();
+        mounted_ = ::mount("tmpfs", (root_ / "c").c_str(), "tmpfs", 0, "size=64k,nr_inodes=12") == 0;
+        if (!mounted_) GTEST_SKIP() << "cannot mount a tmpfs here";
+        put_earlier();
+    }
+    void TearDown() override {
+        if (mounted_) ::umount2((root_ / "c").c_str(), MNT_DETACH);
+        Package::TearDown();
+    }
+    bool mounted_ = false;
+};
+
+TEST_F(PackageOnAFullDrive, NoRoomLeavesTheDriveAsItWasAndSaysSo) {
+    std::vector<std::pair<std::string, std::string>> many{{"ZB.EXE", "neu"}};
+    for (int i = 0; i < 12; ++i) many.push_back({"NEU" + std::to_string(i) + ".TXT", "neu"});
+    struct Case {
+        const char* what;
+        std::string zip;
+        bool fill;  // the drive filled to its last page first
+        const char* message;
+    } cases[] = {
+        {"an entry larger than the drive", make_zip({{"ZB.EXE", "neu"}, {"GROSS.DAT", std::string(1 << 20, 0)}}),
+         false, "Nicht genügend Speicherplatz auf dem Datenträger - C:\\ZEB\\GROSS.DAT"},
+        {"a full drive", make_zip({{"ZB.EXE", std::string(5000, 'n')}}), true,
+         "Nicht genügend Speicherplatz auf dem Datenträger - C:\\ZEB\\ZB.EXE"},
+        {"more files than the drive can name", make_zip(many), false, " - C:\\ZEB\\NEU"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.fill) {
+            struct statvfs st {};
+            ASSERT_EQ(::statvfs((root_ / "c").c_str(), &st), 0);
+            put("FILL", std::string(st.f_bavail * st.f_frsize - 4096, 'f'));
+        }
+        put_package("a/ZBZIP.EXE", c.zip);
+        auto o = run("A:\\ZBZIP -o C:\\ZEB");
+        EXPECT_NE(o.status, 0);
+        EXPECT_TRUE(shows(o, c.message)) << text(o);
+        if (c.fill) fs::remove(host("FILL"));
+        expect_as_before(o);
+    }
+}
+
+TEST_F(PackageNotWhole, ASignalDuringTheExtractionLeavesNoFileOfIt) {
+    // An entry that takes a while to inflate, after one that is complete by then.
+    const fs::path zeros = root_ / "zeros";
+    std::ofstream(zeros).close();
+    fs::resize_file(zeros, 512u << 20);
+    int error = 0;
+    const fs::path file = root_ / "big.zip";
+    zip_t* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(z, nullptr);
+    zip_file_add(z, "ZB.EXE", zip_source_buffer(z, "neu", 3, 0), 0);
+    const zip_int64_t big = zip_file_add(z, "GROSS.DAT", zip_source_file(z, zeros.c_str(), 0, -1), 0);
+    zip_set_file_compression(z, zip_uint64_t(big), ZIP_CM_DEFLATE, 1);
+    ASSERT_EQ(zip_close(z), 0);
+    fs::remove(zeros);
+    put_package("a/ZBZIP.EXE", host_drives::get(file));
+    fs::remove(file);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(run("A:\\ZBZIP -o C:\\ZEB").status);
+    auto writing = [&] {
+        for (const auto& e : fs::directory_iterator(host("ZEB")))
+            if (e.path().extension() == ".$$$") return true;
+        return false;
+    };
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!writing() && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(drive_c(), (std::set<std::string>{"ZEB/", "ZEB/ZB.EXE", "ZEB/ALT.DAT"}));
+    EXPECT_EQ(get("ZEB/ZB.EXE"), "alte Fassung");
+}
+
+}  // namespace
+}  // namespace shell_test
