@@ -1,5 +1,7 @@
 #include "platform/shell/package_archive.h"
 
+#include <zip.h>
+
 #include <algorithm>
 
 namespace vpc::shell {
@@ -81,7 +83,7 @@ std::unique_ptr<PackageArchive> PackageArchive::open(PackageSource& source, uint
     return std::unique_ptr<PackageArchive>(new PackageArchive(z));
 }
 
-PackageArchive::PackageArchive(zip_t* z) : zip_(z), piece_(std::make_unique<char[]>(kPiece)) {}
+PackageArchive::PackageArchive(zip* z) : zip_(z), piece_(std::make_unique<char[]>(kPiece)) {}
 
 PackageArchive::~PackageArchive() { zip_discard(zip_); }
 

@@ -3,14 +3,14 @@
 // a PC, so the archive side of the package runner can be driven on bare bytes.
 #pragma once
 
-#include <zip.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
+
+struct zip;
 
 namespace vpc::shell {
 
@@ -52,8 +52,8 @@ public:
     Read read(uint64_t index, uint64_t size, const std::function<bool(const char*, std::size_t)>& take);
 
 private:
-    explicit PackageArchive(zip_t* z);
-    zip_t* zip_;
+    explicit PackageArchive(zip* z);
+    zip* zip_;
     std::unique_ptr<char[]> piece_;
 };
 
