@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/data_folder.h"
 #include "apps/headless.h"
 #include "apps/programs.h"
 #include "apps/screen_dump.h"
@@ -19,6 +20,7 @@
 #include "platform/machine/config.h"
 #include "platform/machine/demo.h"
 #include "platform/terminal/session.h"
+#include "zb_version.h"
 
 namespace vpc {
 
@@ -215,11 +217,13 @@ int run_attached(const MachineConfig& described, ProgramMain main, const std::st
     return status;
 }
 
-// The folder of the running executable.
-std::filesystem::path executable_folder(const char* argv0) {
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return (ec ? std::filesystem::absolute(argv0, ec) : self).parent_path();
+// The data a run needs without --machine: the program's own machine, or the demo
+// machine's package; each file relative to the data folder.
+std::vector<std::string> data_needed(const LauncherProgram& program) {
+    if (program.machine) return {program.machine};
+    std::vector<std::string> needed;
+    for (const char* name : kDemoPackageFiles) needed.push_back(std::string("demo/") + name);
+    return needed;
 }
 
 // True when the DOS path names a file on its drive.
@@ -244,17 +248,20 @@ int launcher_main(int argc, char** argv, const LauncherProgram& program) {
         return 0;
     }
     if (o.version) {
-        std::printf("%s 0.1.0\n", program.name);
+        std::printf("%s %s (commit %s, built %s)\n", program.name, ZB_VERSION, ZB_COMMIT, ZB_BUILD_DATE);
         return 0;
     }
 
     std::optional<MachineConfig> config;
     if (o.machine) {
         config = load_machine(*o.machine, error);
+    } else if (const auto data = find_data(executable_folder(argv[0]), data_needed(program), error); data.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
+        return kLauncherError;
     } else if (program.machine) {
-        config = load_machine(executable_folder(argv[0]) / program.machine, error);
+        config = load_machine(data / program.machine, error);
     } else {
-        const auto file = lay_out_demo(o.root, o.fresh, ZB_DEMO_DIR, error);
+        const auto file = lay_out_demo(o.root, o.fresh, data / "demo", error);
         if (!file.empty()) config = load_machine(file, error);
     }
     if (!config) {

@@ -14,8 +14,8 @@ struct LauncherProgram {
     ProgramMain main = nullptr;      // the program it runs; none: the one the description's start names
     const char* dos_path = nullptr;  // the DOS path it is started as; none: the description's start
     bool start_must_exist = false;   // the start path must name a file on its drive
-    // Without --machine: this description, relative to the executable's folder, instead
-    // of the demo machine; none: the demo machine.
+    // Without --machine: this description, relative to the data folder (data_folder.h),
+    // instead of the demo machine; none: the demo machine.
     const char* machine = nullptr;
 };
 

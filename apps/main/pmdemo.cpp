@@ -1,5 +1,6 @@
-// pmdemo: the panel manager's sample program, on its own machine (bin/pmdemo.toml:
-// drive C: over bin/pmdemo-drive with the program's panel library, help and message files).
+// pmdemo: the panel manager's sample program, on its own machine (pmdemo.toml in the data
+// folder: drive C: over pmdemo-drive beside it, with the program's panel library, help and
+// message files).
 #include "apps/launcher.h"
 #include "pmdemo/pmdemo.h"
 

@@ -64,12 +64,20 @@ bool copy_in(const std::filesystem::path& package_dir, const char* name, const s
 
 }  // namespace
 
+const std::array<const char*, 6> kDemoPackageFiles = {"ZBUPDATE.EXE", "ZBUPDATE.MSG", "ZBZIP.EXE",
+                                                      "ZBZIP1.EXE",   "ZBZIP2.EXE",   "RECEIVE.EXE"};
+
 std::filesystem::path lay_out_demo(const std::filesystem::path& root, bool fresh,
                                    const std::filesystem::path& package_dir, std::string& error) {
     namespace fs = std::filesystem;
     const fs::path machine = root / "machine.toml";
     std::error_code ec;
     if (!fresh && fs::exists(machine, ec)) return machine;
+    for (const char* name : kDemoPackageFiles)
+        if (!fs::is_regular_file(package_dir / name, ec)) {
+            error = (package_dir / name).string() + ": missing (build the project first)";
+            return {};
+        }
     for (const char* name : kLaidOut) fs::remove_all(root / name, ec);
     for (const char* dir : {"a", "disk1", "disk2", "c/EMU", "host"}) {
         fs::create_directories(root / dir, ec);
