@@ -65,17 +65,13 @@ std::unique_ptr<vpc::Machine> machine_on(const fs::path& dir) {
     return vpc::boot(config, true);
 }
 
-std::function<void()>& body() {
-    static std::function<void()> b;
-    return b;
-}
-int body_program(int, char**) {
-    body()();
-    return 0;
-}
-void run(vpc::Machine& m, std::function<void()> f) {
-    body() = std::move(f);
-    m.run_program(body_program, "C:\\BENCH.EXE", {});
+void run(vpc::Machine& m, const std::function<void()>& f) {
+    m.run_program(
+        [&f](int, char**) {
+            f();
+            return 0;
+        },
+        "C:\\BENCH.EXE", {});
 }
 
 int find_all_nam() {

@@ -14,16 +14,14 @@
 
 namespace {
 
-std::function<void()> g_body;
-int body_program(int, char**) {
-    g_body();
-    return 0;
-}
-
-void run_on_pc(std::function<void()> body) {
+void run_on_pc(const std::function<void()>& body) {
     auto m = vpc::boot(vpc::MachineConfig{}, true);
-    g_body = std::move(body);
-    m->run_program(body_program, "A:\\BENCH.EXE", {});
+    m->run_program(
+        [&body](int, char**) {
+            body();
+            return 0;
+        },
+        "A:\\BENCH.EXE", {});
 }
 
 struct Size {

@@ -1,5 +1,6 @@
 #include "platform/pc/machine.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -10,10 +11,6 @@ namespace vpc {
 namespace {
 thread_local Machine* g_bound = nullptr;
 
-uint64_t next_serial() {
-    static std::atomic<uint64_t> serial{0};
-    return ++serial;
-}
 
 // The layout of every program's data image, fixed once the code is linked.
 struct DataLayout {
@@ -26,15 +23,23 @@ DataLayout& data_layout() {
 }
 }  // namespace
 
+std::size_t next_component_slot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
+
 Machine::Machine(MachineConfig config, bool virtual_time)
-    : clock(virtual_time, config.clock_hundredths), serial_(next_serial()), config_(std::move(config)) {
+    : clock(virtual_time, config.clock_hundredths), config_(std::move(config)) {
     // The model byte at F000:FFFE.
     memory.write8(linear(kRomSegment, 0xFFFE), config_.model);
 }
 
 Machine::~Machine() {
     // Components may refer to each other; release in reverse order of installation.
-    while (!components_.empty()) components_.pop_back();
+    while (!components_.empty()) {
+        std::replace(slots_.begin(), slots_.end(), components_.back().get(), static_cast<Component*>(nullptr));
+        components_.pop_back();
+    }
 }
 
 FarPtr Machine::vector(uint8_t n) const {

@@ -20,6 +20,14 @@ namespace vpc {
 
 class Machine;
 
+// A number for each component type, the same on every machine.
+std::size_t next_component_slot();
+template <class T>
+std::size_t component_slot() {
+    static const std::size_t slot = next_component_slot();
+    return slot;
+}
+
 // Thrown by program exit: unwinds to the launcher of that program.
 struct ProgramExit {
     int status;
@@ -29,7 +37,8 @@ struct MachineHalt {
     int status;
 };
 
-using ProgramMain = int (*)(int argc, char** argv);
+// A DOS program's main(): a function, or a closure that carries its own context.
+using ProgramMain = std::function<int(int argc, char** argv)>;
 using InterruptHandler = std::function<void(Regs&)>;
 
 // A service installed on the machine (video BIOS, keyboard, DOS, the emulator ...).
@@ -102,29 +111,22 @@ public:
     void unimplemented(uint8_t number, Regs& r, bool with_al = false);
     const std::vector<std::string>& reports() const { return reports_; }
 
-    // --- components
+    // --- components: at most one of each type, found by its type's slot
     template <class T, class... A>
     T& add(A&&... args) {
         auto owned = std::make_unique<T>(std::forward<A>(args)...);
         T& ref = *owned;
+        const std::size_t slot = component_slot<T>();
+        if (slots_.size() <= slot) slots_.resize(slot + 1, nullptr);
+        slots_[slot] = &ref;
         components_.push_back(std::move(owned));
         return ref;
     }
-    // The installed component of type T, or none. The services look each other up on
-    // every call, so the last answer per type is kept (components live as long as the
-    // machine; the serial tells machines apart even when one reuses another's address).
+    // The installed component of type T, or none.
     template <class T>
     T* find() const {
-        thread_local uint64_t cached_serial = 0;
-        thread_local T* cached = nullptr;
-        if (cached_serial == serial_ && cached) return cached;
-        for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) {
-                cached_serial = serial_;
-                cached = t;
-                return t;
-            }
-        return nullptr;
+        const std::size_t slot = component_slot<T>();
+        return slot < slots_.size() ? static_cast<T*>(slots_[slot]) : nullptr;
     }
 
     // --- input and display (owned by the runner; none on a bare machine)
@@ -156,7 +158,6 @@ public:
     uint32_t stack_top = kStackStart;
 
 private:
-    const uint64_t serial_;
     MachineConfig config_;
     std::map<uint32_t, InterruptHandler> handlers_;  // by linear entry address
     uint16_t rom_next_ = 0x0100;                      // next free offset in F000h
@@ -168,6 +169,7 @@ private:
     std::vector<std::string> reports_;
     std::set<std::string> reported_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::vector<Component*> slots_;  // by component_slot<T>()
     std::vector<std::unique_ptr<Program>> programs_running_;
 };
 

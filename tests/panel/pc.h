@@ -18,16 +18,6 @@
 
 namespace paneltest {
 
-inline std::function<void()>& program_body() {
-    static std::function<void()> body;
-    return body;
-}
-
-inline int body_program(int, char**) {
-    program_body()();
-    return 0;
-}
-
 struct Cell {
     uint8_t ch;
     uint8_t attr;
@@ -49,8 +39,12 @@ public:
             if (at_wait) at_wait();
         });
         m->input = input.get();
-        program_body() = std::move(body);
-        return m->run_program(body_program, "A:\\TEST.EXE", {});
+        return m->run_program(
+            [&body](int, char**) {
+                body();
+                return 0;
+            },
+            "A:\\TEST.EXE", {});
     }
 
     uint16_t segment() const { return vpc::screen_view(*m).segment; }

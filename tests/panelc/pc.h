@@ -122,13 +122,12 @@ public:
         run.timeout_s = 60;
         waits.clear();
         run.at_key_wait = [this](vpc::Machine& m, std::size_t) { waits.push_back(screen_of(m)); };
-        dos_program::program_body() = [body = std::move(body)] {
+        outcome = vpc::run_headless(run, [&body](int, char**) {
             pm_start(0xFF, nullptr, "C:\\TEST.EXE");
             body();
             pm_shutdown();
             return 0;
-        };
-        outcome = vpc::run_headless(run, dos_program::body_program);
+        });
         // Faults of the program that the PC noticed (a heap block released twice ...).
         for (const auto& report : outcome.machine->reports()) ADD_FAILURE() << "virtual PC: " << report;
         beeps = 0;

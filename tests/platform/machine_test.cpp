@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/bios/video.h"
 #include "platform/machine/boot.h"
 #include "platform/seam/cp437.h"
 #include "platform/seam/pc.h"
@@ -28,6 +33,46 @@ TEST(Machine, ProgramDataIsFreshForEveryRunAndLivesInPcMemory) {
         auto m = vpc::boot(config, true);
         EXPECT_EQ(m->run_program(count_program, "A:\\T.EXE", {"/X"}), (301) & 0xFF);
     }
+}
+
+// Two PCs in one process, their programs interleaved: each program sees its own
+// machine's memory, module state and components, also after the other ran in between.
+TEST(Machine, TwoPcsInterleavedKeepTheirOwnState) {
+    vpc::MachineConfig colour, mono;
+    mono.video = vpc::VideoAdapter::Mono;
+    auto a = vpc::boot(colour, true);
+    auto b = vpc::boot(mono, true);
+    auto mode = [] {
+        Regs r{};
+        r.ax = 0x0F00;  // get video mode
+        int86(0x10, r);
+        return r.ax & 0xFF;
+    };
+    std::vector<std::string> seen;
+    const int status = a->run_program(
+        [&](int, char**) {
+            counter->calls = 10;
+            std::strcpy(counter->name, "A");
+            const int on_b = b->run_program(
+                [&](int, char**) {
+                    EXPECT_EQ(counter->calls, 0) << "B's program starts with fresh module state";
+                    counter->calls = 20;
+                    seen.push_back("B mode " + std::to_string(mode()));
+                    EXPECT_EQ(&vpc::current_machine(), b.get());
+                    return counter->calls;
+                },
+                "C:\\B.EXE", {});
+            EXPECT_EQ(on_b, 20);
+            EXPECT_EQ(&vpc::current_machine(), a.get());
+            EXPECT_EQ(counter->calls, 10);
+            EXPECT_STREQ(counter->name, "A");
+            seen.push_back("A mode " + std::to_string(mode()));
+            return counter->calls;
+        },
+        "A:\\A.EXE", {});
+    EXPECT_EQ(status, 10);
+    EXPECT_EQ(seen, (std::vector<std::string>{"B mode 7", "A mode 3"}));
+    EXPECT_NE(a->find<vpc::Video>(), b->find<vpc::Video>());
 }
 
 TEST(Machine, NullVectorIsReportedOnce) {

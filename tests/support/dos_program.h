@@ -16,20 +16,9 @@ inline std::unique_ptr<vpc::Machine> boot(const vpc::MachineConfig& config = {})
     return m;
 }
 
-// The body that `body_program` runs: set it before starting the program.
-inline std::function<int()>& program_body() {
-    static std::function<int()> body;
-    return body;
-}
-
-inline int body_program(int, char**) { return program_body()(); }
-
 // Runs `body` on `m` as a program started as `start`; returns its exit status.
 inline int run(vpc::Machine& m, std::function<int()> body, const std::string& start) {
-    program_body() = std::move(body);
-    const int status = m.run_program(body_program, start, {});
-    program_body() = nullptr;
-    return status;
+    return m.run_program([&body](int, char**) { return body(); }, start, {});
 }
 
 }  // namespace dos_program
