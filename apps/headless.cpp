@@ -23,6 +23,7 @@ int run_until_end(Machine& m, ProgramMain main, const std::string& dos_path, con
     try {
         return m.run_program(main, dos_path, args);
     } catch (const MachineHalt& h) {
+        if (!h.reason.empty()) std::fprintf(stderr, "virtual PC: %s\n", h.reason.c_str());
         return h.status;
     }
 }

@@ -144,10 +144,13 @@ void Machine::poll_input() {
 
 void Machine::activity() {
     if (display) display->refresh(*this, false);
-    if (clock.is_virtual() && clock.us_since_key_wait() > timeout_us) halt(124);
+    if (!halting_ && clock.is_virtual() && clock.us_since_key_wait() > timeout_us) halt(124);
 }
 
-void Machine::halt(int status) { throw MachineHalt{status}; }
+void Machine::halt(int status, std::string reason) {
+    halting_ = true;
+    throw MachineHalt{status, std::move(reason)};
+}
 
 int Machine::run_program(ProgramMain main, const std::string& dos_path, const std::vector<std::string>& args) {
     auto program = std::make_unique<Program>();
@@ -194,9 +197,18 @@ int Machine::run_program(ProgramMain main, const std::string& dos_path, const st
     int status = 0;
     auto finish = [&] {
         stack_top = stack_mark;
-        for (auto it = on_program_end.rbegin(); it != on_program_end.rend(); ++it) (*it)(running);
+        // A hook that ends the run itself (a halt while files are flushed) stops only
+        // its own work: the other hooks, the release and the pop still happen.
+        for (auto it = on_program_end.rbegin(); it != on_program_end.rend(); ++it) {
+            try {
+                (*it)(running);
+            } catch (const MachineHalt&) {
+            } catch (const ProgramExit&) {
+            }
+        }
         for (uint32_t blk : running.owned) arena.release(blk);
         programs_running_.pop_back();
+        if (programs_running_.empty()) halting_ = false;  // the run is over: the machine may run again
     };
     try {
         for (auto& hook : on_program_start) hook(running);
@@ -274,10 +286,7 @@ void* program_data(std::size_t offset) {
 void* stack_push(std::size_t size) {
     vpc::Machine& m = current_machine();
     const uint32_t bytes = uint32_t((size + 15) & ~std::size_t(15));
-    if (m.stack_top + bytes > vpc::kStackEnd) {
-        std::fprintf(stderr, "virtual PC: stack overflow\n");
-        std::abort();
-    }
+    if (m.stack_top + bytes > vpc::kStackEnd) m.halt(126, "the program overflowed the PC's stack");
     void* p = m.memory.at(m.stack_top);
     std::memset(p, 0, bytes);
     m.stack_top += bytes;

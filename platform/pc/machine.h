@@ -32,9 +32,11 @@ std::size_t component_slot() {
 struct ProgramExit {
     int status;
 };
-// Thrown when the whole run ends (timeout, Ctrl+F9, a key script that ran out).
+// Thrown when the whole run ends (timeout, Ctrl+F9, a key script that ran out, a fault
+// of the PC such as a stack overflow, whose `reason` the launcher shows).
 struct MachineHalt {
     int status;
+    std::string reason;
 };
 
 // A DOS program's main(): a function, or a closure that carries its own context.
@@ -152,7 +154,10 @@ public:
     // Called when a program starts (after its data exists) and when it ends.
     std::vector<std::function<void(Program&)>> on_program_start;
     std::vector<std::function<void(Program&)>> on_program_end;
-    [[noreturn]] void halt(int status);
+    // Ends the run. While the programs unwind (their end-of-program hooks flush and close
+    // files), the timeout no longer fires, so every hook runs and every block is released.
+    [[noreturn]] void halt(int status, std::string reason = {});
+    bool halting() const { return halting_; }
 
     // --- the PC stack for a program's local blocks
     uint32_t stack_top = kStackStart;
@@ -170,6 +175,7 @@ private:
     std::set<std::string> reported_;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<Component*> slots_;  // by component_slot<T>()
+    bool halting_ = false;
     std::vector<std::unique_ptr<Program>> programs_running_;
 };
 

@@ -40,11 +40,6 @@ void Arena::release(uint32_t addr) {
     free_[start] = size;
 }
 
-std::size_t Arena::block_size(uint32_t addr) const {
-    auto it = used_.find(addr);
-    return it == used_.end() ? 0 : it->second;
-}
-
 std::size_t Arena::free_bytes() const {
     std::size_t n = 0;
     for (const auto& [start, size] : free_) n += size;

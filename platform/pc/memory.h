@@ -50,7 +50,6 @@ public:
     // Linear address of a block of at least `bytes` (paragraph-aligned), or 0.
     uint32_t allocate(std::size_t bytes);
     void release(uint32_t addr);
-    std::size_t block_size(uint32_t addr) const;
     std::size_t free_bytes() const;
 
 private:

@@ -8,7 +8,9 @@
 #include "platform/bios/keyboard.h"
 #include "apps/headless.h"
 #include "apps/launcher.h"
+#include "platform/seam/crt.h"
 #include "platform/seam/pc.h"
+#include "support/test_folder.h"
 
 namespace {
 
@@ -74,6 +76,49 @@ TEST(Headless, ProgramThatNeverWaitsEndsAtTheTimeoutWith124) {
     const auto out = run_headless(run, spin);
     EXPECT_EQ(out.status, 124);
     EXPECT_NEAR(double(out.machine->clock.elapsed_us()), 2e6, 2e3);
+}
+
+// A program stopped by the timeout with a file still buffered: its end-of-program hooks
+// flush the file (DOS calls, which used to raise the timeout again), and every block of
+// the program goes back to the PC.
+TEST(Headless, TimeoutUnwindsTheProgramCompletely) {
+    const auto dir = test_folder::fresh("zb_halt");
+    vpc::HeadlessRun run;
+    vpc::DriveConfig c;
+    c.letter = 'C';
+    c.type = vpc::DriveType::Fixed;
+    c.dir = dir;
+    run.config.drives = {c};
+    run.timeout_s = 1;
+    std::size_t free_before = 0;
+    run.before_start = [&](vpc::Machine& m) { free_before = m.arena.free_bytes(); };
+    const auto out = run_headless(run, [](int, char**) {
+        DosFile* f = rt_fopen("C:\\LOG.TXT", "w");
+        rt_fputs("buffered", f);
+        return spin(0, nullptr);
+    });
+    EXPECT_EQ(out.status, 124);
+    EXPECT_EQ(out.machine->current_program(), nullptr);
+    EXPECT_EQ(out.machine->arena.free_bytes(), free_before);
+    std::ifstream log(dir / "LOG.TXT");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(log), {}), "buffered");
+}
+
+// Local blocks that outgrow the PC's stack end the run as a fault of the PC.
+TEST(Headless, StackOverflowHaltsTheMachine) {
+    struct Deep {
+        static int down(int depth) {
+            DosLocal<char[4096]> block;
+            (*block)[0] = char(depth);
+            return depth > 100000 ? 0 : down(depth + 1) + (*block)[0];
+        }
+    };
+    ::testing::internal::CaptureStderr();
+    const auto out = vpc::run_headless(vpc::HeadlessRun{}, [](int, char**) { return Deep::down(0); });
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out.status, 126);
+    EXPECT_NE(err.find("overflowed the PC's stack"), std::string::npos) << err;
+    EXPECT_EQ(out.machine->current_program(), nullptr);
 }
 
 TEST(Headless, BadKeyScriptIsALauncherError) {
