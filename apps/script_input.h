@@ -23,7 +23,6 @@ public:
 
     // The keys not delivered, as written in the script.
     std::vector<std::string> leftover() const;
-    std::size_t keys_delivered() const { return keys_; }
 
 private:
     std::vector<ScriptItem> items_;

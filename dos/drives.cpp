@@ -45,7 +45,6 @@ uint16_t equipment() {
     return r.ax;
 }
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
 
 // A path at DS:DX for DOS, copied into PC memory.
 struct DosPathText {
@@ -121,7 +120,7 @@ int current_dir(char letter, char* buffer) {
     DosLocal<char[64]> dir;
     Regs r{};
     r.ah = 0x47;
-    r.dl = letter ? uint8_t(upper(letter) - 'A' + 1) : 0;
+    r.dl = letter ? uint8_t(char_upper(letter) - 'A' + 1) : 0;
     const FarPtr p = dir.far();
     r.ds = p.seg;
     r.si = p.off;
@@ -141,7 +140,7 @@ const char* os_version() {
 }
 
 int drive_ready(char letter) {
-    letter = upper(letter);
+    letter = char_upper(letter);
     if (letter < 'A' || letter > 'Z' || !drive_selectable(uint8_t(letter - 'A'))) return 4;
 
     if (os_version()[0] > '2') {
@@ -219,7 +218,7 @@ int path_check(char* path) {
     text_rtrim(path);
     char* rest = path;
     if (path[0] && path[1] == ':') {
-        const char letter = upper(path[0]);
+        const char letter = char_upper(path[0]);
         rest = path + 2;
         if (!std::strchr(drive_letters(), letter) || letter == '\0') return 2;
     }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dos/drives.h"
+#include "dos/text.h"
 #include "platform/seam/pc.h"
 
 namespace {
@@ -50,7 +51,6 @@ int search_dir(const char* dir, const char* name, char* output, int size) {
     return count;
 }
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
 
 }  // namespace
 
@@ -60,7 +60,7 @@ int find_files(const char* pattern, char* output, int size) {
     const char* rest = pattern;
     dir[0] = current_drive();
     if (pattern[0] && pattern[1] == ':') {
-        dir[0] = upper(pattern[0]);
+        dir[0] = char_upper(pattern[0]);
         rest = pattern + 2;
     }
     dir[1] = ':';
@@ -82,7 +82,7 @@ int full_path(char* dest, const char* source, int keep_name, int size) {
     char path[160] = "";
     char letter = current_drive();
     if (source[0] && source[1] == ':') {
-        letter = upper(source[0]);
+        letter = char_upper(source[0]);
         source += 2;
     }
     path[0] = letter;
@@ -128,7 +128,7 @@ int full_path(char* dest, const char* source, int keep_name, int size) {
     if (size < 1) return code;
     std::strncpy(dest, path, std::size_t(size - 1));
     dest[size - 1] = '\0';
-    for (char* p = dest; *p; ++p) *p = upper(*p);
+    for (char* p = dest; *p; ++p) *p = char_upper(*p);
     return code;
 }
 

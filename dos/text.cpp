@@ -3,6 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
+char char_upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
+bool text_same_nocase(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b)
+        if (char_upper(*a) != char_upper(*b)) return false;
+    return *a == *b;
+}
+
 char* text_field(const char* line, char* dest, int n, char separator) {
     // Walk to the start of field n; separators inside quotes do not count.
     int i = 0;

@@ -9,6 +9,10 @@ int read_line(char* buffer, int size, DosFile* stream);
 // Field n (from 1) of a `separator`-separated line with optional double quotes into
 // `dest`; returns dest, or none when the line has fewer than n fields.
 char* text_field(const char* line, char* dest, int n, char separator);
+// The letters a to z in upper case; every other character as it is.
+char char_upper(char c);
+// Whether two texts are equal when the letters a to z count as upper case.
+bool text_same_nocase(const char* a, const char* b);
 // Removes trailing blanks; returns the new length.
 int text_rtrim(char* s);
 // Pads with blanks or cuts to exactly size - 1 characters.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "dos/text.h"
 #include "host/host_session.h"
 
 namespace {
@@ -268,7 +269,7 @@ int16_t emu_session_call(uint16_t op, FarPtr data) {
     switch (op) {
     case HOST_CONNECT: {
         char* letter = reinterpret_cast<char*>(far_ptr(data));
-        if (*letter >= 'a' && *letter <= 'z') *letter = char(*letter - 'a' + 'A');
+        *letter = char_upper(*letter);
         const int16_t id = emu_find_session(*letter);
         if (id == -1) return 1;
         st->emu_session = uint16_t(id);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "dos/drives.h"
+#include "dos/text.h"
 #include "installer/dialogs.h"
 #include "installer/retrieve.h"
 #include "installer/settings.h"
@@ -18,7 +19,6 @@ namespace {
 
 const char* const main_panel = "ZBUPDATE";
 const char* const info_window = "ZBUPLOGO";
-constexpr uint16_t key_f3 = 0x3D00;
 
 struct Driver {
     char message_file_path[80];
@@ -26,14 +26,6 @@ struct Driver {
     InstallSettings settings;
 };
 DosData<Driver> driver;
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
-
-bool equals_nocase(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (upper(*a) != upper(*b)) return false;
-    return *a == *b;
-}
 
 // DOS major × 10 + minor ÷ 10 (function 30h).
 int dos_version() {
@@ -111,9 +103,9 @@ void run_installer(int argc, char** argv) {
     const uint8_t* colours = nullptr;
     d.settings.transfer_kind = TRANSFER_NONE;
     for (int i = 1; i < argc; ++i) {
-        if (equals_nocase(argv[i], "/NOT")) {
+        if (text_same_nocase(argv[i], "/NOT")) {
             d.settings.transfer_kind = TRANSFER_NOT;
-        } else if (equals_nocase(argv[i], "/MONO")) {
+        } else if (text_same_nocase(argv[i], "/MONO")) {
             colours = colour_table_mono;
             mode = 7;
         }
@@ -126,7 +118,7 @@ void run_installer(int argc, char** argv) {
 
     // The message file and the profile lie beside the program, with its base name.
     std::snprintf(d.message_file_path, sizeof d.message_file_path, "%s", argc > 0 ? argv[0] : "");
-    for (char* c = d.message_file_path; *c; ++c) *c = upper(*c);
+    for (char* c = d.message_file_path; *c; ++c) *c = char_upper(*c);
     const std::size_t n = std::strlen(d.message_file_path);
     if (n >= 3) std::memcpy(d.message_file_path + n - 3, "MSG", 3);
     pm_set_msg_file_name(d.message_file_path);

@@ -31,17 +31,9 @@ void copy_text(char* dest, int size, const char* src) {
     dest[n] = '\0';
 }
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
-
-bool equals_nocase(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (upper(*a) != upper(*b)) return false;
-    return *a == *b;
-}
-
 bool ends_with_nocase(const char* s, const char* tail) {
     const std::size_t n = std::strlen(s), t = std::strlen(tail);
-    return n >= t && equals_nocase(s + n - t, tail);
+    return n >= t && text_same_nocase(s + n - t, tail);
 }
 
 bool fixed_and_local(char letter) { return drive_is_fixed(letter) == 1 && drive_is_remote(letter) == 0; }
@@ -354,6 +346,6 @@ int survey_environment(const char* profile_path, InstallSettings& s) {
     // Nickname: "ABR" stands for an empty field.
     text_rtrim(nickname);
     if (!nickname[0]) std::strcpy(nickname, candidate);
-    if (equals_nocase(nickname, "ABR")) nickname[0] = '\0';
+    if (text_same_nocase(nickname, "ABR")) nickname[0] = '\0';
     return 0;
 }

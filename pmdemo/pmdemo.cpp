@@ -17,7 +17,6 @@ namespace {
 constexpr int result_size = 160;  // more than the slot shows
 constexpr int view_line_size = 81;  // 80 characters, a definition line of the panel library
 constexpr int view_line_limit = 400;
-constexpr uint16_t key_f3 = 0x3D00;
 
 const char* key_name(uint16_t key) {
     switch (key) {

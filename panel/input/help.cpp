@@ -17,8 +17,6 @@ constexpr int max_index_entries = 100;
 constexpr int index_line_size = 49;  // 48 characters
 constexpr int index_text_size = 37;
 constexpr int help_window_name_size = 6;
-constexpr uint16_t key_f2 = 0x3C00;
-constexpr uint16_t key_f3 = 0x3D00;
 
 struct HelpState {
     int16_t depth;  // help windows open

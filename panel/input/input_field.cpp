@@ -140,7 +140,7 @@ int accept_input_char(uint16_t* key, const char* text, int pos, char type, int w
                       int clear_first, int decimals) {
     uint16_t k = *key;
     if (type == 'A') {
-        if (k >= 'a' && k <= 'z') k = uint16_t(k - 'a' + 'A');
+        if (k < 0x80) k = uint8_t(char_upper(char(k)));
         if (k == 0x84) k = 0x8E;  // ä
         if (k == 0x94) k = 0x99;  // ö
         if (k == 0x81) k = 0x9A;  // ü

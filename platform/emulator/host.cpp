@@ -122,12 +122,11 @@ void HostSession::press(HostKey key) {
     case HostKey::Clear:
         std::fill(cells_.begin(), cells_.end(), uint8_t(' '));
         set_cursor(0);
-        aids_.push_back(key);
         break;
-    case HostKey::Reset: break;
+    case HostKey::Reset:
     case HostKey::Enter:
     case HostKey::Pf:
-    case HostKey::Pa: aids_.push_back(key); break;
+    case HostKey::Pa: break;
     }
 }
 

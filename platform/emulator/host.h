@@ -50,8 +50,6 @@ public:
     // Writes a character without moving the cursor.
     void put(int pos, uint8_t ch);
     void press(HostKey key);
-    // AID keys (Enter, PF and PA keys, Clear) the host has received, in order.
-    const std::vector<HostKey>& aids() const { return aids_; }
 
 private:
     int next_field_start(int from) const;
@@ -65,7 +63,6 @@ private:
     SessionStatus status_;
     std::vector<uint8_t> oia_;
     uint64_t ready_after_;
-    std::vector<HostKey> aids_;
 };
 
 }  // namespace vpc
