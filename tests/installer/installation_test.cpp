@@ -33,17 +33,17 @@ struct Box {
 };
 
 struct Scenario {
-    const char* name;
-    std::function<void(InstallerPc&)> setup;
-    std::string keys;
-    std::vector<std::string> args;
+    const char* name = "";
+    std::function<void(InstallerPc&)> setup{};
+    std::string keys{};
+    std::vector<std::string> args{};
     std::string start = "A:\\ZBUPDATE.EXE";
     int status = 0;
-    std::map<std::string, std::string> files;  // host path below the root -> exact bytes
-    std::vector<std::string> absent;
-    std::optional<Profile> profile;             // of C:\ZEB\ZBUPDATE.PRO; none: no profile there
-    std::vector<std::string> shown;             // texts some screen at a key wait showed
-    std::vector<Look> looks;
+    std::map<std::string, std::string> files{};  // host path below the root -> exact bytes
+    std::vector<std::string> absent{};
+    std::optional<Profile> profile{};             // of C:\ZEB\ZBUPDATE.PRO; none: no profile there
+    std::vector<std::string> shown{};             // texts some screen at a key wait showed
+    std::vector<Look> looks{};
     std::optional<Box> box = std::nullopt;
 };
 
@@ -87,65 +87,89 @@ const std::vector<std::string> kNothingInstalled = {"c/ZEB.BAT", "c/ZEBP.BAT", "
 
 std::vector<Scenario> scenarios() {
     std::vector<Scenario> t;
-    t.push_back({"DisketteFromTheDemoPackage", [](InstallerPc& pc) { pc.package_diskette(); },
-                 "{Enter}{KPEnter}{KPEnter}{Enter}", {}, "A:\\ZBUPDATE.EXE", 0,
-                 [] {
+    t.push_back({.name = "DisketteFromTheDemoPackage",
+                 .setup = [](InstallerPc& pc) { pc.package_diskette(); },
+                 .keys = "{Enter}{KPEnter}{KPEnter}{Enter}",
+                 .files = [] {
                      auto f = installed("C:\\ZEB", "A:\\", "ABR");
                      f["c/ZEB/ZBABR.NAM"] = name_file(false);  // a diskette installation patches nothing
                      return f;
                  }(),
-                 {"c/ZEB/ZEBSTART.BAT", "c/ZEB/ZBZIP.EXE", "a/ZBUPDATE.PRO"}, std::nullopt,
-                 {"Verzeichnis anlegen", "Die Zebulatur ist installiert."}, {}});
-    t.push_back({"TwoDiskettesWithTheChangeOfDiskette",
-                 [](InstallerPc& pc) {
+                 .absent = {"c/ZEB/ZEBSTART.BAT", "c/ZEB/ZBZIP.EXE", "a/ZBUPDATE.PRO"},
+                 .shown = {"Verzeichnis anlegen", "Die Zebulatur ist installiert."}});
+    t.push_back({.name = "TwoDiskettesWithTheChangeOfDiskette",
+                 .setup = [](InstallerPc& pc) {
                      pc.package_diskette("d1", "ZBZIP1.EXE");
                      pc.put("d2/ZBZIP2.EXE", InstallerPc::demo("ZBZIP2.EXE"));
                      pc.config_.drives[0].disks = {{pc.host("d1"), vpc::DisketteState::Ready},
                                                    {pc.host("d2"), vpc::DisketteState::Ready}};
                  },
-                 "{Enter}{KPEnter}{KPEnter}{Swap:A}{Enter}{Enter}", {}, "A:\\ZBUPDATE.EXE", 0,
-                 [] {
+                 .keys = "{Enter}{KPEnter}{KPEnter}{Swap:A}{Enter}{Enter}",
+                 .files = [] {
                      auto f = installed("C:\\ZEB", "A:\\", "ABR");
                      f["c/ZEB/ZBUPDATE.MSG"] = InstallerPc::demo("ZBUPDATE.MSG");  // from the second part
                      return f;
                  }(),
-                 {"c/ZEB/ZEBSTART.BAT"}, std::nullopt, {"Bitte ZEB Diskette 2 einlegen!"}, {}});
-    t.push_back({"RootOfDriveAsProgramDirectory",
-                 [](InstallerPc& pc) {
+                 .absent = {"c/ZEB/ZEBSTART.BAT"},
+                 .shown = {"Bitte ZEB Diskette 2 einlegen!"}});
+    t.push_back({.name = "RootOfDriveAsProgramDirectory",
+                 .setup = [](InstallerPc& pc) {
                      pc.installer_on_c();
                      pc.package_diskette();
                  },
-                 "{Enter}" + program_dir("C:\\") + "{KPEnter}{Enter}", {}, kOnC, 0,
-                 {{"c/ZEB.BAT", demo_start_file("C:\\", "A:\\", "ABR")}, {"c/ZEBP.BAT", zebp()}},
-                 {"c/ZEBSTART.BAT"}, profile("C:\\", "A:\\", "ABR", "", 0), {}, {}});
-    t.push_back({"HostReceiveReadySessionNeedsNoConfirmation", host_with("RECEIVE.EXE"),
-                 "{Enter}" + data_dir("C:\\ZEB") + "{KPEnter}{Enter}", {}, kOnC, 0,
-                 installed("C:\\ZEB", "C:\\ZEB", "ABR", true), kCleanedUp,
-                 profile("C:\\ZEB", "C:\\ZEB", "ABR", "C:\\EMU\\RECEIVE.EXE", 1), {}, {}});
+                 .keys = "{Enter}" + program_dir("C:\\") + "{KPEnter}{Enter}",
+                 .start = kOnC,
+                 .files = {{"c/ZEB.BAT", demo_start_file("C:\\", "A:\\", "ABR")}, {"c/ZEBP.BAT", zebp()}},
+                 .absent = {"c/ZEBSTART.BAT"},
+                 .profile = profile("C:\\", "A:\\", "ABR", "", 0)});
+    t.push_back({.name = "HostReceiveReadySessionNeedsNoConfirmation",
+                 .setup = host_with("RECEIVE.EXE"),
+                 .keys = "{Enter}" + data_dir("C:\\ZEB") + "{KPEnter}{Enter}",
+                 .start = kOnC,
+                 .files = installed("C:\\ZEB", "C:\\ZEB", "ABR", true),
+                 .absent = kCleanedUp,
+                 .profile = profile("C:\\ZEB", "C:\\ZEB", "ABR", "C:\\EMU\\RECEIVE.EXE", 1)});
     // An empty diskette drive is still a diskette drive: offered, and its root accepted
     // as the data directory.
-    t.push_back({"EmptyDisketteDriveOfferedAndItsRootAcceptedForData",
-                 [](InstallerPc& pc) {
+    t.push_back({.name = "EmptyDisketteDriveOfferedAndItsRootAcceptedForData",
+                 .setup = [](InstallerPc& pc) {
                      host_with("RECEIVE.EXE")(pc);
                      pc.config_.drives[0].disks = {{pc.host("a"), vpc::DisketteState::Empty}};
                  },
-                 "{Enter}{KPEnter}{Enter}", {}, kOnC, 0, installed("C:\\ZEB", "A:\\", "ABR"), kCleanedUp,
-                 profile("C:\\ZEB", "A:\\", "ABR", "C:\\EMU\\RECEIVE.EXE", 1), {"Disketten-Laufwerk A:"}, {}});
-    t.push_back({"HostReceiveSessionNotReadyConfirmedWithNickname", host_with("RECEIVE.EXE"),
-                 "{Enter}{Down} " + data_dir("C:\\ZEB") + "{Enter}XY{KPEnter}{KPEnter}{Enter}", {}, kOnC, 0,
-                 installed("C:\\ZEB", "C:\\ZEB", "XY", true), kCleanedUp,
-                 profile("C:\\ZEB", "C:\\ZEB", "XY", "C:\\EMU\\RECEIVE.EXE", 1),
-                 {"Bitte stellen Sie sicher, daß die", "Host-Session . . : B"}, {}});
-    t.push_back({"HostSessionNotReadyDeclined", host_with("RECEIVE.EXE"),
-                 "{Enter}{Down} " + data_dir("C:\\ZEB") + "{KPEnter}{Esc}{Esc}", {}, kOnC, 0, {},
-                 kNothingInstalled, std::nullopt, {"Bitte stellen Sie sicher, daß die"}, {}});
-    t.push_back({"HostT41copy", host_with("T41COPY.EXE"), "{Enter}" + data_dir("C:\\ZEB") + "{KPEnter}{KPEnter}{Enter}",
-                 {}, kOnC, 0, installed("C:\\ZEB", "C:\\ZEB", "ABR", true), kCleanedUp,
-                 profile("C:\\ZEB", "C:\\ZEB", "ABR", "C:\\EMU\\T41COPY.EXE", 2), {}, {}});
-    t.push_back({"HostKojacopy", host_with("KOJACOPY.COM"),
-                 "{Enter}" + data_dir("C:\\ZEB") + "{KPEnter}{KPEnter}{Enter}", {}, kOnC, 0,
-                 installed("C:\\ZEB", "C:\\ZEB", "ABR", true), kCleanedUp,
-                 profile("C:\\ZEB", "C:\\ZEB", "ABR", "C:\\EMU\\KOJACOPY.COM", 3), {}, {}});
+                 .keys = "{Enter}{KPEnter}{Enter}",
+                 .start = kOnC,
+                 .files = installed("C:\\ZEB", "A:\\", "ABR"),
+                 .absent = kCleanedUp,
+                 .profile = profile("C:\\ZEB", "A:\\", "ABR", "C:\\EMU\\RECEIVE.EXE", 1),
+                 .shown = {"Disketten-Laufwerk A:"}});
+    t.push_back({.name = "HostReceiveSessionNotReadyConfirmedWithNickname",
+                 .setup = host_with("RECEIVE.EXE"),
+                 .keys = "{Enter}{Down} " + data_dir("C:\\ZEB") + "{Enter}XY{KPEnter}{KPEnter}{Enter}",
+                 .start = kOnC,
+                 .files = installed("C:\\ZEB", "C:\\ZEB", "XY", true),
+                 .absent = kCleanedUp,
+                 .profile = profile("C:\\ZEB", "C:\\ZEB", "XY", "C:\\EMU\\RECEIVE.EXE", 1),
+                 .shown = {"Bitte stellen Sie sicher, daß die", "Host-Session . . : B"}});
+    t.push_back({.name = "HostSessionNotReadyDeclined",
+                 .setup = host_with("RECEIVE.EXE"),
+                 .keys = "{Enter}{Down} " + data_dir("C:\\ZEB") + "{KPEnter}{Esc}{Esc}",
+                 .start = kOnC,
+                 .absent = kNothingInstalled,
+                 .shown = {"Bitte stellen Sie sicher, daß die"}});
+    t.push_back({.name = "HostT41copy",
+                 .setup = host_with("T41COPY.EXE"),
+                 .keys = "{Enter}" + data_dir("C:\\ZEB") + "{KPEnter}{KPEnter}{Enter}",
+                 .start = kOnC,
+                 .files = installed("C:\\ZEB", "C:\\ZEB", "ABR", true),
+                 .absent = kCleanedUp,
+                 .profile = profile("C:\\ZEB", "C:\\ZEB", "ABR", "C:\\EMU\\T41COPY.EXE", 2)});
+    t.push_back({.name = "HostKojacopy",
+                 .setup = host_with("KOJACOPY.COM"),
+                 .keys = "{Enter}" + data_dir("C:\\ZEB") + "{KPEnter}{KPEnter}{Enter}",
+                 .start = kOnC,
+                 .files = installed("C:\\ZEB", "C:\\ZEB", "ABR", true),
+                 .absent = kCleanedUp,
+                 .profile = profile("C:\\ZEB", "C:\\ZEB", "ABR", "C:\\EMU\\KOJACOPY.COM", 3)});
     // A failed transfer shows its command line on row 1 behind the error; the retry installs.
     const struct {
         const char* name;
@@ -163,66 +187,104 @@ std::vector<Scenario> scenarios() {
     };
     for (const auto& f : failing) {
         const std::string kind = std::string(f.program).substr(0, std::string(f.program).find('.'));
-        t.push_back({f.name, host_with(f.program, {TransferResult::Fails, TransferResult::Ok}),
-                     "{Enter}" + std::string(f.select) + data_dir("C:\\ZEB") + "{KPEnter}" + f.confirm + "{Enter}" +
+        t.push_back({.name = f.name,
+                     .setup = host_with(f.program, {TransferResult::Fails, TransferResult::Ok}),
+                     .keys = "{Enter}" + std::string(f.select) + data_dir("C:\\ZEB") + "{KPEnter}" + f.confirm + "{Enter}" +
                          "{KPEnter}" + f.confirm + "{Enter}",
-                     {}, kOnC, 0, installed("C:\\ZEB", "C:\\ZEB", "ABR", true), kCleanedUp,
-                     profile("C:\\ZEB", "C:\\ZEB", "ABR", std::string("C:\\EMU\\") + f.program,
+                     .start = kOnC,
+                     .files = installed("C:\\ZEB", "C:\\ZEB", "ABR", true),
+                     .absent = kCleanedUp,
+                     .profile = profile("C:\\ZEB", "C:\\ZEB", "ABR", std::string("C:\\EMU\\") + f.program,
                              kind == "RECEIVE" ? 1 : kind == "T41COPY" ? 2 : 3),
-                     {"war nicht erfolgreich!"}, {{"Das Transferieren der ZEB Datei", 1, f.line}}});
+                     .shown = {"war nicht erfolgreich!"},
+                     .looks = {{"Das Transferieren der ZEB Datei", 1, f.line}}});
     }
-    t.push_back({"PartialTransferThenRetry", host_with("RECEIVE.EXE", {TransferResult::Partial, TransferResult::Ok}),
-                 "{Enter}" + data_dir("C:\\ZEB") + "{KPEnter}{Enter}{KPEnter}{Enter}", {}, kOnC, 0,
-                 installed("C:\\ZEB", "C:\\ZEB", "ABR", true), kCleanedUp,
-                 profile("C:\\ZEB", "C:\\ZEB", "ABR", "C:\\EMU\\RECEIVE.EXE", 1), {"war nicht erfolgreich!"}, {}});
-    t.push_back({"BlankSessionWithT41copyTakesSessionE", host_with("T41COPY.EXE", {TransferResult::Ok}, EmulatorInterface::None),
-                 "{Enter}" + data_dir("C:\\ZEB") + "{KPEnter}{KPEnter}{Enter}", {}, kOnC, 0,
-                 installed("C:\\ZEB", "C:\\ZEB", "ABR", true), kCleanedUp,
-                 profile("C:\\ZEB", "C:\\ZEB", "ABR", "C:\\EMU\\T41COPY.EXE", 2), {"Host-Session . . : E"},
-                 {{"Host-Session . . : E", 1, "C:\\EMU\\T41COPY.EXE h:ZBZIP EXEBIN * C:\\ZEB\\ZBZIP.EXE /b"}}});
+    t.push_back({.name = "PartialTransferThenRetry",
+                 .setup = host_with("RECEIVE.EXE", {TransferResult::Partial, TransferResult::Ok}),
+                 .keys = "{Enter}" + data_dir("C:\\ZEB") + "{KPEnter}{Enter}{KPEnter}{Enter}",
+                 .start = kOnC,
+                 .files = installed("C:\\ZEB", "C:\\ZEB", "ABR", true),
+                 .absent = kCleanedUp,
+                 .profile = profile("C:\\ZEB", "C:\\ZEB", "ABR", "C:\\EMU\\RECEIVE.EXE", 1),
+                 .shown = {"war nicht erfolgreich!"}});
+    t.push_back({.name = "BlankSessionWithT41copyTakesSessionE",
+                 .setup = host_with("T41COPY.EXE", {TransferResult::Ok}, EmulatorInterface::None),
+                 .keys = "{Enter}" + data_dir("C:\\ZEB") + "{KPEnter}{KPEnter}{Enter}",
+                 .start = kOnC,
+                 .files = installed("C:\\ZEB", "C:\\ZEB", "ABR", true),
+                 .absent = kCleanedUp,
+                 .profile = profile("C:\\ZEB", "C:\\ZEB", "ABR", "C:\\EMU\\T41COPY.EXE", 2),
+                 .shown = {"Host-Session . . : E"},
+                 .looks = {{"Host-Session . . : E", 1, "C:\\EMU\\T41COPY.EXE h:ZBZIP EXEBIN * C:\\ZEB\\ZBZIP.EXE /b"}}});
     t.back().looks.clear();  // the command line is written after the confirmation
-    t.push_back({"BlankSessionWithReceiveAsksTheLetter",
-                 host_with("RECEIVE.EXE", {TransferResult::Fails, TransferResult::Ok}, EmulatorInterface::None),
-                 "{Enter}" + data_dir("C:\\ZEB") + "{KPEnter}" + "{KPEnter}{Enter}" + "A{KPEnter}{KPEnter}" +
+    t.push_back({.name = "BlankSessionWithReceiveAsksTheLetter",
+                 .setup = host_with("RECEIVE.EXE", {TransferResult::Fails, TransferResult::Ok}, EmulatorInterface::None),
+                 .keys = "{Enter}" + data_dir("C:\\ZEB") + "{KPEnter}" + "{KPEnter}{Enter}" + "A{KPEnter}{KPEnter}" +
                      "{Enter}{KPEnter}A{KPEnter}{KPEnter}{Enter}",
-                 {}, kOnC, 0, installed("C:\\ZEB", "C:\\ZEB", "ABR", true), kCleanedUp,
-                 profile("C:\\ZEB", "C:\\ZEB", "ABR", "C:\\EMU\\RECEIVE.EXE", 1),
-                 {"Bitte geben Sie die gewünschte", "Die Host Session muß angegeben"},
-                 {{"Das Transferieren der ZEB Datei", 1, "C:\\EMU\\RECEIVE.EXE C:\\ZEB\\ZBZIP.EXE A:ZBZIP EXEBIN * "}}});
-    t.push_back({"EscOnTheSessionPromptReturnsToTheMainPanel",
-                 host_with("RECEIVE.EXE", {TransferResult::Ok}, EmulatorInterface::None),
-                 "{Enter}" + data_dir("C:\\ZEB") + "{KPEnter}{Esc}{Esc}", {}, kOnC, 0, {}, kNothingInstalled, std::nullopt,
-                 {"Bitte geben Sie die gewünschte"}, {}});
-    t.push_back({"NotOffersOnlyDisketteAndRecordsKind4",
-                 [](InstallerPc& pc) {
+                 .start = kOnC,
+                 .files = installed("C:\\ZEB", "C:\\ZEB", "ABR", true),
+                 .absent = kCleanedUp,
+                 .profile = profile("C:\\ZEB", "C:\\ZEB", "ABR", "C:\\EMU\\RECEIVE.EXE", 1),
+                 .shown = {"Bitte geben Sie die gewünschte", "Die Host Session muß angegeben"},
+                 .looks = {{"Das Transferieren der ZEB Datei", 1, "C:\\EMU\\RECEIVE.EXE C:\\ZEB\\ZBZIP.EXE A:ZBZIP EXEBIN * "}}});
+    t.push_back({.name = "EscOnTheSessionPromptReturnsToTheMainPanel",
+                 .setup = host_with("RECEIVE.EXE", {TransferResult::Ok}, EmulatorInterface::None),
+                 .keys = "{Enter}" + data_dir("C:\\ZEB") + "{KPEnter}{Esc}{Esc}",
+                 .start = kOnC,
+                 .absent = kNothingInstalled,
+                 .shown = {"Bitte geben Sie die gewünschte"}});
+    t.push_back({.name = "NotOffersOnlyDisketteAndRecordsKind4",
+                 .setup = [](InstallerPc& pc) {
                      host_with("RECEIVE.EXE")(pc);
                      pc.package_diskette();
                  },
-                 "{Enter}" + data_dir("C:\\ZEB") + "{KPEnter}{Enter}", {"/not"}, kOnC, 0,
-                 installed("C:\\ZEB", "C:\\ZEB", "ABR"), {"c/ZEB/ZEBSTART.BAT"}, profile("C:\\ZEB", "C:\\ZEB", "ABR", "", 4),
-                 {"Die Zebulatur wird installiert von:"}, {}});
-    t.push_back({"MonoShowsTheTransferCommandLine", host_with("RECEIVE.EXE", {TransferResult::Fails}),
-                 "{Enter}" + data_dir("C:\\ZEB") + "{KPEnter}{Enter}{Esc}", {"/MONO"}, kOnC, 0, {}, kNothingInstalled,
-                 std::nullopt, {},
-                 {{"Das Transferieren der ZEB Datei", 1, "C:\\EMU\\RECEIVE.EXE C:\\ZEB\\ZBZIP.EXE A:ZBZIP EXEBIN * "}}});
-    t.push_back({"Dos211EndsWithExitCode1", [](InstallerPc& pc) { pc.package_diskette(), pc.config_.dos_major = 2, pc.config_.dos_minor = 11; },
-                 "", {}, "A:\\ZBUPDATE.EXE", 1, {}, kNothingInstalled, std::nullopt, {}, {}});
-    t.push_back({"Dos225Runs", [](InstallerPc& pc) { pc.package_diskette(), pc.config_.dos_major = 2, pc.config_.dos_minor = 25; },
-                 "{Esc}", {}, "A:\\ZBUPDATE.EXE", 0, {}, kNothingInstalled, std::nullopt, {"Benutzerunterstützung:"}, {}});
-    t.push_back({"SoftwareDistributionPresentEndsAfterItsWarning",
-                 [](InstallerPc& pc) {
+                 .keys = "{Enter}" + data_dir("C:\\ZEB") + "{KPEnter}{Enter}",
+                 .args = {"/not"},
+                 .start = kOnC,
+                 .files = installed("C:\\ZEB", "C:\\ZEB", "ABR"),
+                 .absent = {"c/ZEB/ZEBSTART.BAT"},
+                 .profile = profile("C:\\ZEB", "C:\\ZEB", "ABR", "", 4),
+                 .shown = {"Die Zebulatur wird installiert von:"}});
+    t.push_back({.name = "MonoShowsTheTransferCommandLine",
+                 .setup = host_with("RECEIVE.EXE", {TransferResult::Fails}),
+                 .keys = "{Enter}" + data_dir("C:\\ZEB") + "{KPEnter}{Enter}{Esc}",
+                 .args = {"/MONO"},
+                 .start = kOnC,
+                 .absent = kNothingInstalled,
+                 .looks = {{"Das Transferieren der ZEB Datei", 1, "C:\\EMU\\RECEIVE.EXE C:\\ZEB\\ZBZIP.EXE A:ZBZIP EXEBIN * "}}});
+    t.push_back({.name = "Dos211EndsWithExitCode1",
+                 .setup = [](InstallerPc& pc) { pc.package_diskette(), pc.config_.dos_major = 2, pc.config_.dos_minor = 11; },
+                 .keys = "",
+                 .status = 1,
+                 .absent = kNothingInstalled});
+    t.push_back({.name = "Dos225Runs",
+                 .setup = [](InstallerPc& pc) { pc.package_diskette(), pc.config_.dos_major = 2, pc.config_.dos_minor = 25; },
+                 .keys = "{Esc}",
+                 .absent = kNothingInstalled,
+                 .shown = {"Benutzerunterstützung:"}});
+    t.push_back({.name = "SoftwareDistributionPresentEndsAfterItsWarning",
+                 .setup = [](InstallerPc& pc) {
                      pc.installer_on_c();
                      pc.package_diskette();
                      pc.put("c/QRNSDIST/UTIL/QRNSINST.EXE", "qrns");
                  },
-                 "{Enter}{Enter}", {}, kOnC, 0, {}, kNothingInstalled, std::nullopt,
-                 {"Sie haben QRNS installiert.", "um die ZEB zu aktualisieren!"}, {}});
-    t.push_back({"EscOnTheInformationWindow", [](InstallerPc& pc) { pc.package_diskette(); }, "{Esc}", {},
-                 "A:\\ZBUPDATE.EXE", 0, {}, kNothingInstalled, std::nullopt, {}, {}});
-    t.push_back({"F3OnTheInformationWindow", [](InstallerPc& pc) { pc.package_diskette(); }, "{F3}", {},
-                 "A:\\ZBUPDATE.EXE", 0, {}, kNothingInstalled, std::nullopt, {}, {}});
-    t.push_back({"EscOnTheMainPanel", [](InstallerPc& pc) { pc.package_diskette(); }, "{Enter}{Esc}", {},
-                 "A:\\ZBUPDATE.EXE", 0, {}, kNothingInstalled, std::nullopt, {"Disketten-Laufwerk A:"}, {}});
+                 .keys = "{Enter}{Enter}",
+                 .start = kOnC,
+                 .absent = kNothingInstalled,
+                 .shown = {"Sie haben QRNS installiert.", "um die ZEB zu aktualisieren!"}});
+    t.push_back({.name = "EscOnTheInformationWindow",
+                 .setup = [](InstallerPc& pc) { pc.package_diskette(); },
+                 .keys = "{Esc}",
+                 .absent = kNothingInstalled});
+    t.push_back({.name = "F3OnTheInformationWindow",
+                 .setup = [](InstallerPc& pc) { pc.package_diskette(); },
+                 .keys = "{F3}",
+                 .absent = kNothingInstalled});
+    t.push_back({.name = "EscOnTheMainPanel",
+                 .setup = [](InstallerPc& pc) { pc.package_diskette(); },
+                 .keys = "{Enter}{Esc}",
+                 .absent = kNothingInstalled,
+                 .shown = {"Disketten-Laufwerk A:"}});
 
     // Every validation message, then Esc on the main panel. One diskette drive A: with B:
     // as its second letter; the main panel has field 2 on row 14 and field 3 on row 15.
@@ -260,64 +322,81 @@ std::vector<Scenario> scenarios() {
         {"DirectoryNameTooLong", program_dir("C:\\VERYLONGNAME\\X"), {"Der angegebene Pfad ist ungültig.", false, 14}},
     };
     for (const auto& v : invalid)
-        t.push_back({v.name, with_b, "{Enter}" + v.keys + "{KPEnter}{Enter}{Esc}", {}, kOnC, 0, {}, kNothingInstalled,
-                     std::nullopt, {}, {}, v.box});
+        t.push_back({.name = v.name,
+                     .setup = with_b,
+                     .keys = "{Enter}" + v.keys + "{KPEnter}{Enter}{Esc}",
+                     .start = kOnC,
+                     .absent = kNothingInstalled,
+                     .box = v.box});
     // A directory that cannot be created (the drive is full): the error box, then the
     // cursor in that field.
-    t.push_back({"DirectoryCannotBeCreated",
-                 [](InstallerPc& pc) {
+    t.push_back({.name = "DirectoryCannotBeCreated",
+                 .setup = [](InstallerPc& pc) {
                      pc.installer_on_c();
                      pc.package_diskette();
                      pc.config_.faults.full = {'C'};
                  },
-                 "{Enter}" + data_dir("C:\\ZEB\\NEU") + "{KPEnter}{KPEnter}{Enter}{Esc}", {}, kOnC, 0, {},
-                 {"c/ZEB/NEU", "c/ZEB.BAT"}, std::nullopt, {"existiert nicht."}, {},
-                 Box{"Das angegebene Verzeichnis konnte\nnicht angelegt werden.", true, 15}});
+                 .keys = "{Enter}" + data_dir("C:\\ZEB\\NEU") + "{KPEnter}{KPEnter}{Enter}{Esc}",
+                 .start = kOnC,
+                 .absent = {"c/ZEB/NEU", "c/ZEB.BAT"},
+                 .shown = {"existiert nicht."},
+                 .box = Box{"Das angegebene Verzeichnis konnte\nnicht angelegt werden.", true, 15}});
 
-    t.push_back({"CreatePathChosen",
-                 [](InstallerPc& pc) {
+    t.push_back({.name = "CreatePathChosen",
+                 .setup = [](InstallerPc& pc) {
                      pc.installer_on_c();
                      pc.package_diskette();
                  },
-                 "{Enter}" + program_dir("C:\\ZEB\\NEU") + "{KPEnter}{KPEnter}{Enter}", {}, kOnC, 0,
-                 [] {
+                 .keys = "{Enter}" + program_dir("C:\\ZEB\\NEU") + "{KPEnter}{KPEnter}{Enter}",
+                 .start = kOnC,
+                 .files = [] {
                      auto f = installed("C:\\ZEB\\NEU", "A:\\", "ABR");
                      f["c/ZEB/NEU/ZB.EXE"] = slurp(fs::path(ZB_SOURCE_DIR) / "demo/package/ZB.EXE");
                      return f;
                  }(),
-                 {"c/ZEB/NEU/ZEBSTART.BAT"}, profile("C:\\ZEB\\NEU", "A:\\", "ABR", "", 0),
-                 {"Das angegebene Verzeichnis", "C:\\ZEB\\NEU", "existiert nicht."}, {}});
-    t.push_back({"CreatePathDeclinedForAnotherDirectory",
-                 [](InstallerPc& pc) {
+                 .absent = {"c/ZEB/NEU/ZEBSTART.BAT"},
+                 .profile = profile("C:\\ZEB\\NEU", "A:\\", "ABR", "", 0),
+                 .shown = {"Das angegebene Verzeichnis", "C:\\ZEB\\NEU", "existiert nicht."}});
+    t.push_back({.name = "CreatePathDeclinedForAnotherDirectory",
+                 .setup = [](InstallerPc& pc) {
                      pc.installer_on_c();
                      pc.package_diskette();
                  },
-                 "{Enter}" + program_dir("C:\\ZEB\\NEU") + "{KPEnter}{Down} {KPEnter}{Esc}", {}, kOnC, 0, {},
-                 {"c/ZEB/NEU", "c/ZEB.BAT"}, std::nullopt, {"Anderes Verzeichnis angeben"}, {}});
-    t.push_back({"DisketteNotReadyConfirmedAfterInserting",
-                 [](InstallerPc& pc) {
+                 .keys = "{Enter}" + program_dir("C:\\ZEB\\NEU") + "{KPEnter}{Down} {KPEnter}{Esc}",
+                 .start = kOnC,
+                 .absent = {"c/ZEB/NEU", "c/ZEB.BAT"},
+                 .shown = {"Anderes Verzeichnis angeben"}});
+    t.push_back({.name = "DisketteNotReadyConfirmedAfterInserting",
+                 .setup = [](InstallerPc& pc) {
                      pc.installer_on_c();
                      pc.package_diskette("disk");
                      pc.config_.drives[0].disks = {{pc.host("a"), vpc::DisketteState::Empty},
                                                    {pc.host("disk"), vpc::DisketteState::Ready}};
                  },
-                 "{Enter}{KPEnter}{Swap:A}{KPEnter}{Enter}", {}, kOnC, 0, installed("C:\\ZEB", "A:\\", "ABR"),
-                 {"c/ZEB/ZEBSTART.BAT"}, profile("C:\\ZEB", "A:\\", "ABR", "", 0),
-                 {"Bitte legen Sie die Installations-Diskette"}, {}});
-    t.push_back({"DisketteNotReadyDeclined",
-                 [](InstallerPc& pc) {
+                 .keys = "{Enter}{KPEnter}{Swap:A}{KPEnter}{Enter}",
+                 .start = kOnC,
+                 .files = installed("C:\\ZEB", "A:\\", "ABR"),
+                 .absent = {"c/ZEB/ZEBSTART.BAT"},
+                 .profile = profile("C:\\ZEB", "A:\\", "ABR", "", 0),
+                 .shown = {"Bitte legen Sie die Installations-Diskette"}});
+    t.push_back({.name = "DisketteNotReadyDeclined",
+                 .setup = [](InstallerPc& pc) {
                      pc.installer_on_c();
                      pc.config_.drives[0].disks = {{pc.host("a"), vpc::DisketteState::Empty}};
                  },
-                 "{Enter}{KPEnter}{Esc}{Esc}", {}, kOnC, 0, {}, kNothingInstalled, std::nullopt,
-                 {"Bitte legen Sie die Installations-Diskette"}, {}});
-    t.push_back({"NoPackageOnTheDiskette",
-                 [](InstallerPc& pc) {
+                 .keys = "{Enter}{KPEnter}{Esc}{Esc}",
+                 .start = kOnC,
+                 .absent = kNothingInstalled,
+                 .shown = {"Bitte legen Sie die Installations-Diskette"}});
+    t.push_back({.name = "NoPackageOnTheDiskette",
+                 .setup = [](InstallerPc& pc) {
                      pc.installer_on_c();
                      pc.put("a/README.TXT", "no package");
                  },
-                 "{Enter}{KPEnter}{Enter}{Esc}", {}, kOnC, 0, {}, kNothingInstalled, std::nullopt,
-                 {"Diese Diskette ist keine"}, {}});
+                 .keys = "{Enter}{KPEnter}{Enter}{Esc}",
+                 .start = kOnC,
+                 .absent = kNothingInstalled,
+                 .shown = {"Diese Diskette ist keine"}});
     return t;
 }
 
