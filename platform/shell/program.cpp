@@ -66,19 +66,21 @@ std::optional<Found> find_program(const Shell& sh, const std::string& word) {
 
 }  // namespace
 
+bool Shell::starts_batch_file(const std::string& line) const {
+    const CommandWord w = split_command(line);
+    if (w.word.empty() || find_internal(upper(w.word))) return false;
+    const auto found = find_program(*this, w.word);
+    return found && found->ext == "BAT";
+}
+
 bool Shell::run_external(const std::string& word, const std::string& tail, bool call) {
     const auto found = find_program(*this, word);
     if (!found) return false;
     if (found->ext == "BAT") {
         const std::vector<std::string> args = split_params(tail);
-        std::string text;
-        if (const int e = dos_read_file(found->path, text)) {
-            put_error(dos_error_text(e));
-            return true;
-        }
         std::vector<std::string> params{word};
         params.insert(params.end(), args.begin(), args.end());
-        run_batch(std::make_unique<LinesReader>(batch_lines(text)), std::move(params), call);
+        run_batch(std::make_unique<BatchFileReader>(found->path), std::move(params), call);
         return true;
     }
     const std::vector<std::string> args = split_words(tail);

@@ -23,24 +23,38 @@ bool LinesReader::next(std::string& line) {
     return true;
 }
 
-std::vector<std::string> batch_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string cur;
-    bool pending = false;
-    for (char c : text) {
-        if (c == 0x1A) break;
-        if (c == '\n') {
-            lines.push_back(cut_line(cur));
-            cur.clear();
-            pending = false;
-            continue;
-        }
-        if (c == '\r') continue;
-        cur += c;
-        pending = true;
+bool BatchFileReader::next(std::string& line) {
+    int h = -1;
+    uint32_t at = 0;
+    if (dos_open(path_, 0x00, h) || dos_seek(h, 0, int32_t(position_), at)) {
+        if (h >= 0) dos_close(h);
+        put_error("Batchdatei fehlt");
+        lost_ = true;
+        return false;
     }
-    if (pending) lines.push_back(cut_line(cur));
-    return lines;
+    std::string text;
+    bool ended = false, at_end = false;
+    char block[128];
+    while (!ended && !at_end) {
+        std::size_t got = 0;
+        if (dos_read(h, block, sizeof block, got) || got == 0) break;
+        for (std::size_t i = 0; i < got; ++i) {
+            if (block[i] == 0x1A) {
+                at_end = true;
+                break;
+            }
+            ++position_;
+            if (block[i] == '\n') {
+                ended = true;
+                break;
+            }
+            if (block[i] != '\r' && text.size() <= kMaxLine) text += block[i];
+        }
+    }
+    dos_close(h);
+    if (!ended && text.empty()) return false;
+    line = cut_line(text);
+    return true;
 }
 
 Shell::Shell(Machine& m) : m_(m) {}
@@ -204,11 +218,15 @@ void Shell::dispatch(const std::string& raw, bool call) {
         failed = true;
         return;
     }
-    Redirect redirect;
-    if (!redirect.apply(r)) {
+    // A batch file started with redirections: DOS creates and opens the files for the
+    // start, and the batch's lines run with the standard handles as they were.
+    const bool batch = (!r.input.empty() || !r.output.empty()) && starts_batch_file(line);
+    std::optional<Redirect> redirect(std::in_place);
+    if (!redirect->apply(r)) {
         failed = true;
         return;
     }
+    if (batch) redirect.reset();
     run_simple(line, call);
 }
 
@@ -304,7 +322,7 @@ void Shell::goto_label(const std::string& target) {
     std::string line;
     while (reader.next(line))
         if (auto name = label_of(line); name && *name == want) return;
-    put_error("Sprungmarke nicht gefunden"_cp);
+    if (!reader.lost()) put_error("Sprungmarke nicht gefunden"_cp);
     batch_.pop_back();
 }
 

@@ -19,6 +19,8 @@ public:
     virtual ~LineReader() = default;
     virtual bool next(std::string& line) = 0;
     virtual void rewind() = 0;  // back to the first line (GOTO)
+    // The lines ended because their file is gone ("Batchdatei fehlt" shown).
+    virtual bool lost() const { return false; }
 };
 
 class LinesReader : public LineReader {
@@ -32,9 +34,22 @@ private:
     std::size_t pos_ = 0;
 };
 
-// Splits a batch file's text into lines (CR LF or LF, Ctrl-Z ends it), each cut to
-// the DOS line length.
-std::vector<std::string> batch_lines(const std::string& text);
+// A batch file read as DOS reads it: opened for every line and read from the position
+// where the last line ended, so an edit counts from the next line on, and a file that
+// was deleted or renamed ends the batch with "Batchdatei fehlt". Lines end with CR LF
+// or LF and are cut to the DOS line length; Ctrl+Z ends the file.
+class BatchFileReader : public LineReader {
+public:
+    explicit BatchFileReader(std::string path) : path_(std::move(path)) {}
+    bool next(std::string& line) override;
+    void rewind() override { position_ = 0; }
+    bool lost() const override { return lost_; }
+
+private:
+    std::string path_;
+    uint32_t position_ = 0;
+    bool lost_ = false;
+};
 
 class Shell {
 public:
@@ -85,6 +100,8 @@ public:
 
     // A command without redirections (IF and CALL run theirs through it).
     void run_simple(const std::string& line, bool call = false);
+    // The line starts a batch file (its word names no internal command).
+    bool starts_batch_file(const std::string& line) const;
     // Runs `word` + `tail` as a program or batch file; false when none was found.
     bool run_external(const std::string& word, const std::string& tail, bool call);
 

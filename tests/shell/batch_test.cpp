@@ -170,6 +170,36 @@ TEST_F(BatchFile, CtrlCTypedWhileTheBatchRunsStopsItBeforeTheNextLine) {
     EXPECT_TRUE(shows(o, "zwei")) << text(o);
 }
 
+TEST_F(BatchFile, IsReadAgainForEveryLineAndEndsWhenItIsGone) {
+    for (const char* gone : {"DEL T.BAT", "REN T.BAT U.BAT"}) {
+        put("T.BAT", std::string("@ECHO OFF\r\nECHO eins\r\n") + gone + "\r\nECHO zwei\r\n");
+        auto o = run("T");
+        EXPECT_TRUE(shows(o, "eins\nBatchdatei fehlt\n")) << gone << "\n" << text(o);
+        EXPECT_FALSE(shows(o, "zwei")) << gone;
+    }
+    // An edit while the batch file runs counts from the next line on.
+    programs_["AENDERE.EXE"] = [](int, char**) {
+        vpc::shell::Shell sh(vpc::current_machine());
+        sh.execute("COPY NEU.BAT T.BAT");
+        return 0;
+    };
+    put("AENDERE.EXE", "MZ");
+    put("T.BAT", "@ECHO OFF\r\nAENDERE\r\nECHO alt\r\n");
+    put("NEU.BAT", "@ECHO OFF\r\nAENDERE\r\nECHO neu\r\n");
+    auto o = run("T");
+    EXPECT_TRUE(shows(o, "\nneu\n")) << text(o);
+    EXPECT_FALSE(shows(o, "alt")) << text(o);
+}
+
+TEST_F(BatchFile, StartedWithRedirectionItCreatesTheFileAndShowsItsOutput) {
+    put("T.BAT", "@ECHO OFF\r\nECHO sichtbar\r\n");
+    put("OUT.TXT", "alt");
+    auto o = run("T > OUT.TXT");
+    EXPECT_TRUE(shows(o, "sichtbar")) << text(o);
+    EXPECT_TRUE(fs::exists(host("OUT.TXT")));
+    EXPECT_EQ(get("OUT.TXT"), "");
+}
+
 // Lines fed straight to the batch interpreter through its line reader.
 std::vector<std::string> g_lines;
 int lines_main(int, char**) {
