@@ -137,7 +137,9 @@ void cmd_rem(Shell&, const std::string&) {}
 // command ("^C", and in a batch file the question whether to stop it).
 bool wait_for_key(Shell& sh) {
     put("Weiter mit beliebiger Taste . . . ");
-    if (is_break_key(read_key())) {
+    if (!input_is_console()) {
+        read_input_key();
+    } else if (is_break_key(read_key())) {
         if (sh.in_batch())
             sh.ask_stop_batch();
         else

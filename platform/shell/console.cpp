@@ -33,6 +33,34 @@ uint16_t read_key() {
     return r.ax;
 }
 
+bool input_is_console() {
+    uint16_t info = 0;
+    return dos_handle_info(kStdIn, info) == 0 && (info & 0x81) == 0x81;
+}
+
+int read_input_key() {
+    if (input_is_console()) return read_key();
+    uint8_t c = 0;
+    std::size_t done = 0;
+    if (dos_read(kStdIn, &c, 1, done) || done == 0) return -1;
+    return c;
+}
+
+namespace {
+// A line of a redirected standard input, without its CR LF; false at its end.
+bool read_input_line(std::string& line, std::size_t max) {
+    line.clear();
+    int c;
+    bool any = false;
+    while ((c = read_input_key()) >= 0 && c != 0x1A) {
+        any = true;
+        if (c == '\n') break;
+        if (c != '\r' && line.size() < max) line += char(c);
+    }
+    return any;
+}
+}  // namespace
+
 bool is_break_key(uint16_t key) { return key == kCtrlC || key == kCtrlBreak; }
 
 bool break_pending() {
@@ -66,6 +94,11 @@ int cursor_column() {
 }  // namespace
 
 bool read_line(std::string& line, const std::string& previous, std::size_t max) {
+    if (!input_is_console()) {
+        read_input_line(line, max);
+        put_line(line);
+        return true;
+    }
     line.clear();
     std::vector<int> widths;  // the columns each character of the line takes on the screen
     auto add = [&](char c) {
@@ -106,6 +139,19 @@ bool read_line(std::string& line, const std::string& previous, std::size_t max) 
 bool read_text(std::string& text, void (*each_line)(const std::string& line)) {
     text.clear();
     std::string line;
+    if (!input_is_console()) {
+        int c;
+        while ((c = read_input_key()) >= 0 && c != 0x1A) {
+            line += char(c);
+            if (c != '\n') continue;
+            text += line;
+            if (each_line) each_line(line);
+            line.clear();
+        }
+        text += line;
+        if (each_line && !line.empty()) each_line(line);
+        return true;
+    }
     bool ended = false;
     for (;;) {
         const uint16_t key = read_key();
@@ -147,9 +193,15 @@ bool cursor_at_home() {
 
 bool ask_yes_no(const std::string& question, bool break_cancels) {
     put(question);
+    const bool console = input_is_console();
     for (;;) {
-        const uint16_t key = read_key();
-        if (break_cancels && is_break_key(key)) {
+        const int input = read_input_key();
+        if (input < 0) {
+            put_line("");
+            return false;
+        }
+        const uint16_t key = uint16_t(input);
+        if (break_cancels && console && is_break_key(key)) {
             put_line("^C");
             return false;
         }

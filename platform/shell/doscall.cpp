@@ -123,6 +123,15 @@ int dos_set_file_time(int handle, uint16_t time, uint16_t date) {
     return call(r);
 }
 
+int dos_handle_info(int handle, uint16_t& info) {
+    Regs r{};
+    r.ax = 0x4400;
+    r.bx = uint16_t(handle);
+    const int e = call(r);
+    if (!e) info = r.dx;
+    return e;
+}
+
 int dos_dup(int handle, int& copy) {
     Regs r{};
     r.ah = 0x45;

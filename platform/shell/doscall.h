@@ -42,6 +42,7 @@ int dos_seek_end(int handle);                                      // 4202h
 // 42h: moves the position (method 0 from the start, 1 from here, 2 from the end).
 int dos_seek(int handle, uint8_t method, int32_t offset, uint32_t& position);
 int dos_set_file_time(int handle, uint16_t time, uint16_t date);   // 5701h
+int dos_handle_info(int handle, uint16_t& info);                   // 4400h
 int dos_dup(int handle, int& copy);                                // 45h
 int dos_force_dup(int handle, int target);                         // 46h
 int dos_delete(const std::string& path);                           // 41h

@@ -64,6 +64,19 @@ bool take_redirections(std::string& line, Redirections& r) {
     return true;
 }
 
+std::vector<std::string> split_pipes(const std::string& line) {
+    std::vector<std::string> stages(1);
+    bool quoted = false;
+    for (char c : line) {
+        if (c == '"') quoted = !quoted;
+        if (c == '|' && !quoted)
+            stages.emplace_back();
+        else
+            stages.back() += c;
+    }
+    return stages;
+}
+
 CommandWord split_command(const std::string& line) {
     std::size_t i = 0;
     while (i < line.size() && (is_blank(line[i]) || line[i] == '@')) ++i;

@@ -26,6 +26,9 @@ struct Redirections {
 // False when an operator lacks its file name.
 bool take_redirections(std::string& line, Redirections& r);
 
+// The commands of a pipe "a | b", split at "|" outside double quotes.
+std::vector<std::string> split_pipes(const std::string& line);
+
 // The command word and the rest, split as DOS splits them: the word ends at a blank
 // or one of "/=,;+", and for internal commands also at "." or "\" ("ECHO.", "CD\").
 struct CommandWord {

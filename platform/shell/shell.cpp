@@ -9,6 +9,7 @@
 #include "platform/shell/commands.h"
 #include "platform/shell/console.h"
 #include "platform/shell/doscall.h"
+#include "platform/shell/paths.h"
 
 namespace vpc::shell {
 
@@ -211,13 +212,49 @@ private:
 
 void Shell::dispatch(const std::string& raw, bool call) {
     failed = false;
-    std::string line = raw;
+    const std::vector<std::string> stages = split_pipes(raw);
+    if (stages.size() > 1) return run_pipe(stages);
+    run_stage(raw, "", "", call);
+}
+
+std::string Shell::pipe_directory() const {
+    std::string dir;
+    if (const auto temp = getenv("TEMP"); temp && !temp->empty() && !full_path(*temp, dir) && is_directory(dir))
+        return dir;
+    return std::string(1, char('A' + dos_current_drive())) + ":\\";
+}
+
+void Shell::run_pipe(const std::vector<std::string>& stages) {
+    for (const auto& s : stages)
+        if (trim(s).empty()) {
+            put_error("Syntaxfehler"_cp);
+            failed = true;
+            return;
+        }
+    // As DOS pipes: each command's output in a file that the next one reads, two files
+    // taking turns, each removed once it is read.
+    const std::string dir = pipe_directory();
+    const std::string files[2] = {join(dir, "%PIPE1.$$$"), join(dir, "%PIPE2.$$$")};
+    for (std::size_t i = 0; i < stages.size() && !exit_requested; ++i) {
+        const std::string in = i > 0 ? files[(i - 1) % 2] : "";
+        const std::string out = i + 1 < stages.size() ? files[i % 2] : "";
+        run_stage(stages[i], in, out, false);
+        if (!in.empty()) dos_delete(in);
+    }
+    for (const auto& f : files) dos_delete(f);
+}
+
+void Shell::run_stage(const std::string& text, const std::string& pipe_in, const std::string& pipe_out, bool call) {
+    std::string line = text;
     Redirections r;
     if (!take_redirections(line, r)) {
         put_error("Syntaxfehler"_cp);
         failed = true;
         return;
     }
+    // A redirection of the command's own comes before the pipe's.
+    if (r.input.empty()) r.input = pipe_in;
+    if (r.output.empty()) r.output = pipe_out;
     // A batch file started with redirections: DOS creates and opens the files for the
     // start, and the batch's lines run with the standard handles as they were.
     const bool batch = (!r.input.empty() || !r.output.empty()) && starts_batch_file(line);

@@ -111,6 +111,13 @@ private:
         std::vector<std::string> params;  // %0 .. (SHIFT drops the first)
     };
     void dispatch(const std::string& line, bool call = false);
+    // "a | b | c": the commands one after the other, through temporary files.
+    void run_pipe(const std::vector<std::string>& stages);
+    // The directory of the pipe's files: the one TEMP names, else the current drive's root.
+    std::string pipe_directory() const;
+    // One command of a line with its redirections; `pipe_in` and `pipe_out` are the pipe's
+    // files (or empty) where the command names none of its own.
+    void run_stage(const std::string& text, const std::string& pipe_in, const std::string& pipe_out, bool call);
     void run_batch_line(const std::string& raw);
 
     Machine& m_;
