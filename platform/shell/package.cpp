@@ -28,9 +28,11 @@ constexpr uint64_t kLargestFile = 0xFFFFFFFFull;
 
 const char* no_room() { return "Nicht genügend Speicherplatz auf dem Datenträger"_cp; }
 
-// The package file, read through the DOS.
+// The package file, read through the DOS. Small reads (libzip reads every header
+// by itself) are served from one buffer of a fixed size, filled by the piece.
 class DosFile : public PackageSource {
 public:
+    DosFile() : buffer_(std::make_unique<char[]>(kBuffer)) {}
     int open(const std::string& path) {
         if (const int e = dos_open(path, 0, handle_)) return e;
         uint32_t end = 0;
@@ -47,17 +49,34 @@ public:
     uint64_t size() const override { return size_; }
     bool read_at(uint64_t offset, void* buffer, std::size_t n, std::size_t& done) override {
         done = 0;
-        if (offset > kLargestFile) return false;
+        if (offset >= size_) return offset == size_;
+        n = std::size_t(std::min<uint64_t>(n, size_ - offset));
+        if (n >= kBuffer) return read_file(offset, buffer, n, done);
+        if (offset < held_at_ || offset + n > held_at_ + held_) {
+            held_ = 0;
+            if (!read_file(offset, buffer_.get(), kBuffer, held_)) return false;
+            held_at_ = offset;
+        }
+        done = std::size_t(std::min<uint64_t>(n, held_at_ + held_ - offset));
+        std::memcpy(buffer, buffer_.get() + (offset - held_at_), done);
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kBuffer = 64 * 1024;
+    bool read_file(uint64_t offset, void* buffer, std::size_t n, std::size_t& done) {
         if (offset != position_ && dos_seek(handle_, 0, int32_t(uint32_t(offset)), position_)) return false;
         const int e = dos_read(handle_, buffer, n, done);
         position_ += uint32_t(done);
         return e == 0;
     }
 
-private:
     int handle_ = -1;
-    uint64_t size_ = 0;
+    uint64_t size_ = 0;  // at most 4 GiB - 1: DOS file sizes are 32 bits
     uint32_t position_ = 0;
+    std::unique_ptr<char[]> buffer_;
+    uint64_t held_at_ = 0;
+    std::size_t held_ = 0;
 };
 
 // The offset of the first of `signatures` (each four bytes) in the file, read in pieces;
@@ -106,9 +125,12 @@ public:
     void finish();
 
 private:
+    // A file written completely, not yet in its place: under `temp` when a file was
+    // there, else in its place already (`temp` empty).
     struct Pending {
         std::string temp, path;
         std::size_t slot;
+        const std::string& written() const { return temp.empty() ? path : temp; }
     };
 
     int write_all(PackageArchive& archive);
@@ -118,8 +140,9 @@ private:
     int put_in_place();
     // Creates each missing directory of `dir` ("C:\ZEB\SUB").
     void make_dirs(const std::string& dir);
-    // A name in `folder` that no file has, for the file being written.
-    bool temporary_name(const std::string& folder, std::string& temp);
+    // Where the file for `path` is written: a name in its folder that no file has when
+    // a file is there, else `path` itself (none left: false).
+    bool writing_name(const std::string& path, std::string& temp);
     void drop(const Pending& p);
 
     Machine& m_;
@@ -143,21 +166,26 @@ void Extraction::make_dirs(const std::string& dir) {
     }
 }
 
-bool Extraction::temporary_name(const std::string& folder, std::string& temp) {
+bool Extraction::writing_name(const std::string& path, std::string& temp) {
+    temp.clear();
+    int h = -1;
+    const int there = dos_open(path, 0, h);
+    if (there == kFileNotFound) return true;
+    if (!there) dos_close(h);
+    const std::string folder = parent_of(path);
     for (int tries = 0; tries < 1000; ++tries) {
         char name[16];
         std::snprintf(name, sizeof name, "ZB%06X.$$$", next_temp_++ & 0xFFFFFF);
         temp = folder + (folder.back() == '\\' ? "" : "\\") + name;
-        int h = -1;
-        const int e = dos_open(temp, 0, h);
-        if (e == kFileNotFound) return true;
-        if (!e) dos_close(h);
+        const int taken = dos_open(temp, 0, h);
+        if (taken == kFileNotFound) return true;
+        if (!taken) dos_close(h);
     }
     return false;
 }
 
 void Extraction::drop(const Pending& p) {
-    dos_delete(p.temp);
+    dos_delete(p.written());
     cleanup_.release(p.slot);
 }
 
@@ -215,16 +243,16 @@ int Extraction::write_file(PackageArchive& archive, uint64_t index, const Packag
     Pending p;
     p.path = path;
     int h = -1;
-    if (!temporary_name(parent_of(path), p.temp)) {
+    if (!writing_name(path, p.temp)) {
         put_line(std::string(dos_error_text(kAccessDenied)) + " - " + path);
         return 1;
     }
-    if (const int e = dos_create(p.temp, h)) {
+    if (const int e = dos_create(p.written(), h)) {
         put_line(std::string(create_error_text(e, path)) + " - " + path);
         return 1;
     }
     std::string host;
-    if (Dos* dos = m_.find<Dos>(); dos && dos->host_path(p.temp, host) == 0) {
+    if (Dos* dos = m_.find<Dos>(); dos && dos->host_path(p.written(), host) == 0) {
         p.slot = cleanup_.add(host);
     } else {
         p.slot = cleanup_.add("");
@@ -270,9 +298,12 @@ int Extraction::write_entry(PackageArchive& archive, uint64_t index, const Packa
 int Extraction::put_in_place() {
     int status = 0;
     for (const Pending& p : pending_) {
-        int e = dos_delete(p.path);
-        if (e == kFileNotFound) e = 0;
-        if (!e) e = dos_rename(p.temp, p.path);
+        int e = 0;
+        if (!p.temp.empty()) {
+            e = dos_delete(p.path);
+            if (e == kFileNotFound) e = 0;
+            if (!e) e = dos_rename(p.temp, p.path);
+        }
         if (e) {
             put_line(std::string(dos_error_text(e)) + " - " + p.path);
             drop(p);
