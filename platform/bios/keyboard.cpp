@@ -11,6 +11,7 @@ constexpr uint16_t kBufferStart = 0x1E;
 constexpr uint16_t kBufferEnd = 0x3E;
 constexpr uint32_t kBufferStartPtr = kBiosData + 0x80;
 constexpr uint32_t kBufferEndPtr = kBiosData + 0x82;
+constexpr uint32_t kBreakFlag = kBiosData + 0x71;
 // Empty polls in a row after which a poll counts as a wait, so that a program that
 // only polls cannot spin a headless run forever. With a real clock polls stay polls:
 // the person at the terminal types while the program looks.
@@ -49,6 +50,15 @@ uint16_t Keyboard::head() const { return m_.memory.read16(kHead); }
 uint16_t Keyboard::tail() const { return m_.memory.read16(kTail); }
 
 bool Keyboard::type(KeyStroke key) {
+    if (key.word == 0x0000 && (key.shift & kCtrl)) {
+        m_.memory.write8(kBreakFlag, uint8_t(m_.memory.read8(kBreakFlag) | 0x80));
+        Regs r{};
+        m_.interrupt(0x1B, r);
+    }
+    return store(key);
+}
+
+bool Keyboard::store(KeyStroke key) {
     const uint16_t t = tail();
     if (next_slot(t) == head()) return false;
     m_.memory.write16(kBiosData + t, key.word);
@@ -136,6 +146,13 @@ void Keyboard::interrupt(Regs& r) {
         case 0x02:
             r.al = m_.memory.read8(kShiftFlags);
             return;
+        case 0x03:
+            // The typematic rate and delay: keys repeat as the terminal repeats them.
+            if (r.al == 0x05) return;
+            break;
+        case 0x05:
+            r.al = store(KeyStroke{r.cx, m_.memory.read8(kShiftFlags)}) ? 0x00 : 0x01;
+            return;
         case 0x12:
             r.al = m_.memory.read8(kShiftFlags);
             r.ah = m_.memory.read8(kShiftFlags2);
@@ -147,6 +164,8 @@ void Keyboard::interrupt(Regs& r) {
 Keyboard& install_keyboard(Machine& m) {
     Keyboard& k = m.add<Keyboard>(m);
     m.install_handler(0x16, [&k](Regs& r) { k.interrupt(r); });
+    // Ctrl+Break's interrupt does nothing until DOS or a program takes it.
+    m.install_handler(0x1B, [](Regs&) {});
     return k;
 }
 

@@ -1,5 +1,6 @@
 // The keyboard BIOS (INT 16h) over the buffer in the BIOS data area (0040:001A head,
-// 001C tail, 001E..003D sixteen words) and the shift flags at 0040:0017.
+// 001C tail, 001E..003D sixteen words) and the shift flags at 0040:0017; Ctrl+Break
+// sets bit 7 of 0040:0071, calls INT 1Bh and stores the key word 0000h.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +32,8 @@ class Keyboard : public Component {
 public:
     explicit Keyboard(Machine& m);
 
-    // Puts a key into the buffer; false when the buffer is full (the key is lost).
+    // A key pressed: into the buffer, false when the buffer is full (the key is lost).
+    // Ctrl+Break (0000h with Ctrl) first sets the break flag and calls INT 1Bh.
     bool type(KeyStroke key);
     bool has_key() const;
     // Discards every key in the buffer.
@@ -45,6 +47,8 @@ public:
     void interrupt(Regs& r);
 
 private:
+    // Puts a key word into the buffer (INT 16h 05h too).
+    bool store(KeyStroke key);
     // Takes the key at the head and makes its shift state the current one.
     KeyStroke take();
     std::optional<KeyStroke> peek() const;

@@ -1,14 +1,27 @@
-// The BIOS time of day (INT 1Ah) with the tick count kept current at 0040:006C, and
-// the colour adapter's status port 3DAh, whose bit 3 shows the vertical retrace.
+// The BIOS time of day (INT 1Ah) with the tick count kept current at 0040:006C, the
+// real-time clock's time and date (an AT's, functions 02h to 05h: the PC's one clock),
+// and the colour adapter's status port 3DAh, whose bit 3 shows the vertical retrace.
 #pragma once
 
 #include "platform/pc/machine.h"
 
 namespace vpc {
 
+// A day of the calendar; `weekday` 0 is Sunday.
+struct CalendarDate {
+    int year = 1980, month = 1, day = 1, weekday = 2;
+};
+
 class Timer : public Component {
 public:
     explicit Timer(Machine& m);
+
+    // The PC's date. It starts as the host's date at boot and turns at the PC's midnight;
+    // setting it (or the time) changes only the PC's clock, for the rest of the run.
+    CalendarDate date() const;
+    // False for a day that does not exist or lies outside 1980 to 2099.
+    bool set_date(int year, int month, int day);
+    void set_time_of_day_us(uint64_t us);
 
     // A look at the clock: PC time moves on, 0040:006C follows. Returns the ticks.
     uint32_t poll();
@@ -19,6 +32,8 @@ public:
 private:
     Machine& m_;
     uint32_t last_ticks_;
+    int64_t boot_day_;      // days from 1 January 1980 to the date at boot
+    int64_t day_offset_ = 0;  // what setting the date moved it by
 };
 
 Timer& install_timer(Machine& m);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/bios/keyboard.h"
+#include "platform/bios/timer.h"
 #include "platform/dos/crt.h"
 #include "platform/dos/dos.h"
 
@@ -35,6 +36,7 @@ void Dos::interrupt(Regs& r) {
     };
     auto path = [&](uint16_t seg, uint16_t off) { return asciz(m_, seg, off); };
     auto buffer = [&](uint16_t seg, uint16_t off) { return m_.memory.at(linear(seg, off)); };
+    auto timer = [&]() -> Timer& { return *m_.find<Timer>(); };
     switch (r.ah) {
         case 0x02: console_char(r.dl); r.al = r.dl; return;
         case 0x09: {
@@ -57,6 +59,15 @@ void Dos::interrupt(Regs& r) {
         case 0x0E: select_drive(r.dl); r.al = uint8_t(last_drive()); return;
         case 0x19: r.al = uint8_t(current_drive_); return;
         case 0x1A: dta_ = FarPtr{r.ds, r.dx}; return;
+        case 0x2A: {
+            const CalendarDate c = timer().date();
+            r.cx = uint16_t(c.year);
+            r.dh = uint8_t(c.month);
+            r.dl = uint8_t(c.day);
+            r.al = uint8_t(c.weekday);
+            return;
+        }
+        case 0x2B: r.al = timer().set_date(r.cx, r.dh, r.dl) ? 0x00 : 0xFF; return;
         case 0x2C: {
             m_.clock.poll();
             const uint32_t t = m_.clock.time_of_day_hundredths();
@@ -64,6 +75,13 @@ void Dos::interrupt(Regs& r) {
             r.cl = uint8_t(t / 6000 % 60);
             r.dh = uint8_t(t / 100 % 60);
             r.dl = uint8_t(t % 100);
+            return;
+        }
+        case 0x2D: {
+            const bool valid = r.ch < 24 && r.cl < 60 && r.dh < 60 && r.dl < 100;
+            if (valid)
+                timer().set_time_of_day_us(((uint64_t(r.ch) * 60 + r.cl) * 60 + r.dh) * 1000000 + uint64_t(r.dl) * 10000);
+            r.al = valid ? 0x00 : 0xFF;
             return;
         }
         case 0x2F: r.es = dta_.seg; r.bx = dta_.off; return;

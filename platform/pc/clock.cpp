@@ -4,6 +4,10 @@
 
 namespace vpc {
 
+namespace {
+constexpr uint64_t kUsPerDay = uint64_t(kHundredthsPerDay) * 10000;
+}
+
 Clock::Clock(bool virtual_time, uint32_t start_hundredths)
     : virtual_(virtual_time), start_hundredths_(start_hundredths % kHundredthsPerDay),
       host_start_(std::chrono::steady_clock::now()) {}
@@ -26,14 +30,24 @@ void Clock::pass_ms(uint32_t ms) {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+uint64_t Clock::us_since_boot_midnight() const {
+    return uint64_t(int64_t(start_hundredths_) * 10000 + int64_t(elapsed_us()) + set_offset_us_);
+}
+
 uint32_t Clock::time_of_day_hundredths() const {
-    return uint32_t((start_hundredths_ + elapsed_us() / 10000) % kHundredthsPerDay);
+    return uint32_t(us_since_boot_midnight() / 10000 % kHundredthsPerDay);
 }
 
 uint32_t Clock::ticks_since_midnight() const {
     // 1193180 / 65536 ticks a second; computed from microseconds so it never drifts.
-    const uint64_t us_of_day = uint64_t(start_hundredths_) * 10000 + elapsed_us();
-    return uint32_t((us_of_day * 1193180 / 65536 / 1000000) % kTicksPerDay);
+    return uint32_t(us_since_boot_midnight() * 1193180 / 65536 / 1000000 % kTicksPerDay);
+}
+
+uint32_t Clock::days_since_boot() const { return uint32_t(us_since_boot_midnight() / kUsPerDay); }
+
+void Clock::set_time_of_day_us(uint64_t us) {
+    const uint64_t target = uint64_t(days_since_boot()) * kUsPerDay + us % kUsPerDay;
+    set_offset_us_ += int64_t(target) - int64_t(us_since_boot_midnight());
 }
 
 }  // namespace vpc

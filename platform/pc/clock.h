@@ -26,13 +26,22 @@ public:
 
     uint32_t time_of_day_hundredths() const;
     uint32_t ticks_since_midnight() const;
+    // The midnights the clock has passed since boot.
+    uint32_t days_since_boot() const;
+    // Sets the PC's time of day (never the host's): the clock runs on from there, on
+    // the same day.
+    void set_time_of_day_us(uint64_t us);
     // PC time since the program last waited for a key (for the headless timeout).
     uint64_t us_since_key_wait() const { return elapsed_us() - last_key_wait_us_; }
     void mark_key_wait() { last_key_wait_us_ = elapsed_us(); }
 
 private:
+    // PC time since the midnight before boot.
+    uint64_t us_since_boot_midnight() const;
+
     bool virtual_;
     uint32_t start_hundredths_;
+    int64_t set_offset_us_ = 0;  // what setting the time moved the clock by
     uint64_t virtual_us_ = 0;
     uint64_t last_key_wait_us_ = 0;
     std::chrono::steady_clock::time_point host_start_;

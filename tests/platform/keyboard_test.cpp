@@ -82,3 +82,48 @@ TEST_F(KeyboardFixture, EmptyPollsReportNoKeyAndEndUpWaiting) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KeyboardFixture, StoreKeyAndTypematicRateAsTheirRegistersSay) {
+    const struct {
+        uint16_t ax, cx;
+        uint8_t al;  // out
+    } cases[] = {
+        {0x0305, 0x0000, 0x05},  // rate and delay: taken, nothing returned
+        {0x0500, 0x1E61, 0x00},  // a key stored
+        {0x0500, 0x0000, 0x00},  // a word of 0000h is only a word here
+    };
+    for (const auto& c : cases) {
+        Regs r{};
+        r.ax = c.ax;
+        r.cx = c.cx;
+        r.bx = 0x0000;
+        m->interrupt(0x16, r);
+        EXPECT_EQ(r.al, c.al) << std::hex << c.ax;
+        EXPECT_FALSE(r.carry) << std::hex << c.ax;
+    }
+    EXPECT_EQ(call(0x10).ax, 0x1E61);
+    EXPECT_EQ(call(0x10).ax, 0x0000);
+    EXPECT_EQ(m->memory.read8(0x471) & 0x80, 0);
+    for (int i = 0; i < 15; ++i) kb.type({0x1C0D, 0});
+    Regs full{};
+    full.ax = 0x0500;
+    full.cx = 0x1E61;
+    m->interrupt(0x16, full);
+    EXPECT_EQ(full.al, 0x01);
+}
+
+TEST_F(KeyboardFixture, CtrlBreakSetsTheFlagCallsInt1BhAndStoresAnEmptyWord) {
+    int calls = 0;
+    m->install_handler(0x1B, [&](Regs&) {
+        ++calls;
+        EXPECT_FALSE(kb.has_key());  // before the word goes in
+    });
+    kb.type({0x0000, vpc::kCtrl});
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(m->memory.read8(0x471) & 0x80, 0x80);
+    EXPECT_EQ(call(0x10).ax, 0x0000);
+}
+
+}  // namespace
