@@ -1,6 +1,7 @@
 // find_files over a tree of 20,000 files in 2,000 folders, against the host's
 // `find DIR -iname 'ZB*.NAM'` on the same tree; and find next in folders of growing
-// size, which must cost the same per match however large the folder is.
+// size (find first included), which must cost the same per match however large the
+// folder is.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -126,7 +127,8 @@ void BM_FindFilesAgainstFind(benchmark::State& state) {
 }
 BENCHMARK(BM_FindFilesAgainstFind)->Unit(benchmark::kMillisecond);
 
-// Find next over every file of a folder of N files: the time per match stays flat.
+// Find first and find next over every file of a folder of N files: the time per match
+// stays flat.
 void BM_FindNext(benchmark::State& state) {
     const auto n = int(state.range(0));
     const fs::path dir = fs::temp_directory_path() / ("zb_bench_next_" + std::to_string(::getpid()) + "_" + std::to_string(n));
@@ -140,10 +142,7 @@ void BM_FindNext(benchmark::State& state) {
     run(*m, [&] {
         DosLocal<FindData> dta;
         for (auto _ : state) {
-            state.PauseTiming();
-            find_first("C:\\*.DAT", dta.get(), 0);
-            state.ResumeTiming();
-            int found = 1;
+            int found = find_first("C:\\*.DAT", dta.get(), 0) == 0;
             while (find_next(dta.get()) == 0) ++found;
             benchmark::DoNotOptimize(found);
         }

@@ -1,100 +1,99 @@
-// A headless installation of the demo package from the package diskette against
-// `unzip -o` of the same archive, and the installation's peak heap memory.
+// A headless installation of the demo package from the package diskette (the zbupdate
+// launcher, a whole process) against `unzip -o` of the same archive, both run through
+// the same spawn; with the peak resident memory of each as the operating system saw it.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
-#include <new>
+#include <fstream>
 #include <string>
 
-#include "installer/installer.h"
-#include "apps/headless.h"
-#include "support/host_drives.h"
+#include "process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Live and peak bytes of the host heap, for the peak-memory counter.
-std::atomic<std::size_t> live{0}, peak{0};
-
-void count_alloc(void* p) {
-    if (!p) return;
-    const std::size_t now = live += malloc_usable_size(p);
-    for (std::size_t seen = peak; now > seen && !peak.compare_exchange_weak(seen, now);) {
-    }
-}
-
-}  // namespace
-
-// The replaced operators pair malloc with free themselves.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    void* p = std::malloc(n ? n : 1);
-    if (!p) throw std::bad_alloc();
-    count_alloc(p);
-    return p;
-}
-void operator delete(void* p) noexcept {
-    if (p) live -= malloc_usable_size(p);
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-
-namespace {
-
 const fs::path kRoot = fs::temp_directory_path() / ("zb_bench_install_" + std::to_string(getpid()));
-
-vpc::MachineConfig machine() {
-    vpc::MachineConfig c;
-    c.drives = host_drives::diskette_a_fixed_c(kRoot);
-    return c;
-}
+struct RemoveAtExit {
+    ~RemoveAtExit() { fs::remove_all(kRoot); }
+} remove_at_exit;
 
 void fresh_drives() {
     fs::remove_all(kRoot);
     fs::create_directories(kRoot / "a");
     fs::create_directories(kRoot / "c" / "ZEB");
     for (const char* f : {"ZBUPDATE.EXE", "ZBUPDATE.MSG", "ZBZIP.EXE"}) fs::copy_file(fs::path(ZB_DEMO_DIR) / f, kRoot / "a" / f);
+    std::ofstream(kRoot / "machine.toml") << "start = 'A:\\ZBUPDATE.EXE'\n"
+                                             "[drives.A]\ntype = \"diskette\"\ndisks = [\"a\"]\n"
+                                             "[drives.C]\ntype = \"fixed\"\ndir = \"c\"\n";
+}
+
+bench_process::Cost install() {
+    auto cost = bench_process::run({bench_process::launcher("zbupdate"), "--machine", (kRoot / "machine.toml").string(),
+                                    "--keys", "{Enter}{KPEnter}{Enter}"});
+    if (!fs::exists(kRoot / "c" / "ZEB.BAT")) cost.status = -1;
+    return cost;
+}
+
+bench_process::Cost unzip() {
+    fs::remove_all(kRoot / "unzip");
+    auto cost = bench_process::run(
+        {"unzip", "-o", "-qq", (fs::path(ZB_DEMO_DIR) / "ZBZIP.EXE").string(), "-d", (kRoot / "unzip").string()});
+    // Status 1: unzip warns of the self-extractor's bytes before the archive.
+    if (cost.status == 1) cost.status = 0;
+    if (!fs::exists(kRoot / "unzip" / "ZEBSTART.BAT")) cost.status = -1;
+    return cost;
 }
 
 void BM_HeadlessInstallation(benchmark::State& state) {
-    const vpc::MachineConfig config = machine();
-    std::size_t peak_bytes = 0;
+    double peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         fresh_drives();
         state.ResumeTiming();
-        peak = live.load();
-        const std::size_t before = live;
-        vpc::HeadlessRun r;
-        r.config = config;
-        r.keys = "{Enter}{KPEnter}{Enter}";
-        r.start = "A:\\ZBUPDATE.EXE";
-        const auto out = vpc::run_headless(r, zbupdate_main);
-        if (out.status != 0 || !fs::exists(kRoot / "c" / "ZEB.BAT")) state.SkipWithError("installation failed");
-        peak_bytes = std::max(peak_bytes, peak.load() - before);
+        const auto c = install();
+        if (c.status != 0) state.SkipWithError("installation failed");
+        peak = std::max(peak, c.peak_mib);
     }
-    state.counters["peak_MiB"] = double(peak_bytes) / (1024.0 * 1024.0);
+    state.counters["peak_MiB"] = peak;
 }
 BENCHMARK(BM_HeadlessInstallation)->Unit(benchmark::kMillisecond);
 
 void BM_UnzipOfTheSameArchive(benchmark::State& state) {
-    const std::string command = "unzip -o -qq " + (fs::path(ZB_DEMO_DIR) / "ZBZIP.EXE").string() + " -d " +
-                                (kRoot / "unzip").string() + " >/dev/null 2>&1";
+    fresh_drives();
+    double peak = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        fs::remove_all(kRoot / "unzip");
-        state.ResumeTiming();
-        const int rc = std::system(command.c_str());
-        if (rc == -1 || !fs::exists(kRoot / "unzip" / "ZEBSTART.BAT")) state.SkipWithError("unzip failed");
+        const auto c = unzip();
+        if (c.status != 0) state.SkipWithError("unzip failed");
+        peak = std::max(peak, c.peak_mib);
     }
+    state.counters["peak_MiB"] = peak;
 }
 BENCHMARK(BM_UnzipOfTheSameArchive)->Unit(benchmark::kMillisecond);
+
+// Both in turn; "ratio" is the installation's wall time over unzip's, "memory" its
+// peak resident memory over unzip's.
+void BM_InstallationAgainstUnzip(benchmark::State& state) {
+    double ours = 0, theirs = 0, our_peak = 0, their_peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fresh_drives();
+        state.ResumeTiming();
+        const auto a = install();
+        const auto b = unzip();
+        if (a.status != 0 || b.status != 0) state.SkipWithError("a run failed");
+        ours += a.wall_s;
+        theirs += b.wall_s;
+        our_peak = std::max(our_peak, a.peak_mib);
+        their_peak = std::max(their_peak, b.peak_mib);
+    }
+    state.counters["ratio"] = ours / std::max(theirs, 1e-9);
+    state.counters["peak_MiB"] = our_peak;
+    state.counters["memory"] = our_peak / std::max(their_peak, 1e-9);
+}
+BENCHMARK(BM_InstallationAgainstUnzip)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -113,7 +113,6 @@ Listing read_listing(int dir) {
     listing.entries.erase(std::unique(listing.entries.begin(), listing.entries.end(),
                                       [](const HostEntry& a, const HostEntry& b) { return a.dos == b.dos; }),
                           listing.entries.end());
-    listing.entries.shrink_to_fit();
     for (HostEntry& e : listing.entries) e.fcb = fcb_form(e.dos);
     return listing;
 }

@@ -1,0 +1,170 @@
+// Costs against the size of the work, each at two sizes ten times apart and each
+// against the host's own tool on the same data, all whole processes through the same
+// spawn. A cost that grows faster than the work shows as a growth above 10.
+//
+// COPY C:\SRC\*.* C:\DST in the command processor (zbdos) for 1,000 and 10,000 files
+// of 1 KB, against `cp -p -r SRC/. DST`. Targets: at 10,000 files a ratio of at most 2,
+// a growth of at most 12.
+//
+// The installer's survey of a drive C: with 20,000 and 200,000 files (zbupdate, Enter
+// on the information window, until the main panel waits for a key), against
+// `find C -iname 'ZB*.NAM'` once for each walk the survey makes over C:. Targets: at
+// 200,000 files at most 1.5 times find per walk, peak resident memory at most 16 MiB at
+// either size.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kRoot = fs::temp_directory_path() / ("zb_bench_scaling_" + std::to_string(getpid()));
+struct RemoveAtExit {
+    ~RemoveAtExit() { fs::remove_all(kRoot); }
+} remove_at_exit;
+
+void write_file(const fs::path& p, std::size_t bytes) {
+    static const std::string kilo(1024, 'x');
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    for (std::size_t done = 0; done < bytes; done += kilo.size())
+        if (::write(fd, kilo.data(), std::min(kilo.size(), bytes - done)) < 0) break;
+    ::close(fd);
+}
+
+// --- COPY against cp
+
+struct CopyRun {
+    double ours = 0, theirs = 0;
+};
+
+// A drive C: with SRC holding `files` files of 1 KB, and a command processor's machine.
+fs::path copy_drive(int files) {
+    const fs::path root = kRoot / ("copy" + std::to_string(files));
+    fs::remove_all(root);
+    fs::create_directories(root / "c" / "SRC");
+    for (int i = 0; i < files; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%05d.DAT", i);
+        write_file(root / "c" / "SRC" / name, 1024);
+    }
+    std::ofstream(root / "machine.toml") << "start = 'C:\\COMMAND.COM'\n[drives.C]\ntype = \"fixed\"\ndir = \"c\"\n";
+    return root;
+}
+
+bool all_copied(const fs::path& dir, int files) {
+    return std::distance(fs::directory_iterator(dir), fs::directory_iterator()) == files;
+}
+
+CopyRun copy_once(const fs::path& root, int files) {
+    CopyRun r;
+    for (const char* d : {"DST", "CP"}) {
+        fs::remove_all(root / "c" / d);
+        fs::create_directories(root / "c" / d);
+    }
+    const auto ours = bench_process::run({bench_process::launcher("zbdos"), "--machine", (root / "machine.toml").string(),
+                                          "--keys", "COPY C:\\SRC\\*.* C:\\DST{Enter}EXIT{Enter}"});
+    const auto theirs = bench_process::run({"cp", "-p", "-r", (root / "c" / "SRC").string() + "/.", (root / "c" / "CP").string()});
+    if (ours.status != 0 || theirs.status != 0 || !all_copied(root / "c" / "DST", files) || !all_copied(root / "c" / "CP", files))
+        r.ours = r.theirs = -1;
+    else
+        r = CopyRun{ours.wall_s, theirs.wall_s};
+    return r;
+}
+
+void BM_CopyScaling(benchmark::State& state) {
+    const fs::path small = copy_drive(1000), large = copy_drive(10000);
+    CopyRun s, l;
+    for (auto _ : state) {
+        const CopyRun a = copy_once(small, 1000), b = copy_once(large, 10000);
+        if (a.ours < 0 || b.ours < 0) {
+            state.SkipWithError("a copy failed");
+            break;
+        }
+        s.ours += a.ours, s.theirs += a.theirs, l.ours += b.ours, l.theirs += b.theirs;
+    }
+    const double n = double(state.iterations());
+    state.counters["copy_1000_s"] = s.ours / n;
+    state.counters["cp_1000_s"] = s.theirs / n;
+    state.counters["copy_10000_s"] = l.ours / n;
+    state.counters["cp_10000_s"] = l.theirs / n;
+    state.counters["ratio_10000"] = l.ours / std::max(l.theirs, 1e-9);
+    state.counters["growth"] = l.ours / std::max(s.ours, 1e-9);
+}
+BENCHMARK(BM_CopyScaling)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// --- the survey against find
+
+// The survey walks C: twice on this drive: for the transfer program (the first
+// pattern, the demo's RECEIVE.EXE in C:\EMU, is found) and for ZB.EXE, which the drive
+// does not hold, so the data directory is not searched for.
+constexpr int kSurveyWalks = 2;
+
+// The demo machine (laid out by the launcher) with C: holding `files` files in folders
+// of 100, a hundred folders below each folder of the root.
+fs::path survey_drive(int files) {
+    const fs::path root = kRoot / ("survey" + std::to_string(files));
+    fs::remove_all(root);
+    bench_process::run({bench_process::launcher("zbupdate"), "--root", root.string(), "--keys", "{Esc}"});
+    for (int folder = 0; folder < files / 100; ++folder) {
+        char top[8], sub[8];
+        std::snprintf(top, sizeof top, "T%02d", folder / 100);
+        std::snprintf(sub, sizeof sub, "S%02d", folder % 100);
+        const fs::path dir = root / "c" / top / sub;
+        fs::create_directories(dir);
+        for (int i = 0; i < 100; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "F%05d.DAT", i);
+            write_file(dir / name, 1);
+        }
+    }
+    return root;
+}
+
+struct SurveyRun {
+    double ours = 0, find = 0, peak_mib = 0;
+};
+
+SurveyRun survey_once(const fs::path& root) {
+    // The key script runs out while the main panel waits for a key: exit status 125.
+    const auto ours = bench_process::run({bench_process::launcher("zbupdate"), "--root", root.string(), "--keys", "{Enter}"});
+    const auto find = bench_process::run({"find", (root / "c").string(), "-iname", "ZB*.NAM"});
+    if (ours.status != 125 || find.status != 0) return SurveyRun{-1, -1, 0};
+    return SurveyRun{ours.wall_s, find.wall_s, ours.peak_mib};
+}
+
+void BM_SurveyScaling(benchmark::State& state) {
+    const fs::path small = survey_drive(20000), large = survey_drive(200000);
+    SurveyRun s, l;
+    for (auto _ : state) {
+        const SurveyRun a = survey_once(small), b = survey_once(large);
+        if (a.ours < 0 || b.ours < 0) {
+            state.SkipWithError("a survey failed");
+            break;
+        }
+        s.ours += a.ours, s.find += a.find, l.ours += b.ours, l.find += b.find;
+        s.peak_mib = std::max(s.peak_mib, a.peak_mib);
+        l.peak_mib = std::max(l.peak_mib, b.peak_mib);
+    }
+    const double n = double(state.iterations());
+    state.counters["survey_20000_s"] = s.ours / n;
+    state.counters["survey_200000_s"] = l.ours / n;
+    state.counters["find_200000_s"] = l.find / n;
+    state.counters["per_walk_ratio_200000"] = l.ours / kSurveyWalks / std::max(l.find, 1e-9);
+    state.counters["growth"] = l.ours / std::max(s.ours, 1e-9);
+    state.counters["peak_MiB_20000"] = s.peak_mib;
+    state.counters["peak_MiB_200000"] = l.peak_mib;
+}
+BENCHMARK(BM_SurveyScaling)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
