@@ -85,10 +85,21 @@ void Timer::set_time_of_day_us(uint64_t us) {
     poll();
 }
 
+bool Timer::waits(const Answer& last, uint32_t value) {
+    if (m_.clock.is_virtual() || value != last.value || m_.activities() != last.activity + 1) return false;
+    if (m_.display) m_.display->refresh(m_, true);
+    return true;
+}
+
 void Timer::interrupt(Regs& r) {
     switch (r.ah) {
         case 0x00: {
-            const uint32_t ticks = poll();
+            uint32_t ticks = poll();
+            if (waits(told_ticks_, ticks)) {
+                m_.clock.pass_until_us(m_.clock.next_tick_us());
+                ticks = poll();
+            }
+            answered(told_ticks_, ticks);
             r.cx = uint16_t(ticks >> 16);
             r.dx = uint16_t(ticks);
             r.al = m_.memory.read8(kMidnight);
@@ -135,8 +146,18 @@ void Timer::interrupt(Regs& r) {
 uint8_t Timer::read_status() {
     poll();
     const uint64_t pulse = m_.clock.is_virtual() ? kVirtualRetraceUs : kRetraceUs;
-    const bool retrace = m_.clock.elapsed_us() % kFrameUs < pulse;
-    return retrace ? 0x09 : 0x00;
+    uint8_t value = m_.clock.elapsed_us() % kFrameUs < pulse ? 0x09 : 0x00;
+    if (waits(told_status_, value)) {
+        // Until the pulse ends, or until the next one begins.
+        const uint64_t now = m_.clock.elapsed_us(), frame_start = now - now % kFrameUs;
+        m_.clock.pass_until_us(value ? frame_start + pulse : frame_start + kFrameUs);
+        poll();
+        // The edge has come: the program sees it, even when the host woke it up later
+        // than the short pulse lasts.
+        value = value ? 0x00 : 0x09;
+    }
+    answered(told_status_, value);
+    return value;
 }
 
 Timer& install_timer(Machine& m) {

@@ -1,5 +1,6 @@
 #include "platform/pc/clock.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace vpc {
@@ -34,6 +35,13 @@ uint64_t Clock::us_since_boot_midnight() const {
     return uint64_t(int64_t(start_hundredths_) * 10000 + int64_t(elapsed_us()) + set_offset_us_);
 }
 
+void Clock::pass_until_us(uint64_t us) {
+    if (virtual_)
+        virtual_us_ = std::max(virtual_us_, us);
+    else
+        std::this_thread::sleep_until(host_start_ + std::chrono::microseconds(us));
+}
+
 uint32_t Clock::time_of_day_hundredths() const {
     return uint32_t(us_since_boot_midnight() / 10000 % kHundredthsPerDay);
 }
@@ -48,6 +56,14 @@ uint32_t Clock::days_since_boot() const { return uint32_t(us_since_boot_midnight
 void Clock::set_time_of_day_us(uint64_t us) {
     const uint64_t target = uint64_t(days_since_boot()) * kUsPerDay + us % kUsPerDay;
     set_offset_us_ += int64_t(target) - int64_t(us_since_boot_midnight());
+}
+
+uint64_t Clock::next_tick_us() const {
+    const uint64_t now = us_since_boot_midnight();
+    const uint64_t ticks = now * 1193180 / 65536 / 1000000;
+    // The first microsecond whose tick count is the next one.
+    const uint64_t next = ((ticks + 1) * 65536 * 1000000 + 1193180 - 1) / 1193180;
+    return elapsed_us() + (next - now);
 }
 
 }  // namespace vpc

@@ -24,6 +24,9 @@ public:
     // Lets `ms` of PC time pass: virtual time jumps, real time sleeps.
     void pass_ms(uint32_t ms);
 
+    // Real time: sleeps until PC time reaches `us` since boot (virtual time: jumps there).
+    void pass_until_us(uint64_t us);
+
     uint32_t time_of_day_hundredths() const;
     uint32_t ticks_since_midnight() const;
     // The midnights the clock has passed since boot.
@@ -31,6 +34,8 @@ public:
     // Sets the PC's time of day (never the host's): the clock runs on from there, on
     // the same day.
     void set_time_of_day_us(uint64_t us);
+    // PC time since boot at which the tick count next moves on.
+    uint64_t next_tick_us() const;
     // PC time since the program last waited for a key (for the headless timeout).
     uint64_t us_since_key_wait() const { return elapsed_us() - last_key_wait_us_; }
     void mark_key_wait() { last_key_wait_us_ = elapsed_us(); }

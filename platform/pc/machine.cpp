@@ -143,6 +143,7 @@ void Machine::poll_input() {
 }
 
 void Machine::activity() {
+    ++activities_;
     if (display) display->refresh(*this, false);
     if (!halting_ && clock.is_virtual() && clock.us_since_key_wait() > timeout_us) halt(124);
 }

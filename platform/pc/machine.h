@@ -144,6 +144,9 @@ public:
     void poll_input();
     // Every interrupt, port access and clock poll: keeps the display and the timeout going.
     void activity();
+    // How many there have been: a service tells from it whether a program did anything
+    // else since it last asked.
+    uint64_t activities() const { return activities_; }
 
     // --- programs
     // DOS file names (upper case, "ZBUPDATE.EXE") of the system's programs.
@@ -164,6 +167,7 @@ public:
 
 private:
     MachineConfig config_;
+    uint64_t activities_ = 0;
     std::map<uint32_t, InterruptHandler> handlers_;  // by linear entry address
     uint16_t rom_next_ = 0x0100;                      // next free offset in F000h
     struct Port {

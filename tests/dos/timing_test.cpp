@@ -118,6 +118,38 @@ TEST(WaitMs, LastsBetweenTicksAndTicksPlusOnePeriods) {
     }
 }
 
+// On a real clock the platform sleeps while a program polls for the next tick or the
+// next retrace edge: each poll loop still sees the change it waits for, in whole ticks
+// and frames, midnight included.
+TEST(RealClock, PollLoopsSeeEveryTickAndRetraceEdgeTheyWaitFor) {
+    // The host may wake a sleeper some milliseconds late, at either end of a wait.
+    constexpr double kWakeUs = 10000;
+    for (uint32_t clock : {kMorning, kBeforeMidnight}) {
+        auto m = vpc::boot(at(clock), false);
+        uint64_t tone_start = 0, waited = 0, frames = 0;
+        pc_test::run(*m, [&] {
+            tone_start = m->clock.elapsed_us();
+            tone(1000, 100);
+            uint64_t t = m->clock.elapsed_us();
+            EXPECT_EQ(wait_ms(200), 0);
+            waited = m->clock.elapsed_us() - t;
+            t = m->clock.elapsed_us();
+            for (int i = 0; i < 10; ++i) {
+                while (!(port_in(0x3DA) & 0x08)) {
+                }
+                while (port_in(0x3DA) & 0x08) {
+                }
+            }
+            frames = m->clock.elapsed_us() - t;
+        });
+        const auto& tones = m->find<vpc::Speaker>()->tones();
+        ASSERT_EQ(tones.size(), 1u);
+        EXPECT_GE(double(tones[0].end_us - tones[0].start_us), 2 * kTickUs - kWakeUs);
+        EXPECT_GE(double(waited), 3 * kTickUs - kWakeUs);
+        EXPECT_GE(double(frames), 9 * 1e6 / 70);  // ten pulses from anywhere in a frame
+    }
+}
+
 TEST(TimeHundredths, CombinesTheDosTimeOfDay) {
     struct Case {
         uint32_t clock;
