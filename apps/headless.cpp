@@ -30,8 +30,12 @@ int run_until_end(Machine& m, ProgramMain main, const std::string& dos_path, con
 }
 
 HeadlessOutcome run_headless(const HeadlessRun& run, ProgramMain main) {
+    return run_headless_on(boot(run.config, /*virtual_time=*/true), run, main);
+}
+
+HeadlessOutcome run_headless_on(std::unique_ptr<Machine> booted, const HeadlessRun& run, ProgramMain main) {
     HeadlessOutcome out;
-    out.machine = boot(run.config, /*virtual_time=*/true);
+    out.machine = std::move(booted);
     Machine& m = *out.machine;
     // Added to what the machine's own services registered (the emulator's transfer programs).
     for (auto& [name, entry] : system_programs()) m.programs.emplace(name, entry);

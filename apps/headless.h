@@ -42,6 +42,8 @@ struct HeadlessOutcome {
 
 // Runs `main` (none: the system program that the start path names) and returns the outcome.
 HeadlessOutcome run_headless(const HeadlessRun& run, ProgramMain main);
+// The same on a machine already booted from run.config with a virtual clock.
+HeadlessOutcome run_headless_on(std::unique_ptr<Machine> booted, const HeadlessRun& run, ProgramMain main);
 
 // The system program that a DOS path names by its file name ("A:\ZBUPDATE.EXE"), or none.
 ProgramMain program_for_path(const Machine& m, const std::string& dos_path);

@@ -179,7 +179,6 @@ void report_end(int status, const MachineConfig& config) {
     std::printf("%s\n", line.c_str());
 }
 
-// The run that a person watches: a real-time clock, the terminal's display and keyboard.
 // The host's local time of day, in hundredths of a second.
 uint32_t host_time_of_day() {
     const std::time_t now = std::time(nullptr);
@@ -188,12 +187,10 @@ uint32_t host_time_of_day() {
     return uint32_t(local.tm_hour * 360000 + local.tm_min * 6000 + local.tm_sec * 100);
 }
 
-int run_attached(const MachineConfig& described, ProgramMain main, const std::string& dos_path, const Options& o) {
-    // A person watches in real time: the PC's clock shows the time of day as the host
-    // does (the description's `clock` is for headless runs).
-    MachineConfig config = described;
-    config.clock_hundredths = host_time_of_day();
-    auto m = boot(config, /*virtual_time=*/false);
+// The run that a person watches on a machine booted with a real-time clock: the
+// terminal's display and keyboard.
+int run_attached(std::unique_ptr<Machine> m, ProgramMain main, const std::string& dos_path, const Options& o) {
+    const MachineConfig& config = m->config();
     for (auto& [name, entry] : system_programs()) m->programs.emplace(name, entry);
     if (!main) main = program_for_path(*m, dos_path);
     if (!main) {
@@ -227,9 +224,8 @@ std::vector<std::string> data_needed(const LauncherProgram& program) {
 }
 
 // True when the DOS path names a file on its drive.
-bool start_file_exists(const MachineConfig& config, const std::string& dos_path) {
-    auto m = boot(config, /*virtual_time=*/true);
-    Dos* dos = m->find<Dos>();
+bool start_file_exists(Machine& m, const std::string& dos_path) {
+    Dos* dos = m.find<Dos>();
     uint8_t dta[64] = {};
     return dos && dos->find_first(dos_path, 0x01 | 0x02 | 0x04 | 0x20, dta) == 0;
 }
@@ -269,12 +265,18 @@ int launcher_main(int argc, char** argv, const LauncherProgram& program) {
         return kLauncherError;
     }
     const std::string dos_path = o.start ? *o.start : program.dos_path ? program.dos_path : config->start;
-    if (program.start_must_exist && !start_file_exists(*config, dos_path)) {
+    // The machine is booted once, for the check of the start file and the run. A person
+    // watches in real time: the PC's clock shows the host's time of day (the
+    // description's `clock` is for headless runs).
+    const bool attached = !o.keys && !o.keys_file && !o.headless;
+    if (attached) config->clock_hundredths = host_time_of_day();
+    auto m = boot(*config, /*virtual_time=*/!attached);
+    if (program.start_must_exist && !start_file_exists(*m, dos_path)) {
         std::fprintf(stderr, "%s: the start file %s does not exist on its drive\n", program.name, dos_path.c_str());
         return kLauncherError;
     }
 
-    if (!o.keys && !o.keys_file && !o.headless) return run_attached(*config, program.main, dos_path, o);
+    if (attached) return run_attached(std::move(m), program.main, dos_path, o);
 
     HeadlessRun run;
     run.config = std::move(*config);
@@ -291,7 +293,7 @@ int launcher_main(int argc, char** argv, const LauncherProgram& program) {
         }
         run.keys_origin = *o.keys_file;
     }
-    HeadlessOutcome out = run_headless(run, program.main);
+    HeadlessOutcome out = run_headless_on(std::move(m), run, program.main);
     if (out.status == kLauncherError && !out.error.empty()) {
         std::fprintf(stderr, "%s\n", out.error.c_str());
         return kLauncherError;

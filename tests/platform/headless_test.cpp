@@ -267,6 +267,22 @@ TEST_F(Launcher, StartRunsTheProgramAsThatPathWhichMustExistWhereRequired) {
     EXPECT_EQ(g_started_as, "C:\\NEU\\X.EXE");
 }
 
+TEST_F(Launcher, TheMachineIsBootedOnceForTheStartFileAndTheRun) {
+    // Each boot reports a drive folder it cannot open, once per machine.
+    std::filesystem::create_directories(dir / "c/ZEB");
+    std::ofstream(dir / "c/ZEB/ZBUPDATE.EXE") << "x";
+    const std::string machine = file("m.toml", "start = 'C:\\ZEB\\ZBUPDATE.EXE'\n"
+                                               "[drives.C]\ntype = \"fixed\"\ndir = \"c\"\n"
+                                               "[drives.D]\ntype = \"fixed\"\ndir = \"gone\"\n");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(launch({"--machine", machine, "--headless"}, vpc::LauncherProgram{"test", note_start, nullptr, true}), 0);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string report = "cannot be opened";
+    const auto first = err.find(report);
+    ASSERT_NE(first, std::string::npos) << err;
+    EXPECT_EQ(err.find(report, first + 1), std::string::npos) << err;
+}
+
 }  // namespace
 
 namespace {
