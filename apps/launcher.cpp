@@ -19,6 +19,8 @@
 #include "platform/machine/boot.h"
 #include "platform/machine/config.h"
 #include "platform/machine/demo.h"
+#include "platform/picture/png.h"
+#include "platform/picture/recording.h"
 #include "platform/terminal/session.h"
 #include "zb_version.h"
 
@@ -38,6 +40,8 @@ struct Options {
     bool headless = false;
     std::optional<std::string> screen;
     std::optional<std::string> attrs;
+    std::optional<std::string> png;
+    std::optional<std::string> record;
     double timeout_s = 600;
     bool help = false;
     bool version = false;
@@ -60,6 +64,8 @@ void print_help(const char* name) {
         "  --headless         a headless run without keys\n"
         "  --screen FILE      at the end, write the screen as text (one line of 80 characters per row)\n"
         "  --attrs FILE       at the end, write the screen's attributes (80 hexadecimal bytes per row)\n"
+        "  --png FILE         at the end, write the screen as a VGA shows it, as a PNG picture\n"
+        "  --record FILE      record the screen as an animated PNG, a frame for each change\n"
         "  --timeout SECONDS  PC time a headless run may go on without waiting for a key (default 600)\n"
         "  --help, --version\n"
         "\n"
@@ -101,6 +107,10 @@ bool parse_options(int argc, char** argv, Options& o, std::string& error) {
             if (!value(o.screen)) return false;
         } else if (a == "--attrs") {
             if (!value(o.attrs)) return false;
+        } else if (a == "--png") {
+            if (!value(o.png)) return false;
+        } else if (a == "--record") {
+            if (!value(o.record)) return false;
         } else if (a == "--timeout") {
             std::optional<std::string> t;
             if (!value(t)) return false;
@@ -145,6 +155,20 @@ bool write_dumps(const Options& o, const std::vector<std::string>& screen, const
     }
     if (o.attrs && !write_lines(*o.attrs, attrs)) {
         std::fprintf(stderr, "%s: cannot write the attributes file\n", o.attrs->c_str());
+        ok = false;
+    }
+    return ok;
+}
+
+// The picture and the recording at the end of a run.
+bool write_pictures(const Options& o, Machine& m, ScreenRecorder& recorder) {
+    bool ok = true;
+    if (o.record && !recorder.finish(m, *o.record)) {
+        std::fprintf(stderr, "%s: cannot write the recording\n", o.record->c_str());
+        ok = false;
+    }
+    if (o.png && !write_screen_png(*o.png, m)) {
+        std::fprintf(stderr, "%s: cannot write the picture\n", o.png->c_str());
         ok = false;
     }
     return ok;
@@ -207,10 +231,13 @@ int run_attached(std::unique_ptr<Machine> m, ProgramMain main, const std::string
         std::fprintf(stderr, "%s\n", e.what());
         return kLauncherError;
     }
+    ScreenRecorder recorder;
+    if (o.record) recorder.start(*m);
     const int status = run_until_end(*m, main, dos_path, o.args);
+    const bool pictures = write_pictures(o, *m, recorder);
     terminal.reset();
     report_end(status, config);
-    if (!write_dumps(o, screen_lines(*m), attribute_lines(*m))) return kLauncherError;
+    if (!write_dumps(o, screen_lines(*m), attribute_lines(*m)) || !pictures) return kLauncherError;
     return status;
 }
 
@@ -293,12 +320,15 @@ int launcher_main(int argc, char** argv, const LauncherProgram& program) {
         }
         run.keys_origin = *o.keys_file;
     }
+    ScreenRecorder recorder;
+    if (o.record) run.before_start = [&recorder](Machine& m) { recorder.start(m); };
     HeadlessOutcome out = run_headless_on(std::move(m), run, program.main);
     if (out.status == kLauncherError && !out.error.empty()) {
         std::fprintf(stderr, "%s\n", out.error.c_str());
         return kLauncherError;
     }
-    if (!write_dumps(o, out.screen, out.attrs)) return kLauncherError;
+    const bool pictures = write_pictures(o, *out.machine, recorder);
+    if (!write_dumps(o, out.screen, out.attrs) || !pictures) return kLauncherError;
     return out.status;
 }
 

@@ -1,7 +1,7 @@
 // The executables' main(): boots the virtual PC from a machine description and runs
 // the DOS program on it, in the terminal or headless, with the options
 // --machine, --root, --fresh, --start, --keys, --keys-file, --headless, --screen,
-// --attrs, --timeout, --help, --version and "--" before the program's own arguments.
+// --attrs, --png, --record, --timeout, --help, --version and "--" before the program's own arguments.
 // Without --machine it runs on the demo machine laid out below --root (./zeb-pc).
 #pragma once
 

@@ -1,6 +1,7 @@
 // A headless installation of the demo package from the package diskette (the zbupdate
 // launcher, a whole process) against `unzip -o` of the same archive, both run through
-// the same spawn; with the peak resident memory of each as the operating system saw it.
+// the same spawn; with the peak resident memory of each as the operating system saw it;
+// and the installation recorded with --record (its time and the recording's size).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "process.h"
 
@@ -31,9 +33,11 @@ void fresh_drives() {
                                              "[drives.C]\ntype = \"fixed\"\ndir = \"c\"\n";
 }
 
-bench_process::Cost install() {
-    auto cost = bench_process::run({bench_process::launcher("zbupdate"), "--machine", (kRoot / "machine.toml").string(),
-                                    "--keys", "{Enter}{KPEnter}{Enter}"});
+bench_process::Cost install(bool recorded = false) {
+    std::vector<std::string> args = {bench_process::launcher("zbupdate"), "--machine", (kRoot / "machine.toml").string(),
+                                     "--keys", "{Enter}{KPEnter}{Enter}"};
+    if (recorded) args.insert(args.end(), {"--record", (kRoot / "run.png").string()});
+    auto cost = bench_process::run(args);
     if (!fs::exists(kRoot / "c" / "ZEB.BAT")) cost.status = -1;
     return cost;
 }
@@ -61,6 +65,30 @@ void BM_HeadlessInstallation(benchmark::State& state) {
     state.counters["peak_MiB"] = peak;
 }
 BENCHMARK(BM_HeadlessInstallation)->Unit(benchmark::kMillisecond);
+
+// The same with --record, in turn with a run without: "added" is the share of time the
+// recording adds (at most 0.2), "recording_KiB" its size (at most 1 MB).
+void BM_HeadlessInstallationRecorded(benchmark::State& state) {
+    double plain = 0, recorded = 0;
+    std::uintmax_t bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fresh_drives();
+        state.ResumeTiming();
+        const auto a = install();
+        state.PauseTiming();
+        fresh_drives();
+        state.ResumeTiming();
+        const auto b = install(true);
+        if (a.status != 0 || b.status != 0 || !fs::exists(kRoot / "run.png")) state.SkipWithError("a run failed");
+        else bytes = fs::file_size(kRoot / "run.png");
+        plain += a.wall_s;
+        recorded += b.wall_s;
+    }
+    state.counters["added"] = recorded / std::max(plain, 1e-9) - 1;
+    state.counters["recording_KiB"] = double(bytes) / 1024.0;
+}
+BENCHMARK(BM_HeadlessInstallationRecorded)->Unit(benchmark::kMillisecond);
 
 void BM_UnzipOfTheSameArchive(benchmark::State& state) {
     fresh_drives();

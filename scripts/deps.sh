@@ -3,7 +3,8 @@
 # command that does it.
 set -euo pipefail
 packages=(g++ cmake make pkg-config libncurses-dev libzip-dev libtomlplusplus-dev
-          libgtest-dev libgmock-dev libbenchmark-dev tmux zip unzip)
+          libgtest-dev libgmock-dev libbenchmark-dev tmux zip unzip
+          libpng-dev zlib1g-dev console-data)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,0 +1,62 @@
+// The PC's text screen in pixels, as a VGA shows it: 9 × 16 cells (9 × 8 with more than
+// 25 rows), so 720 × 400 for 80 × 25, 720 × 344 for 43 rows and 720 × 400 for 50; the 16
+// colours; attribute bit 7 as blink, drawn in its visible phase; the line-drawing
+// characters C0h-DFh continued into the ninth column; the cursor where it is shown. A
+// monochrome adapter (mode 7) shows grey and bright white on black, reverse video, and
+// an underline for attribute 01h.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/bios/video.h"
+#include "platform/pc/machine.h"
+
+namespace vpc {
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+// The VGA's 16 text colours; a monochrome picture uses 0 (black), 7 (grey) and 15 (bright white).
+extern const Rgb kVgaPalette[16];
+
+constexpr int kCellWidth = 9;
+constexpr int kTextColumns = 80;
+
+// What a picture is drawn from: the character cells and the cursor.
+struct TextScreen {
+    int rows = 25;
+    bool mono = false;
+    std::vector<uint16_t> cells;  // character | attribute << 8, 80 a row; blanks outside 80-column text
+    CursorShape cursor = CursorShape::Hidden;
+    int cursor_row = 0, cursor_col = 0;
+
+    int cell_height() const { return rows > 25 ? 8 : 16; }
+    bool cursor_in(int row, int col) const {
+        return cursor != CursorShape::Hidden && row == cursor_row && col == cursor_col;
+    }
+    bool operator==(const TextScreen&) const = default;
+};
+
+TextScreen read_text_screen(const Machine& m);
+
+// An image in the palette's colours, one byte a pixel, row by row.
+struct IndexedImage {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+    uint8_t at(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+};
+
+// The colours a cell's attribute shows in.
+struct CellColours {
+    uint8_t fg, bg;
+    bool glyph = true;       // false: a monochrome adapter shows no character
+    bool underline = false;  // the monochrome adapter's attribute 01h (and 09h, 81h, 89h)
+};
+CellColours cell_colours(uint8_t attr, bool mono);
+
+// The cells [top, top + rows) × [left, left + cols) of the screen.
+IndexedImage draw_cells(const TextScreen& s, int top, int left, int rows, int cols);
+inline IndexedImage draw_screen(const TextScreen& s) { return draw_cells(s, 0, 0, s.rows, kTextColumns); }
+
+}  // namespace vpc
