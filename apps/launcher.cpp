@@ -233,10 +233,22 @@ int run_attached(std::unique_ptr<Machine> m, ProgramMain main, const std::string
     }
     ScreenRecorder recorder;
     if (o.record) recorder.start(*m);
+    // The screenshot key saves pictures beside the machine description.
+    std::vector<std::filesystem::path> screenshots;
+    const auto screenshot_folder = (config.file.empty() ? std::filesystem::current_path() : config.file.parent_path()) / "screenshots";
+    terminal->input().on_screenshot = [&](Machine& pc) {
+        if (auto file = save_screenshot(screenshot_folder, pc); !file.empty()) screenshots.push_back(file);
+        else if (pc.display) pc.display->bell();
+    };
     const int status = run_until_end(*m, main, dos_path, o.args);
     const bool pictures = write_pictures(o, *m, recorder);
     terminal.reset();
     report_end(status, config);
+    if (!screenshots.empty()) {
+        std::string names;
+        for (const auto& f : screenshots) names += " " + f.filename().string();
+        std::printf("Screenshots saved in %s:\n %s\n", screenshot_folder.c_str(), names.c_str());
+    }
     if (!write_dumps(o, screen_lines(*m), attribute_lines(*m)) || !pictures) return kLauncherError;
     return status;
 }

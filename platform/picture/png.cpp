@@ -3,6 +3,8 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
@@ -144,6 +146,23 @@ bool write_file(const std::filesystem::path& file, const std::vector<uint8_t>& b
 
 bool write_screen_png(const std::filesystem::path& file, const Machine& m) {
     return write_file(file, encode_png(draw_screen(read_text_screen(m))));
+}
+
+std::filesystem::path save_screenshot(const std::filesystem::path& folder, const Machine& m) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    // One past the highest number there, so that a removed picture's number is not reused.
+    int highest = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        int n = 0;
+        char tail = 0;
+        if (std::sscanf(name.c_str(), "screenshot-%d.pn%c", &n, &tail) == 2 && tail == 'g') highest = std::max(highest, n);
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "screenshot-%03d.png", highest + 1);
+    const std::filesystem::path file = folder / name;
+    return write_screen_png(file, m) ? file : std::filesystem::path();
 }
 
 }  // namespace vpc

@@ -59,6 +59,9 @@ bool TerminalInput::take_keys(Machine& m) {
                 // The next diskette of the first drive that has several.
                 if (auto it = m.script_actions.find("Swap"); it != m.script_actions.end()) it->second("");
                 break;
+            case TermKey::Kind::Screenshot:
+                if (on_screenshot) on_screenshot(m);
+                break;
             case TermKey::Kind::Ignored:
                 break;
         }

@@ -39,6 +39,9 @@ public:
     void wait_for_key(Machine& m) override;
     void poll(Machine& m) override;
 
+    // Called for the screenshot key; none: the key does nothing.
+    std::function<void(Machine&)> on_screenshot;
+
 private:
     // Types every key that has arrived; true when any went into the buffer.
     bool take_keys(Machine& m);

@@ -90,6 +90,7 @@ uint8_t shift_of_modifier(int modifier) {
 TermKey named(Named k, uint8_t shift) {
     if (k == F9 && (shift & kCtrl)) return TermKey{TermKey::Kind::Halt, {}};
     if (k == F4 && (shift & kCtrl)) return TermKey{TermKey::Kind::Swap, {}};
+    if ((k == F5 && (shift & kCtrl)) || (k == F12 && shift == kShiftLeft)) return TermKey{TermKey::Kind::Screenshot, {}};
     const NamedWords& w = kNamedWords[k];
     const uint16_t word = shift & kAlt ? w.alt : shift & kCtrl ? w.ctrl : shift & kShiftLeft ? w.shift : w.plain;
     return key(word, shift);

@@ -29,6 +29,7 @@ struct TermKey {
         Ignored,    // a sequence that is no PC key
         Halt,       // Ctrl+F9: end the run
         Swap,       // Ctrl+F4: change the diskette
+        Screenshot, // Ctrl+F5, or Shift+F12 where the desktop takes Ctrl+F-keys: save a picture
     };
     Kind kind = Kind::Ignored;
     KeyStroke stroke{0, 0};

@@ -135,6 +135,7 @@ TEST_P(PictureOfARun, ShowsEachCellAsItsDumpsSay) {
         }
     }
     EXPECT_GT(glyph_cells, 200);
+    fs::remove_all(root);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -269,6 +270,7 @@ TEST(Recording, OneFramePerChangeEachAsLongAsItShowedCutAtTwoSeconds) {
               (std::vector<uint32_t>{45, 32, 9, 16}));
     EXPECT_EQ((std::vector<uint32_t>{frames[2].x, frames[2].y, frames[2].w, frames[2].h}),
               (std::vector<uint32_t>{711, 384, 9, 16}));
+    fs::remove_all(root);
 }
 
 }  // namespace

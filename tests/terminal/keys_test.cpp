@@ -77,6 +77,8 @@ const Case kCases[] = {
     {"Alt+Up", "\x1b[1;3A", Kind::Key, 0x9800, kAlt},
     {"Ctrl+F9 ends the run", "\x1b[20;5~", Kind::Halt, 0, 0},
     {"Ctrl+F4 changes the diskette", "\x1b[1;5S", Kind::Swap, 0, 0},
+    {"Ctrl+F5 saves a screenshot", "\x1b[15;5~", Kind::Screenshot, 0, 0},
+    {"so does Shift+F12", "\x1b[24;2~", Kind::Screenshot, 0, 0},
     {"unknown CSI", "\x1b[99~", Kind::Ignored, 0, 0},
     {"private CSI", "\x1b[?1;2c", Kind::Ignored, 0, 0},
     // Application modes: cursor keys and the keypad.

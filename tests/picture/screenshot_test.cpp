@@ -1,0 +1,43 @@
+// The screenshot key in a real terminal: tmux runs zbupdate on a demo machine of its
+// own, types Ctrl+F5 and Shift+F12, and the pictures lie numbered beside the machine.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/picture/png.h"
+#include "support/test_folder.h"
+#include "support/tmux.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ScreenshotKey, CtrlF5AndShiftF12SaveNumberedPicturesBesideTheMachine) {
+    if (!tmux_test::have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    const std::string zbupdate = std::string(ZB_BINARY_DIR) + "/bin/zbupdate";
+    if (access(zbupdate.c_str(), X_OK) != 0) GTEST_SKIP() << "no " << zbupdate;
+    const fs::path root = test_folder::fresh("screenshot");
+    tmux_test::Tmux tmux("screenshot", "tmux-256color", zbupdate + " --root " + (root / "pc").string() + "; echo DONE \\$?");
+    tmux.wait_for("Installation der Zebulatur");
+    tmux.send("C-F5");
+    tmux.send("S-F12");
+    for (int i = 0; i < 100 && !fs::exists(root / "pc/screenshots/screenshot-002.png"); ++i) usleep(50000);
+    tmux.send("C-F9");
+    const std::string shown = tmux.wait_for("DONE 130");
+    EXPECT_NE(shown.find("Screenshots saved in "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" screenshot-001.png screenshot-002.png"), std::string::npos) << shown;
+    for (const char* name : {"screenshot-001.png", "screenshot-002.png"}) {
+        std::ifstream in(root / "pc/screenshots" / name, std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        const vpc::IndexedImage image = vpc::decode_png(bytes);
+        EXPECT_EQ(image.width, 720) << name;
+        EXPECT_EQ(image.height, 400) << name;
+    }
+    fs::remove_all(root);
+}
+
+}  // namespace
