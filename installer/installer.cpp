@@ -124,7 +124,10 @@ void run_installer(int argc, char** argv) {
     pm_set_msg_file_name(d.message_file_path);
     pm_set_enter_advances(1);
     pm_start(mode, colours, nullptr);
-    std::snprintf(d.profile_path, sizeof d.profile_path, "%s", d.message_file_path);
+    // A program path too long for the profile's buffer gets no profile: cut, "PRO" would
+    // land in the middle of the name and the profile would go to a file of its own.
+    if (std::snprintf(d.profile_path, sizeof d.profile_path, "%s", d.message_file_path) >= int(sizeof d.profile_path))
+        std::memset(d.profile_path, 0, sizeof d.profile_path);
     const std::size_t p = std::strlen(d.profile_path);
     if (p >= 3) std::memcpy(d.profile_path + p - 3, "PRO", 3);
 

@@ -85,7 +85,7 @@ void directory_into_slot(char* slot, const char* name) {
     std::snprintf(dir, sizeof dir, "%s", name);
     if (char* cut = std::strrchr(dir, '\\')) *cut = '\0';
     if (std::strlen(dir) == 2 && dir[1] == ':') std::strcat(dir, "\\");
-    std::snprintf(slot, kDirSlotSize, "%s", dir);
+    copy_text(slot, kDirSlotSize, dir);
 }
 
 void profile_io(int mode, const char* profile_path, char* program_dir, char* data_dir, char* nickname,

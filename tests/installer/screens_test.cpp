@@ -176,6 +176,23 @@ TEST_F(Screens, SecondRunStartsFromTheFirstRunsProfile) {
     expect_text(s, 22, 47, "      ", s.attr(22, 47));  // ABR shows as an empty field
 }
 
+// A program path longer than the profile's 65 characters: the installation goes on
+// without a profile, instead of writing one to a cut-off name.
+TEST_F(Screens, ProgramPathTooLongForTheProfileWritesNone) {
+    const std::string deep = "c/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH";
+    put(deep + "/ZBUPDATE.EXE", demo("ZBUPDATE.EXE"));
+    put(deep + "/ZBUPDATE.MSG", demo("ZBUPDATE.MSG"));
+    emulator();
+    put("c/EMU/RECEIVE.EXE", "x");
+    const std::string start = "C:\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\ZBUPDATE.EXE";
+    ASSERT_EQ(start.size(), 69u);
+    const Outcome o = run("{Enter}{Enter}{Enter}C:\\ZEB\\DATEN{Ctrl+End}{KPEnter}{KPEnter}{Enter}{Enter}", {}, start);
+    ASSERT_EQ(o.run.status, 0) << o.run.error;
+    ASSERT_TRUE(exists("c/ZEB.BAT"));
+    for (const auto& f : fs::recursive_directory_iterator(host("c")))
+        EXPECT_EQ(f.path().filename().string().find("PRO"), std::string::npos) << f.path();
+}
+
 // The information window over the main panel's frame: rows 4 to 20, columns 10 to 70,
 // two title rows, the texts from inner row 4 at column 2.
 TEST_F(Screens, InformationWindow) {
