@@ -197,8 +197,16 @@ void report_end(int status, const MachineConfig& config) {
     for (std::size_t i = 0; i < folders.size(); ++i) {
         line += std::string(i ? ", " : " ") + folders[i].first + ": ";
         const auto& dirs = folders[i].second;
+#if !defined(__clang__)
+// GCC 12 reports a false -Wrestrict in this std::string concatenation (GCC bug 105329).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
         for (std::size_t k = 0; k < dirs.size(); ++k)
             line += (k ? " " : "") + (common.empty() ? dirs[k].string() : dirs[k].filename().string());
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     }
     std::printf("%s\n", line.c_str());
 }

@@ -57,7 +57,15 @@ const std::map<std::string, KeyStroke>& key_names() {
             {"Ctrl+Home", {0x7700, kCtrl}},                  {"Ctrl+End", {0x7500, kCtrl}},
             {"KPPlus", {0x4E2B}},     {"Ctrl+Break", {0x0000, kCtrl}},
         };
+#if !defined(__clang__)
+// GCC 12 reports a false -Wrestrict in this std::string concatenation (GCC bug 105329).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
         for (int f = 1; f <= 10; ++f) n["F" + std::to_string(f)] = KeyStroke{uint16_t((0x3A + f) << 8), 0};
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
         for (char c = 'A'; c <= 'Z'; ++c) {
             const uint8_t scan = char_key(uint8_t(c))->scan;
             n[std::string("Ctrl+") + c] = KeyStroke{uint16_t(scan << 8 | (c - '@')), kCtrl};

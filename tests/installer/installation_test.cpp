@@ -1,6 +1,7 @@
 // Whole installations on the virtual PC: a machine, a key script, and what must come
 // out — the exit status, the start file, the copied batch file, the profile, the
 // data-name files and what the user was shown on the way.
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -295,7 +296,8 @@ std::vector<Scenario> scenarios() {
         b.letter = 'B';
         b.type = vpc::DriveType::Diskette;
         b.same_as = 'A';
-        pc.config_.drives.insert(pc.config_.drives.begin() + 1, b);
+        auto& drives = pc.config_.drives;
+        drives.insert(std::find_if(drives.begin(), drives.end(), [](const auto& d) { return d.letter > 'B'; }), b);
     };
     const struct {
         const char* name;

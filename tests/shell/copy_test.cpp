@@ -262,7 +262,15 @@ TEST_F(FileCommands, DirEndsAsTheDosVersionOfTheMachineEndsIt) {
 }
 
 TEST_F(FileCommands, DirPageByPageFillsTheScreenWithTheHeaderFirst) {
+#if !defined(__clang__)
+// GCC 12 reports a false -Wrestrict in this std::string concatenation (GCC bug 105329).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     for (int i = 10; i < 60; ++i) put("F" + std::to_string(i) + ".TXT", "x");
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     auto o = run("", "DIR /P{Enter}", true);  // the keys end at the first question
     auto r = rows(o);
     EXPECT_EQ(r[1], " Datenträger in Laufwerk C hat keine Bezeichnung") << text(o);
