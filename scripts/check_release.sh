@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The release as a user gets it: builds Release without tests into $1 (default
+# build-release), makes the Debian package and lists it, installs into a temporary
+# prefix, removes the build folder, and runs the installed zbupdate headless from another
+# folder through a whole diskette installation; then the same with the package's files,
+# whose dependencies must be met on this system.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-release}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+rm -rf "$build"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZB_WERROR=ON >/dev/null
+cmake --build "$build" -j"$(nproc)"
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(echo "$build"/zbupdate_*.deb)
+mv "$deb" "$work"/
+deb=$work/$(basename "$deb")
+dpkg-deb --field "$deb" Package Version Architecture Depends
+dpkg-deb --contents "$deb"
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+rm -rf "$build"
+
+# Installs ZEB from the demo machine's package diskette with the zbupdate $1, in a new
+# folder $2, and checks what the installation left on drive C:.
+install_zeb() {
+  mkdir -p "$2"
+  (cd "$2" && "$1" --root pc --keys '{Enter}{KPEnter}{KPEnter}{Enter}' --screen end.txt)
+  for f in ZEB.BAT ZEBP.BAT ZEB/ZB.EXE ZEB/ZBABR.NAM; do
+    [ -f "$2/pc/c/$f" ] || { echo "$1: $2/pc/c/$f missing after the installation" >&2; exit 1; }
+  done
+  echo "$1: ZEB installed in $2/pc/c/ZEB"
+}
+
+"$work/prefix/bin/zbupdate" --version
+install_zeb "$work/prefix/bin/zbupdate" "$work/elsewhere"
+for page in zbupdate zbdos logo pmdemo zbupdate-machine; do
+  MANPATH=$work/prefix/share/man man "$page" >/dev/null
+done
+echo "man finds the installed manual pages"
+
+dpkg --dry-run --install "$deb" >/dev/null
+echo "$(basename "$deb"): its dependencies are met"
+dpkg-deb --extract "$deb" "$work/deb"
+install_zeb "$work/deb/usr/bin/zbupdate" "$work/from-package"
