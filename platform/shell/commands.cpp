@@ -294,18 +294,6 @@ void cmd_path(Shell& sh, const std::string& tail) {
     sh.setenv("PATH", t == ";" ? std::string() : upper(t));
 }
 
-// TIME: shows the time of day and asks for a new one; Enter keeps it. This DOS has no
-// call that sets the clock, so a new time is refused.
-void cmd_time(Shell&, const std::string& tail) {
-    std::string typed = trim(tail);
-    if (typed.empty()) {
-        put_line("Aktuelle Uhrzeit ist " + dos_time_text());
-        put("Neue Uhrzeit eingeben: ");
-        if (!read_line(typed, "", kMaxLine) || trim(typed).empty()) return;
-    }
-    put_line("Die Uhrzeit kann auf diesem PC nicht gesetzt werden");
-}
-
 // VOL: the label of the current drive or of the one given ("VOL A:").
 void cmd_vol(Shell&, const std::string& tail) {
     const std::vector<std::string> args = command_arguments(tail);
@@ -416,7 +404,7 @@ void cmd_shift(Shell& sh, const std::string&) { sh.shift(); }
 void cmd_call(Shell& sh, const std::string& tail) { sh.run_simple(trim(tail), true); }
 
 constexpr InternalCommand kCommands[] = {
-    {"CALL", {}, cmd_call},           {"CD", {"CHDIR"}, cmd_cd},      {"CLS", {}, cmd_cls},
+    {"CALL", {}, cmd_call},           {"CD", {"CHDIR"}, cmd_cd},      {"CLS", {}, cmd_cls},           {"DATE", {}, cmd_date},
     {"COPY", {}, cmd_copy},           {"DEL", {"ERASE"}, cmd_del},    {"DIR", {}, cmd_dir},
     {"ECHO", {}, cmd_echo},           {"EXIT", {}, cmd_exit},         {"FOR", {}, cmd_for},         {"GOTO", {}, cmd_goto},
     {"IF", {}, cmd_if},               {"MD", {"MKDIR"}, cmd_md},      {"PATH", {}, cmd_path},

@@ -29,5 +29,8 @@ std::string format(const char* f, long a, long b = 0);
 
 // COPY (copy.cpp).
 void cmd_copy(Shell& shell, const std::string& tail);
+// DATE and TIME (clock_commands.cpp).
+void cmd_date(Shell& shell, const std::string& tail);
+void cmd_time(Shell& shell, const std::string& tail);
 
 }  // namespace vpc::shell

@@ -251,6 +251,35 @@ std::string dos_time_text() {
     return buf;
 }
 
+void dos_date(int& year, int& month, int& day, int& weekday) {
+    Regs r{};
+    r.ah = 0x2A;
+    call(r);
+    year = r.cx;
+    month = r.dh;
+    day = r.dl;
+    weekday = r.al;
+}
+
+bool dos_set_date(int year, int month, int day) {
+    Regs r{};
+    r.ah = 0x2B;
+    r.cx = uint16_t(year);
+    r.dh = uint8_t(month);
+    r.dl = uint8_t(day);
+    return call(r) == 0 && r.al == 0;
+}
+
+bool dos_set_time(int hour, int minute, int second, int hundredths) {
+    Regs r{};
+    r.ah = 0x2D;
+    r.ch = uint8_t(hour);
+    r.cl = uint8_t(minute);
+    r.dh = uint8_t(second);
+    r.dl = uint8_t(hundredths);
+    return call(r) == 0 && r.al == 0;
+}
+
 bool dos_free_space(int drive, uint64_t& bytes) {
     Regs r{};
     r.ah = 0x36;

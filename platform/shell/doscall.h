@@ -63,6 +63,11 @@ bool dos_select_drive(int drive);
 void dos_version(int& major, int& minor);                          // 30h
 // 2Ch: the time of day as "8.00.00,00" (hours, minutes, seconds, hundredths).
 std::string dos_time_text();
+// 2Ah: the date (weekday 0 = Sunday).
+void dos_date(int& year, int& month, int& day, int& weekday);
+// 2Bh and 2Dh: set the PC's date and time; false when DOS refuses the values.
+bool dos_set_date(int year, int month, int day);
+bool dos_set_time(int hour, int minute, int second, int hundredths);
 // 36h: the free bytes on a drive (0 = current, 1 = A:); false when DOS cannot tell.
 bool dos_free_space(int drive, uint64_t& bytes);
 // 4Eh/4Fh over the command processor's own transfer area (the caller's is kept).

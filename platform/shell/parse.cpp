@@ -85,11 +85,6 @@ CommandWord split_command(const std::string& line) {
     return CommandWord{line.substr(start, i - start), line.substr(i)};
 }
 
-std::string command_text(const std::string& tail) {
-    if (tail.empty()) return tail;
-    return tail.substr(1);
-}
-
 std::vector<std::string> split_words(const std::string& text) {
     std::vector<std::string> words;
     std::string cur;

@@ -37,10 +37,6 @@ struct CommandWord {
 };
 CommandWord split_command(const std::string& line);
 
-// What an internal command sees of the tail: the one separator after the word dropped
-// ("ECHO  x" -> " x", "ECHO." -> "").
-std::string command_text(const std::string& tail);
-
 // Blank-separated words; double quotes group blanks (and are removed), as a program's
 // C runtime splits its command tail.
 std::vector<std::string> split_words(const std::string& text);

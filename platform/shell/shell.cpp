@@ -152,16 +152,6 @@ int Shell::full_path(const std::string& path, std::string& full) const {
 void Shell::execute(const std::string& line) { dispatch(cut_line(line)); }
 
 namespace {
-bool is_device(const std::string& path, const char* name) {
-    std::string base = upper(path);
-    const std::size_t slash = base.find_last_of("\\:");
-    if (slash != std::string::npos && !(slash == base.size() - 1 && base[slash] == ':')) base = base.substr(slash + 1);
-    if (!base.empty() && base.back() == ':') base.pop_back();
-    const std::size_t dot = base.find('.');
-    if (dot != std::string::npos) base = base.substr(0, dot);
-    return base == name;
-}
-
 // The standard handles moved onto files for one command, and back.
 class Redirect {
 public:
@@ -175,7 +165,7 @@ public:
         }
     }
     bool apply(const Redirections& r) {
-        if (!r.input.empty() && !is_device(r.input, "CON")) {
+        if (!r.input.empty() && !is_device_name(r.input, "CON")) {
             int h = -1;
             if (const int e = dos_open(r.input, 0x00, h)) {
                 put_error(dos_error_text(e));
@@ -183,7 +173,7 @@ public:
             }
             move(h, kStdIn);
         }
-        if (!r.output.empty() && !is_device(r.output, "CON")) {
+        if (!r.output.empty() && !is_device_name(r.output, "CON")) {
             int h = -1;
             int e = 1;
             if (r.append) {

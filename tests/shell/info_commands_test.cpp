@@ -1,4 +1,5 @@
-// TIME, VOL and PROMPT: what they show and how PROMPT changes the prompt.
+// TIME, DATE, VOL and PROMPT: what they show, how TIME and DATE set the clock and how
+// PROMPT changes the prompt.
 #include "fixture.h"
 
 namespace shell_test {
@@ -6,13 +7,22 @@ namespace {
 
 using InfoCommands = ShellTest;
 
-TEST_F(InfoCommands, TimeShowsTheClockKeepsItOnEnterAndRefusesANewOne) {
-    auto o = run("", "TIME{Enter}{Enter}TIME{Enter}9.30{Enter}TIME 10.00{Enter}EXIT{Enter}", true);
+TEST_F(InfoCommands, TimeAndDateSetThePcClockAndAskAgainForWhatDosRefuses) {
+    auto o = run("",
+                 "TIME{Enter}{Enter}TIME 25{Enter}9.30{Enter}TIME{Enter}{Enter}"
+                 "DATE 31.02.26{Enter}24.12.26{Enter}DATE{Enter}{Enter}DATE 1.1.1979{Enter}x{Enter}{Enter}EXIT{Enter}",
+                 true);
     const std::string t = text(o);
     EXPECT_TRUE(shows(o, "C:\\>TIME\nAktuelle Uhrzeit ist 8.00.00,")) << t;
-    EXPECT_TRUE(shows(o, "Neue Uhrzeit eingeben:\n\nC:\\>TIME\n")) << t;
-    EXPECT_TRUE(shows(o, "Neue Uhrzeit eingeben: 9.30\nDie Uhrzeit kann auf diesem PC nicht gesetzt werden\n")) << t;
-    EXPECT_TRUE(shows(o, "C:\\>TIME 10.00\nDie Uhrzeit kann auf diesem PC nicht gesetzt werden\n")) << t;
+    EXPECT_TRUE(shows(o, "Neue Uhrzeit eingeben:\n\nC:\\>TIME 25\nUngültige Uhrzeit\nNeue Uhrzeit eingeben: 9.30\n\n"
+                         "C:\\>TIME\nAktuelle Uhrzeit ist 9.30.0"))
+        << t;
+    EXPECT_TRUE(shows(o, "C:\\>DATE 31.02.26\nUngültiges Datum\nNeues Datum eingeben (TT.MM.JJ): 24.12.26\n\n"
+                         "C:\\>DATE\nAktuelles Datum ist Do 24.12.2026\n"))
+        << t;
+    EXPECT_TRUE(shows(o, "C:\\>DATE 1.1.1979\nUngültiges Datum\nNeues Datum eingeben (TT.MM.JJ): x\nUngültiges Datum\n"
+                         "Neues Datum eingeben (TT.MM.JJ):\n\nC:\\>EXIT"))
+        << t;
 }
 
 TEST_F(InfoCommands, VolNamesTheDriveAndRejectsABadOne) {
