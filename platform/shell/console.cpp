@@ -95,9 +95,9 @@ int cursor_column() {
 
 bool read_line(std::string& line, const std::string& previous, std::size_t max) {
     if (!input_is_console()) {
-        read_input_line(line, max);
+        const bool got = read_input_line(line, max);
         put_line(line);
-        return true;
+        return got;
     }
     line.clear();
     std::vector<int> widths;  // the columns each character of the line takes on the screen

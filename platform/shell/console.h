@@ -30,7 +30,8 @@ bool break_pending();
 
 // Reads a line of standard input, at most `max` characters. From the console at the
 // cursor with Backspace, Esc (start over) and F3 (the previous line); false when
-// Ctrl+C ended it ("^C" shown). From a file up to its line end, shown as it is taken.
+// Ctrl+C ended it ("^C" shown). From a file up to its line end, shown as it is taken;
+// false at the file's end.
 bool read_line(std::string& line, const std::string& previous, std::size_t max);
 
 // Text of standard input until Ctrl+Z, as COPY CON reads it: typed at the keyboard

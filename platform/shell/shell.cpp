@@ -368,7 +368,11 @@ void Shell::prompt_loop() {
     while (!exit_requested) {
         if (echo) put(prompt_text());
         std::string line;
-        if (!read_line(line, previous_line_, kMaxLine)) continue;
+        if (!read_line(line, previous_line_, kMaxLine)) {
+            // Commands read from a file end with it.
+            if (!input_is_console()) break;
+            continue;
+        }
         // An empty line brings the prompt back on the next line, without a blank line.
         if (trim(line).empty()) continue;
         previous_line_ = line;

@@ -68,6 +68,14 @@ TEST_F(StandardInput, QuestionsAndPromptsTakeTheirAnswersFromTheRedirectedInput)
     EXPECT_EQ(get("NEU.TXT"), "Zeile\r\n");
 }
 
+TEST_F(StandardInput, ASecondCommandProcessorRunsTheLinesOfItsInputAndEndsWithThem) {
+    put("COMMAND.COM", "");
+    put("BEFEHLE.TXT", "ECHO eins\r\nECHO zwei\r\n");
+    auto o = run("COMMAND < BEFEHLE.TXT");
+    EXPECT_EQ(o.status, 0) << text(o);
+    EXPECT_TRUE(shows(o, "C:\\>ECHO eins\neins\n\nC:\\>ECHO zwei\nzwei\n")) << text(o);
+}
+
 TEST_F(StandardInput, PipesPassOutputOnThroughFilesThatAreRemovedAfterwards) {
     put("A.TXT", "Hallo\r\n");
     auto o = run("TYPE A.TXT | GROSS | GROSS > OUT.TXT");
