@@ -141,8 +141,9 @@ private:
     // Creates each missing directory of `dir` ("C:\ZEB\SUB").
     void make_dirs(const std::string& dir);
     // Where the file for `path` is written: a name in its folder that no file has when
-    // a file is there, else `path` itself (none left: false).
-    bool writing_name(const std::string& path, std::string& temp);
+    // a file is there, else `path` itself. 0, or the DOS error that keeps the file there
+    // from being replaced (read-only, a directory).
+    int writing_name(const std::string& path, std::string& temp);
     void drop(const Pending& p);
 
     Machine& m_;
@@ -153,8 +154,9 @@ private:
     std::set<std::string> known_dirs_;
     std::vector<std::string> made_dirs_;
     unsigned next_temp_ = 0;
-    bool placed_ = false;
-    int refused_ = 0;  // 1 when some entry was refused
+    bool written_ = false;      // every file written: from here on they replace what is there
+    int refused_ = 0;           // 1 when some entry was refused
+    std::size_t in_place_ = 0;  // pending files dealt with (put in place or dropped)
 };
 
 void Extraction::make_dirs(const std::string& dir) {
@@ -166,22 +168,23 @@ void Extraction::make_dirs(const std::string& dir) {
     }
 }
 
-bool Extraction::writing_name(const std::string& path, std::string& temp) {
+int Extraction::writing_name(const std::string& path, std::string& temp) {
     temp.clear();
     int h = -1;
-    const int there = dos_open(path, 0, h);
-    if (there == kFileNotFound) return true;
-    if (!there) dos_close(h);
+    const int there = dos_open(path, 2, h);
+    if (there == kFileNotFound) return 0;
+    if (there) return there;
+    dos_close(h);
     const std::string folder = parent_of(path);
     for (int tries = 0; tries < 1000; ++tries) {
         char name[16];
         std::snprintf(name, sizeof name, "ZB%06X.$$$", next_temp_++ & 0xFFFFFF);
         temp = folder + (folder.back() == '\\' ? "" : "\\") + name;
         const int taken = dos_open(temp, 0, h);
-        if (taken == kFileNotFound) return true;
+        if (taken == kFileNotFound) return 0;
         if (!taken) dos_close(h);
     }
-    return false;
+    return kAccessDenied;
 }
 
 void Extraction::drop(const Pending& p) {
@@ -227,7 +230,7 @@ int Extraction::write_all(PackageArchive& archive) {
         make_dirs(parent_of(place.path));
         if (const int status = write_file(archive, i, entry, place.path)) return status;
     }
-    placed_ = true;  // from here on the files replace what is there
+    written_ = true;
     return 0;
 }
 
@@ -243,8 +246,8 @@ int Extraction::write_file(PackageArchive& archive, uint64_t index, const Packag
     Pending p;
     p.path = path;
     int h = -1;
-    if (!writing_name(path, p.temp)) {
-        put_line(std::string(dos_error_text(kAccessDenied)) + " - " + path);
+    if (const int e = writing_name(path, p.temp)) {
+        put_line(std::string(dos_error_text(e)) + " - " + path);
         return 1;
     }
     if (const int e = dos_create(p.written(), h)) {
@@ -252,12 +255,8 @@ int Extraction::write_file(PackageArchive& archive, uint64_t index, const Packag
         return 1;
     }
     std::string host;
-    if (Dos* dos = m_.find<Dos>(); dos && dos->host_path(p.written(), host) == 0) {
-        p.slot = cleanup_.add(host);
-    } else {
-        p.slot = cleanup_.add("");
-        cleanup_.release(p.slot);
-    }
+    Dos* dos = m_.find<Dos>();
+    p.slot = cleanup_.add(dos && dos->host_path(p.written(), host) == 0 ? host : "");
     const int status = write_entry(archive, index, entry, h, path);
     dos_close(h);
     if (status) {
@@ -297,9 +296,13 @@ int Extraction::write_entry(PackageArchive& archive, uint64_t index, const Packa
 
 int Extraction::put_in_place() {
     int status = 0;
-    for (const Pending& p : pending_) {
+    for (; in_place_ < pending_.size(); ++in_place_) {
+        const Pending& p = pending_[in_place_];
         int e = 0;
         if (!p.temp.empty()) {
+            // Complete from here on: a signal between the two calls leaves the new file
+            // under its temporary name rather than neither file.
+            cleanup_.release(p.slot);
             e = dos_delete(p.path);
             if (e == kFileNotFound) e = 0;
             if (!e) e = dos_rename(p.temp, p.path);
@@ -313,14 +316,12 @@ int Extraction::put_in_place() {
         cleanup_.release(p.slot);
         put_line("  Entpacke: " + p.path);
     }
-    pending_.clear();
     return status;
 }
 
 void Extraction::finish() {
-    for (const Pending& p : pending_) drop(p);
-    pending_.clear();
-    if (!placed_)
+    for (; in_place_ < pending_.size(); ++in_place_) drop(pending_[in_place_]);
+    if (!written_)
         for (auto it = made_dirs_.rbegin(); it != made_dirs_.rend(); ++it) dos_rmdir(*it);
     file_.close();
 }

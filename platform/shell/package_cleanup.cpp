@@ -57,7 +57,7 @@ void PackageCleanup::release(std::size_t slot) { files_[slot]->live = false; }
 
 void PackageCleanup::remove_all() const {
     for (File* f = head_.load(); f; f = f->next)
-        if (f->live.exchange(false)) ::unlink(f->path.get());
+        if (f->live.exchange(false) && f->path[0]) ::unlink(f->path.get());
 }
 
 }  // namespace vpc::shell

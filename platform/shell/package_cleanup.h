@@ -22,7 +22,7 @@ public:
     PackageCleanup(const PackageCleanup&) = delete;
     PackageCleanup& operator=(const PackageCleanup&) = delete;
 
-    // Registers a host file to remove; returns its slot.
+    // Registers a host file to remove (none: an empty path); returns its slot.
     std::size_t add(const std::string& host_path);
     // The file was removed or took its place: it stays.
     void release(std::size_t slot);

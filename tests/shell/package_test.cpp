@@ -222,6 +222,7 @@ TEST_F(PackageNotWhole, ADamagedOrTruncatedPackageLeavesTheDriveAsItWas) {
         std::string zip;
         int status;
         const char* message;
+        bool read_only = false;  // ZB.EXE has DOS's read-only attribute
     } cases[] = {
         {"a check sum that fails", bad_sum, 2, "Das Archiv ZBZIP.EXE ist beschädigt: ZWEI.TXT"},
         {"an entry longer than it says", longer, 2, "Das Archiv ZBZIP.EXE ist beschädigt: ZWEI.TXT"},
@@ -229,11 +230,15 @@ TEST_F(PackageNotWhole, ADamagedOrTruncatedPackageLeavesTheDriveAsItWas) {
         {"an entry larger than a DOS file",
          raw_zip({{"ZB.EXE", "neu", 3}, {"SUB/NEU.TXT", "neu", 3}, {"ZWEI.TXT", "klein", 5ull << 30}}), 1,
          "Nicht genügend Speicherplatz auf dem Datenträger - C:\\ZEB\\ZWEI.TXT"},
+        {"a file there that is read-only", make_zip({{"SUB/NEU.TXT", "neu"}, {"ZB.EXE", "neu"}}), 1,
+         "Zugriff verweigert - C:\\ZEB\\ZB.EXE", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         put_package("a/ZBZIP.EXE", c.zip);
+        if (c.read_only) fs::permissions(host("ZEB/ZB.EXE"), fs::perms::owner_write, fs::perm_options::remove);
         auto o = run("A:\\ZBZIP -o C:\\ZEB");
+        fs::permissions(host("ZEB/ZB.EXE"), fs::perms::owner_write, fs::perm_options::add);
         EXPECT_EQ(o.status, c.status);
         EXPECT_TRUE(shows(o, c.message)) << text(o);
         expect_as_before(o);
