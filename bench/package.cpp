@@ -1,11 +1,9 @@
 // The package runner against `unzip -o` on the same archives, both as whole processes
-// started the same way, with each one's peak resident memory as the operating system
+// through bench_process, with each one's peak resident memory as the operating system
 // counts it. Archives of 1,000 and 4,000 small entries and one of a 100 MB entry.
 // Targets: 4,000 entries at most 2 x unzip (x_unzip); 100 MB at most 1.5 x unzip and
 // at most 16 MiB resident (peak_MiB).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
@@ -18,46 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "process.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 const fs::path kRoot = fs::temp_directory_path() / ("zb_bench_package_" + std::to_string(getpid()));
-
-struct Child {
-    double seconds = 0;
-    double peak_mib = 0;
-    int status = -1;
-};
-
-// Runs the program with its output to /dev/null and waits for it. The child's peak
-// before exec would count (the kernel keeps the larger of the two), so it starts from
-// this process's present size, a few MiB, not from its peak.
-Child run(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    Child c;
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int clear = open("/proc/self/clear_refs", O_WRONLY);
-        if (clear >= 0 && write(clear, "5", 1) == 1) close(clear);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    struct rusage usage {};
-    int status = 0;
-    if (pid > 0 && wait4(pid, &status, 0, &usage) == pid) {
-        c.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        c.peak_mib = double(usage.ru_maxrss) / 1024.0;
-    }
-    c.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return c;
-}
 
 // An archive of `count` entries of `size` bytes each, text that deflates as text does.
 void make_archive(const fs::path& file, int count, std::size_t size) {
@@ -100,7 +65,7 @@ const fs::path& archive(int count, std::size_t size) {
 
 void BM_PackageAgainstUnzip(benchmark::State& state) {
     const fs::path& file = archive(int(state.range(0)), std::size_t(state.range(1)));
-    const std::vector<std::string> runner{ZB_BINARY_DIR "/bin/zbdos", "--machine", (kRoot / "machine.toml").string(),
+    const std::vector<std::string> runner{bench_process::launcher("zbdos"), "--machine", (kRoot / "machine.toml").string(),
                                           "--headless", "--", "/C",
                                           "A:\\" + file.filename().string() + " -o C:\\ZIEL"};
     const std::vector<std::string> unzip{"/usr/bin/unzip", "-o", file.string(), "-d", (kRoot / "unzip").string()};
@@ -108,15 +73,15 @@ void BM_PackageAgainstUnzip(benchmark::State& state) {
     for (auto _ : state) {
         fs::remove_all(kRoot / "c");
         fs::create_directories(kRoot / "c");
-        const Child r = run(runner);
+        const auto r = bench_process::run(runner);
         if (r.status != 0) state.SkipWithError("the package runner failed");
-        state.SetIterationTime(r.seconds);
-        runner_s += r.seconds;
+        state.SetIterationTime(r.wall_s);
+        runner_s += r.wall_s;
         peak = std::max(peak, r.peak_mib);
         fs::remove_all(kRoot / "unzip");
-        const Child u = run(unzip);
+        const auto u = bench_process::run(unzip);
         if (u.status != 0) state.SkipWithError("unzip failed");
-        unzip_s += u.seconds;
+        unzip_s += u.wall_s;
         unzip_peak = std::max(unzip_peak, u.peak_mib);
     }
     state.counters["x_unzip"] = unzip_s > 0 ? runner_s / unzip_s : 0;

@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -33,6 +34,13 @@ inline Cost run(const std::vector<std::string>& args, const std::string& dir = "
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    // The child's peak counts what its memory held before exec too, and a spawned child
+    // shares this process's memory until then: the peak so far is reset to what this
+    // process holds now, or every child would show this process's own peak.
+    if (const int clear = ::open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC); clear >= 0) {
+        [[maybe_unused]] const ssize_t written = ::write(clear, "5", 1);
+        ::close(clear);
+    }
     Cost cost;
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
