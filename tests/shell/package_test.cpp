@@ -163,11 +163,11 @@ TEST_F(Package, ADamagedArchiveIsReportedWithANonZeroCode) {
 }
 
 
-TEST_F(Package, RefusesEntriesThatShareADosNameOrNameADevice) {
+TEST_F(Package, RefusesEntriesThatShareADosNameOrNameADeviceOrNone) {
     put_package("a/ZBZIP.EXE", make_zip({{"A.TXT", "eins"}, {"a.txt", "zwei"}, {"LONGNAME1.TXT", "x"},
                                          {"LONGNAME2.TXT", "y"}, {"CON", "c"}, {"NUL.TXT", "n"}, {"AUX/X.TXT", "a"},
                                          {"PRN.DAT", "p"}, {"COM1", "c"}, {"CLOCK$", "k"}, {"DATEN", "d"},
-                                         {"DATEN/X.TXT", "x"}, {"OK.TXT", "ok"}}));
+                                         {"DATEN/X.TXT", "x"}, {"ZWEI.PUNKTE.TXT", "z"}, {"OK.TXT", "ok"}}));
     auto o = run("A:\\ZBZIP -o C:\\ZEB");
     EXPECT_EQ(o.status, 1) << text(o);
     EXPECT_EQ(drive_c(), (std::set<std::string>{"ZEB/", "ZEB/A.TXT", "ZEB/LONGNAME.TXT", "ZEB/DATEN", "ZEB/OK.TXT"}));
@@ -183,6 +183,7 @@ TEST_F(Package, RefusesEntriesThatShareADosNameOrNameADevice) {
           "Eintrag mit Gerätenamen abgelehnt: CON\n", "Eintrag mit Gerätenamen abgelehnt: NUL.TXT",
           "Eintrag mit Gerätenamen abgelehnt: AUX/X.TXT", "Eintrag mit Gerätenamen abgelehnt: PRN.DAT",
           "Eintrag mit Gerätenamen abgelehnt: COM1", "Eintrag mit Gerätenamen abgelehnt: CLOCK$",
+          "Eintrag mit ungültigem Namen abgelehnt: ZWEI.PUNKTE.TXT",
           "  Entpacke: C:\\ZEB\\LONGNAME.TXT\n"})
         EXPECT_NE(t.find(shown), std::string::npos) << shown << "\n" << t;
 }
