@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <span>
 
 #include "platform/dos/attributes.h"
 #include "platform/dos/dos.h"
@@ -90,17 +91,23 @@ uint16_t Dos::find_first(const std::string& pattern, uint8_t attributes, uint8_t
             for (const char* dot : {".", ".."})
                 if (fcb_match(want, fcb_form(dot))) s.found.push_back(entry_of(dot, stat_of(st, kAttrDirectory)));
         // The stats come from the listing; a file is looked at on the host once.
-        if (Listing* listing = listings_.get(dir.get()))
-            for (HostEntry& e : listing->entries) {
-                if ((e.dir && !dirs) || !fcb_match(want, e.fcb)) continue;
-                if (!e.stat) {
-                    if (::fstatat(dir.get(), e.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-                    e.stat = stat_of(st, host_attributes(dir.get(), e.host, st.st_mode));
-                }
-                // Hidden and system entries only for a search that asks for them.
-                if (e.stat->attributes & ~attributes & (kAttrHidden | kAttrSystem)) continue;
-                s.found.push_back(entry_of(e.dos, *e.stat));
+        // A name without wildcards is looked up, not matched against every entry.
+        Listing* listing = listings_.get(dir.get());
+        HostEntry* named = listing && !p.wildcards ? listing->find(p.name) : nullptr;
+        const std::span<HostEntry> candidates = !listing     ? std::span<HostEntry>()
+                                                : p.wildcards ? std::span<HostEntry>(listing->entries)
+                                                : named       ? std::span<HostEntry>(named, 1)
+                                                              : std::span<HostEntry>();
+        for (HostEntry& e : candidates) {
+            if ((e.dir && !dirs) || !fcb_match(want, e.fcb)) continue;
+            if (!e.stat) {
+                if (::fstatat(dir.get(), e.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+                e.stat = stat_of(st, host_attributes(dir.get(), e.host, st.st_mode));
             }
+            // Hidden and system entries only for a search that asks for them.
+            if (e.stat->attributes & ~attributes & (kAttrHidden | kAttrSystem)) continue;
+            s.found.push_back(entry_of(e.dos, *e.stat));
+        }
     }
     if (s.found.empty()) return kNoMoreFiles;
 

@@ -71,14 +71,15 @@ namespace {
 bool by_dos(const HostEntry& e, const std::string& n) { return e.dos < n; }
 
 // What an entry holds of the host's memory.
-std::size_t bytes_of(const HostEntry& e) {
+// What an entry holds of the host's memory besides its own size.
+std::size_t heap_of(const HostEntry& e) {
     auto heap = [](const std::string& s) { return s.capacity() > 15 ? s.capacity() + 1 : 0; };
-    return sizeof(HostEntry) + heap(e.dos) + heap(e.host);
+    return heap(e.dos) + heap(e.host);
 }
 
 std::size_t bytes_of(const Listing& l) {
-    std::size_t n = sizeof(Listing) + (l.entries.capacity() - l.entries.size()) * sizeof(HostEntry);
-    for (const HostEntry& e : l.entries) n += bytes_of(e);
+    std::size_t n = sizeof(Listing) + l.entries.capacity() * sizeof(HostEntry);
+    for (const HostEntry& e : l.entries) n += heap_of(e);
     return n;
 }
 
@@ -127,14 +128,15 @@ HostEntry* Listing::find(const std::string& dos) {
     return const_cast<HostEntry*>(static_cast<const Listing*>(this)->find(dos));
 }
 
-void Listing::insert(HostEntry e) {
+bool Listing::insert(HostEntry e) {
     auto it = std::lower_bound(entries.begin(), entries.end(), e.dos, by_dos);
     if (it != entries.end() && it->dos == e.dos) {
         it->stat.reset();
-        return;
+        return false;
     }
     e.fcb = fcb_form(e.dos);
     entries.insert(it, std::move(e));
+    return true;
 }
 
 void Listing::erase(const std::string& dos) {
@@ -179,21 +181,32 @@ void ListingCache::apply(int dir, Change change) {
     auto found = index_.find(FolderId{st.st_dev, st.st_ino});
     if (found == index_.end()) return;
     Cached& c = *found->second;
-    change(c.listing);
+    // The listing's size follows the change, without counting every entry again.
+    const std::size_t capacity = c.listing.entries.capacity();
+    const std::ptrdiff_t heap = change(c.listing);
     c.mtime_ns = ns(st.st_mtim);
     c.ctime_ns = ns(st.st_ctim);
-    bytes_ -= c.bytes;
-    c.bytes = bytes_of(c.listing);
-    bytes_ += c.bytes;
+    const std::size_t bytes =
+        std::size_t(std::ptrdiff_t(c.bytes) + heap) + (c.listing.entries.capacity() - capacity) * sizeof(HostEntry);
+    bytes_ = bytes_ - c.bytes + bytes;
+    c.bytes = bytes;
     evict();
 }
 
 void ListingCache::added(int dir, HostEntry e) {
-    apply(dir, [&](Listing& l) { l.insert(std::move(e)); });
+    apply(dir, [&](Listing& l) {
+        const std::ptrdiff_t heap = std::ptrdiff_t(heap_of(e));
+        return l.insert(std::move(e)) ? heap : 0;
+    });
 }
 
 void ListingCache::removed(int dir, const std::string& dos) {
-    apply(dir, [&](Listing& l) { l.erase(dos); });
+    apply(dir, [&](Listing& l) {
+        const HostEntry* e = l.find(dos);
+        const std::ptrdiff_t heap = e ? std::ptrdiff_t(heap_of(*e)) : 0;
+        l.erase(dos);
+        return -heap;
+    });
 }
 
 void ListingCache::evict() {

@@ -64,8 +64,9 @@ struct Listing {
     std::vector<HostEntry> entries;
     const HostEntry* find(const std::string& dos) const;
     HostEntry* find(const std::string& dos);
-    // Adds an entry (one of the same DOS name stays, with its stat forgotten); drops one.
-    void insert(HostEntry e);
+    // Adds an entry, true; or false when one of the same DOS name is there (it stays,
+    // with its stat forgotten). Drops one.
+    bool insert(HostEntry e);
     void erase(const std::string& dos);
 };
 
