@@ -21,9 +21,23 @@ void flush(png_structp) {}
 
 uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
+// Where the rows of pixels come from: an image, or cells drawn as they are needed.
+struct Rows {
+    int width, height;
+    const IndexedImage* image;
+    CellPainter* painter;
+    std::vector<uint8_t> pixels, packed;  // one row: a byte a pixel, and four bits a pixel
+
+    const uint8_t* row(int y) {
+        if (image) return &image->pixels[std::size_t(y) * std::size_t(width)];
+        painter->line(y, pixels.data());
+        return pixels.data();
+    }
+};
+
 // Encodes into `out`; false on libpng's error, which returns here by longjmp (so
 // nothing with a destructor lives in this frame).
-bool encode(const IndexedImage& image, std::vector<uint8_t>& out, std::vector<uint8_t>& row) {
+bool encode(Rows& rows, std::vector<uint8_t>& out) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -32,7 +46,7 @@ bool encode(const IndexedImage& image, std::vector<uint8_t>& out, std::vector<ui
         return false;
     }
     png_set_write_fn(png, &out, append, flush);
-    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 4, PNG_COLOR_TYPE_PALETTE,
+    png_set_IHDR(png, info, png_uint_32(rows.width), png_uint_32(rows.height), 4, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[16];
     for (int i = 0; i < 16; ++i) palette[i] = {kVgaPalette[i].r, kVgaPalette[i].g, kVgaPalette[i].b};
@@ -42,15 +56,23 @@ bool encode(const IndexedImage& image, std::vector<uint8_t>& out, std::vector<ui
     png_set_filter(png, 0, PNG_FILTER_NONE);
     png_set_compression_strategy(png, Z_RLE);
     png_write_info(png, info);
-    for (int y = 0; y < image.height; ++y) {
-        const uint8_t* px = &image.pixels[std::size_t(y) * std::size_t(image.width)];
-        for (int x = 0; x < image.width; x += 2)
-            row[std::size_t(x / 2)] = uint8_t(px[x] << 4 | (x + 1 < image.width ? px[x + 1] : 0));
-        png_write_row(png, row.data());
+    for (int y = 0; y < rows.height; ++y) {
+        const uint8_t* px = rows.row(y);
+        for (int x = 0; x < rows.width; x += 2)
+            rows.packed[std::size_t(x / 2)] = uint8_t(px[x] << 4 | (x + 1 < rows.width ? px[x + 1] : 0));
+        png_write_row(png, rows.packed.data());
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
+}
+
+std::vector<uint8_t> encode_rows(Rows& rows) {
+    std::vector<uint8_t> out;
+    if (rows.width <= 0 || rows.height <= 0) return out;
+    rows.packed.assign(std::size_t(rows.width + 1) / 2, 0);
+    if (!encode(rows, out)) out.clear();
+    return out;
 }
 
 struct Reader {
@@ -101,9 +123,14 @@ IndexedImage decode_png(const std::vector<uint8_t>& file) {
 }
 
 std::vector<uint8_t> encode_png(const IndexedImage& image) {
-    std::vector<uint8_t> out, row(std::size_t(image.width + 1) / 2);
-    if (image.width <= 0 || image.height <= 0 || !encode(image, out, row)) out.clear();
-    return out;
+    Rows rows{image.width, image.height, &image, nullptr, {}, {}};
+    return encode_rows(rows);
+}
+
+std::vector<uint8_t> encode_png(const TextScreen& s, int top, int left, int rows_of_cells, int cols) {
+    CellPainter painter(s, top, left, rows_of_cells, cols);
+    Rows rows{painter.width(), painter.height(), nullptr, &painter, std::vector<uint8_t>(std::size_t(painter.width())), {}};
+    return encode_rows(rows);
 }
 
 std::vector<PngChunk> png_chunks(const std::vector<uint8_t>& file) {
@@ -145,7 +172,8 @@ bool write_file(const std::filesystem::path& file, const std::vector<uint8_t>& b
 }
 
 bool write_screen_png(const std::filesystem::path& file, const Machine& m) {
-    return write_file(file, encode_png(draw_screen(read_text_screen(m))));
+    const TextScreen s = read_text_screen(m);
+    return write_file(file, encode_png(s, 0, 0, s.rows, kTextColumns));
 }
 
 std::filesystem::path save_screenshot(const std::filesystem::path& folder, const Machine& m) {

@@ -13,6 +13,8 @@ namespace vpc {
 
 // The whole PNG file of an image; empty when libpng fails.
 std::vector<uint8_t> encode_png(const IndexedImage& image);
+// The same for cells of a screen, drawn line by line as libpng takes them.
+std::vector<uint8_t> encode_png(const TextScreen& s, int top, int left, int rows, int cols);
 
 // The pixels of a PNG file in the VGA palette (four bits or eight a pixel, as written
 // here); none (width 0) when it is no such file.

@@ -1,6 +1,9 @@
 #include "platform/picture/recording.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <utility>
 
 #include "platform/picture/png.h"
 
@@ -8,11 +11,12 @@ namespace vpc {
 
 namespace {
 
-constexpr uint64_t kLookEveryUs = 1000;
 constexpr uint64_t kLongestFrameMs = 2000;
 // Browsers show a frame of 10 ms or less for 100 ms, so a screen that stood shorter
-// becomes part of the next frame instead of a flash that puts the timing out.
+// becomes part of the next frame instead of a flash that puts the timing out; looking
+// more often than that would find nothing that shows.
 constexpr uint64_t kShortestFrameMs = 11;
+constexpr uint64_t kLookEveryUs = 10000;
 
 uint16_t frame_ms(uint64_t us) { return uint16_t(std::min<uint64_t>((us + 500) / 1000, kLongestFrameMs)); }
 
@@ -24,23 +28,36 @@ void put16(std::vector<uint8_t>& out, uint16_t v) {
     out.push_back(uint8_t(v));
 }
 
-// What the screen's picture depends on, as bytes: the mode, columns, rows, cursor and
-// the cells of video memory.
-void snapshot(const Machine& m, std::vector<uint8_t>& out) {
+constexpr uint32_t kScreenState[] = {0x49, 0x4A, 0x50, 0x51, 0x60, 0x61, 0x84};  // mode, columns, cursor, rows
+constexpr std::size_t kStateBytes = std::size(kScreenState);
+
+// The bytes of video memory that the screen shows: none outside 80-column text.
+std::pair<const uint8_t*, std::size_t> shown_cells(const Machine& m) {
     const ScreenView v = screen_view(m);
-    out.clear();
-    for (uint32_t a : {0x49u, 0x4Au, 0x50u, 0x51u, 0x60u, 0x61u, 0x84u}) out.push_back(m.memory.read8(kBiosData + a));
-    if (!v.shows_text()) return;
-    const uint32_t start = v.cell_address(0, 0), end = start + uint32_t(v.rows * kTextColumns * 2);
-    if (end <= m.memory.bytes.size()) out.insert(out.end(), m.memory.bytes.begin() + start, m.memory.bytes.begin() + end);
+    const uint32_t start = v.cell_address(0, 0), length = uint32_t(v.rows * kTextColumns * 2);
+    if (!v.shows_text() || start + length > m.memory.bytes.size()) return {nullptr, 0};
+    return {m.memory.bytes.data() + start, length};
 }
 
 }  // namespace
 
+// What the picture depends on (the BIOS's screen state, then the shown cells) compared
+// with the last look in place, and kept when it differs.
+bool ScreenRecorder::screen_moved(const Machine& m) {
+    const auto [cells, length] = shown_cells(m);
+    bool same = raw_.size() == kStateBytes + length;
+    for (std::size_t i = 0; same && i < kStateBytes; ++i) same = raw_[i] == m.memory.read8(kBiosData + kScreenState[i]);
+    if (same && (length == 0 || std::memcmp(raw_.data() + kStateBytes, cells, length) == 0)) return false;
+    raw_.resize(kStateBytes + length);
+    for (std::size_t i = 0; i < kStateBytes; ++i) raw_[i] = m.memory.read8(kBiosData + kScreenState[i]);
+    if (length) std::memcpy(raw_.data() + kStateBytes, cells, length);
+    return true;
+}
+
 void ScreenRecorder::start(Machine& m) {
     shown_on_ = m.display;
     m.display = this;
-    snapshot(m, raw_);
+    screen_moved(m);
     pending_ = read_text_screen(m);
     pending_since_us_ = last_look_us_ = m.clock.elapsed_us();
 }
@@ -58,9 +75,7 @@ void ScreenRecorder::bell() {
 void ScreenRecorder::look(Machine& m) {
     const uint64_t now = m.clock.elapsed_us();
     last_look_us_ = now;
-    snapshot(m, scratch_);
-    if (scratch_ == raw_) return;
-    raw_.swap(scratch_);
+    if (!screen_moved(m)) return;
     TextScreen screen = read_text_screen(m);
     if (screen == pending_) return;
     if (const uint16_t ms = frame_ms(now - pending_since_us_); ms >= kShortestFrameMs) {
@@ -70,9 +85,9 @@ void ScreenRecorder::look(Machine& m) {
     pending_ = std::move(screen);
 }
 
-std::vector<uint8_t> ScreenRecorder::encoded(const IndexedImage& image) {
+std::vector<uint8_t> ScreenRecorder::encoded(const std::vector<uint8_t>& png) {
     std::vector<uint8_t> data;
-    for (PngChunk& c : png_chunks(encode_png(image))) {
+    for (PngChunk& c : png_chunks(png)) {
         if (c.type == "IDAT") data.insert(data.end(), c.data.begin(), c.data.end());
         else if (c.type == "IHDR" && header_.empty()) header_ = std::move(c.data);
         else if (c.type == "PLTE" && palette_.empty()) palette_ = std::move(c.data);
@@ -101,17 +116,16 @@ void ScreenRecorder::commit(uint16_t delay_ms) {
             return;
         }
     }
-    IndexedImage image = draw_cells(pending_, top, left, bottom - top + 1, right - left + 1);
-    Frame f{left * kCellWidth, top * h, image.width, image.height, delay_ms, {}};
+    int rows = bottom - top + 1;
     if (frames_.empty()) {
-        canvas_width_ = image.width;
-        canvas_height_ = image.height;
-    } else if (f.y + f.height > canvas_height_) {  // more rows than the first frame had: cut at the canvas
-        f.height = image.height = std::max(0, canvas_height_ - f.y);
-        image.pixels.resize(std::size_t(image.width) * std::size_t(image.height));
+        canvas_width_ = (right - left + 1) * kCellWidth;
+        canvas_height_ = rows * h;
+    } else {
+        rows = std::min(rows, (canvas_height_ - top * h) / h);  // more rows than the first frame had: cut at the canvas
     }
-    if (f.height == 0) return;
-    f.data = encoded(image);
+    if (rows <= 0) return;
+    Frame f{left * kCellWidth, top * h, (right - left + 1) * kCellWidth, rows * h, delay_ms, {}};
+    f.data = encoded(encode_png(pending_, top, left, rows, right - left + 1));
     if (f.data.empty()) return;
     frames_.push_back(std::move(f));
     base_ = pending_;

@@ -36,12 +36,14 @@ private:
         uint16_t delay_ms;
         std::vector<uint8_t> data;  // the compressed image data
     };
+    bool screen_moved(const Machine& m);
     void look(Machine& m);
     void commit(uint16_t delay_ms);
-    std::vector<uint8_t> encoded(const IndexedImage& image);
+    // The image data of an encoded frame; the first also gives the header and palette.
+    std::vector<uint8_t> encoded(const std::vector<uint8_t>& png);
 
     Display* shown_on_ = nullptr;
-    std::vector<uint8_t> raw_, scratch_;  // video memory and the BIOS's screen state at the last look
+    std::vector<uint8_t> raw_;  // the BIOS's screen state and the shown cells at the last look
     uint64_t last_look_us_ = 0;
     TextScreen base_;     // the screen as the frames so far leave it
     TextScreen pending_;  // the screen since `pending_since_us_`, not yet a frame

@@ -35,31 +35,44 @@ CellColours cell_colours(uint8_t attr, bool mono) {
     return {uint8_t(attr & 0x08 ? 15 : 7), 0, true, (attr & 0x07) == 0x01};
 }
 
-IndexedImage draw_cells(const TextScreen& s, int top, int left, int rows, int cols) {
-    const int h = s.cell_height();
-    IndexedImage img;
-    img.width = cols * kCellWidth;
-    img.height = rows * h;
-    img.pixels.resize(std::size_t(img.width) * std::size_t(img.height));
+CellPainter::CellPainter(const TextScreen& s, int top, int left, int rows, int cols)
+    : s_(s), top_(top), left_(left), rows_(rows), cols_(cols) {}
+
+void CellPainter::prepare(int row) {
+    const bool tall = s_.cell_height() == 16;
+    for (int c = 0; c < cols_; ++c) {
+        const uint16_t cell = s_.cells[std::size_t((top_ + row) * kTextColumns + left_ + c)];
+        const uint8_t ch = uint8_t(cell);
+        const CellColours colours = cell_colours(uint8_t(cell >> 8), s_.mono);
+        cells_[std::size_t(c)] = {colours.glyph ? (tall ? kVgaFont16[ch] : kVgaFont8[ch]) : nullptr, colours.fg, colours.bg,
+                                  ch >= 0xC0 && ch <= 0xDF, colours.underline, s_.cursor_in(top_ + row, left_ + c)};
+    }
+    prepared_ = row;
+}
+
+void CellPainter::line(int y, uint8_t* pixels) {
+    const int h = s_.cell_height(), row = y / h, scan = y % h;
+    if (row != prepared_) prepare(row);
     // The cursor's scan lines: the two above the bottom line, or the whole cell.
-    const int cursor_top = s.cursor == CursorShape::Block ? 0 : h - 3, cursor_bottom = h - 2;
-    const int underline = h - 2;
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) {
-            const uint16_t cell = s.cells[std::size_t((top + r) * kTextColumns + left + c)];
-            const uint8_t ch = uint8_t(cell), attr = uint8_t(cell >> 8);
-            const CellColours colours = cell_colours(attr, s.mono);
-            const bool ninth = ch >= 0xC0 && ch <= 0xDF;
-            const bool cursor = s.cursor_in(top + r, left + c);
-            for (int y = 0; y < h; ++y) {
-                unsigned bits = colours.glyph ? (h == 16 ? kVgaFont16[ch][y] : kVgaFont8[ch][y]) : 0;
-                bits = bits << 1 | (ninth ? bits & 1 : 0);  // nine pixels, the ninth from the eighth
-                if ((colours.underline && y == underline) || (cursor && y >= cursor_top && y <= cursor_bottom))
-                    bits = 0x1FF;
-                uint8_t* row = &img.pixels[std::size_t(r * h + y) * std::size_t(img.width) + std::size_t(c * kCellWidth)];
-                for (int x = 0; x < kCellWidth; ++x) row[x] = (bits >> (8 - x)) & 1 ? colours.fg : colours.bg;
-            }
-        }
+    const bool cursor_line = scan <= h - 2 && (s_.cursor == CursorShape::Block || scan >= h - 3);
+    const bool underline_line = scan == h - 2;
+    for (int c = 0; c < cols_; ++c, pixels += kCellWidth) {
+        const Cell& cell = cells_[std::size_t(c)];
+        unsigned bits = cell.glyph ? cell.glyph[scan] : 0;
+        bits = bits << 1 | (cell.ninth ? bits & 1 : 0);  // nine pixels, the ninth from the eighth
+        if ((cell.underline && underline_line) || (cell.cursor && cursor_line)) bits = 0x1FF;
+        const uint8_t flip = cell.fg ^ cell.bg;
+        for (int x = 0; x < kCellWidth; ++x) pixels[x] = uint8_t(cell.bg ^ (flip & -((bits >> (8 - x)) & 1)));
+    }
+}
+
+IndexedImage draw_cells(const TextScreen& s, int top, int left, int rows, int cols) {
+    CellPainter painter(s, top, left, rows, cols);
+    IndexedImage img;
+    img.width = painter.width();
+    img.height = painter.height();
+    img.pixels.resize(std::size_t(img.width) * std::size_t(img.height));
+    for (int y = 0; y < img.height; ++y) painter.line(y, &img.pixels[std::size_t(y) * std::size_t(img.width)]);
     return img;
 }
 

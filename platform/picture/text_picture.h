@@ -6,6 +6,7 @@
 // an underline for attribute 01h.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -54,6 +55,30 @@ struct CellColours {
     bool underline = false;  // the monochrome adapter's attribute 01h (and 09h, 81h, 89h)
 };
 CellColours cell_colours(uint8_t attr, bool mono);
+
+// Draws the cells [top, top + rows) × [left, left + cols) of a screen scan line by scan
+// line, each cell row's colours worked out once for its lines.
+class CellPainter {
+public:
+    CellPainter(const TextScreen& s, int top, int left, int rows, int cols);
+    int width() const { return cols_ * kCellWidth; }
+    int height() const { return rows_ * s_.cell_height(); }
+    // Scan line y (0 at the top of the first row) as one palette index a pixel.
+    void line(int y, uint8_t* pixels);
+
+private:
+    struct Cell {
+        const uint8_t* glyph;  // the glyph's scan lines; none: nothing drawn
+        uint8_t fg, bg;
+        bool ninth, underline, cursor;
+    };
+    void prepare(int row);
+
+    const TextScreen& s_;
+    int top_, left_, rows_, cols_;
+    int prepared_ = -1;  // the cell row in `cells_`
+    std::array<Cell, kTextColumns> cells_{};
+};
 
 // The cells [top, top + rows) × [left, left + cols) of the screen.
 IndexedImage draw_cells(const TextScreen& s, int top, int left, int rows, int cols);
