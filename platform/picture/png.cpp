@@ -58,8 +58,9 @@ bool encode(Rows& rows, std::vector<uint8_t>& out) {
     png_write_info(png, info);
     for (int y = 0; y < rows.height; ++y) {
         const uint8_t* px = rows.row(y);
-        for (int x = 0; x < rows.width; x += 2)
-            rows.packed[std::size_t(x / 2)] = uint8_t(px[x] << 4 | (x + 1 < rows.width ? px[x + 1] : 0));
+        uint8_t* packed = rows.packed.data();
+        for (int i = 0; i < rows.width / 2; ++i) packed[i] = uint8_t(px[2 * i] << 4 | px[2 * i + 1]);
+        if (rows.width & 1) packed[rows.width / 2] = uint8_t(px[rows.width - 1] << 4);
         png_write_row(png, rows.packed.data());
     }
     png_write_end(png, nullptr);

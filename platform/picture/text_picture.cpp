@@ -1,5 +1,7 @@
 #include "platform/picture/text_picture.h"
 
+#include <cstring>
+
 #include "platform/picture/font.h"
 
 namespace vpc {
@@ -35,6 +37,20 @@ CellColours cell_colours(uint8_t attr, bool mono) {
     return {uint8_t(attr & 0x08 ? 15 : 7), 0, true, (attr & 0x07) == 0x01};
 }
 
+namespace {
+
+// For each glyph byte, its eight pixels as a mask: FFh where the bit is set, leftmost first.
+struct Spread {
+    uint8_t bytes[256][8];
+    constexpr Spread() : bytes{} {
+        for (int b = 0; b < 256; ++b)
+            for (int x = 0; x < 8; ++x) bytes[b][x] = (b >> (7 - x)) & 1 ? 0xFF : 0x00;
+    }
+};
+constexpr Spread kSpread;
+
+}  // namespace
+
 CellPainter::CellPainter(const TextScreen& s, int top, int left, int rows, int cols)
     : s_(s), top_(top), left_(left), rows_(rows), cols_(cols) {}
 
@@ -58,11 +74,14 @@ void CellPainter::line(int y, uint8_t* pixels) {
     const bool underline_line = scan == h - 2;
     for (int c = 0; c < cols_; ++c, pixels += kCellWidth) {
         const Cell& cell = cells_[std::size_t(c)];
-        unsigned bits = cell.glyph ? cell.glyph[scan] : 0;
-        bits = bits << 1 | (cell.ninth ? bits & 1 : 0);  // nine pixels, the ninth from the eighth
-        if ((cell.underline && underline_line) || (cell.cursor && cursor_line)) bits = 0x1FF;
-        const uint8_t flip = cell.fg ^ cell.bg;
-        for (int x = 0; x < kCellWidth; ++x) pixels[x] = uint8_t(cell.bg ^ (flip & -((bits >> (8 - x)) & 1)));
+        const bool full = (cell.underline && underline_line) || (cell.cursor && cursor_line);
+        const uint8_t bits = full ? 0xFF : cell.glyph ? cell.glyph[scan] : 0;
+        // Eight pixels at once: the background, the foreground where the mask is set.
+        uint64_t mask, bg = 0x0101010101010101ull * cell.bg, flip = 0x0101010101010101ull * uint8_t(cell.fg ^ cell.bg);
+        std::memcpy(&mask, kSpread.bytes[bits], 8);
+        const uint64_t eight = bg ^ (flip & mask);
+        std::memcpy(pixels, &eight, 8);
+        pixels[8] = full || (cell.ninth && (bits & 1)) ? cell.fg : cell.bg;  // the ninth from the eighth
     }
 }
 
