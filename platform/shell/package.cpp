@@ -203,6 +203,9 @@ int Extraction::run(const std::string& path) {
         return 2;
     }
     if (const int status = write_all(*archive)) return status;
+    // Everything is read: the package may be one of the files it replaces.
+    archive.reset();
+    file_.close();
     return std::max(refused_, put_in_place());
 }
 

@@ -123,6 +123,11 @@ TEST_F(Package, ExtractsEveryEntryIntoTheTargetReplacingWhatIsThere) {
     put("INST.EXE", "MZ");
     EXPECT_EQ(run("INST").status, 0);
     EXPECT_EQ(get("NEU/ZEB/ZEB.EXE"), "neu");
+
+    // A package in the target folder that holds a file of its own name replaces itself.
+    put_package("c/ZEB/ZBZIP.EXE", make_zip({{"ZBZIP.EXE", "neu"}}));
+    EXPECT_EQ(run("C:\\ZEB\\ZBZIP -o C:\\ZEB").status, 0);
+    EXPECT_EQ(get("ZEB/ZBZIP.EXE"), "neu");
 }
 
 TEST_F(Package, RefusesEntriesThatWouldLeaveTheTarget) {
