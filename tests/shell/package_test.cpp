@@ -296,6 +296,15 @@ TEST_F(PackageOnAFullDrive, NoRoomLeavesTheDriveAsItWasAndSaysSo) {
         if (c.fill) fs::remove(host("FILL"));
         expect_as_before(o);
     }
+
+    // An empty file needs no room: it is extracted onto the full drive.
+    struct statvfs st {};
+    ASSERT_EQ(::statvfs((root_ / "c").c_str(), &st), 0);
+    put("FILL", std::string(st.f_bavail * st.f_frsize, 'f'));
+    put_package("a/ZBZIP.EXE", make_zip({{"LEER.TXT", ""}}));
+    auto o = run("A:\\ZBZIP -o C:\\ZEB");
+    EXPECT_EQ(o.status, 0) << text(o);
+    EXPECT_TRUE(fs::exists(host("ZEB/LEER.TXT")));
 }
 
 TEST_F(PackageNotWhole, ASignalDuringTheExtractionLeavesNoFileOfIt) {
