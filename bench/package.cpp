@@ -48,7 +48,15 @@ const fs::path& archive(int count, std::size_t size) {
     fs::path& file = made[{count, size}];
     if (file.empty()) {
         fs::create_directories(kRoot / "a");
+#if !defined(__clang__)
+// GCC 12 reports a false -Wrestrict in this std::string concatenation (GCC bug 105329).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
         file = kRoot / "a" / ("P" + std::to_string(count) + ".EXE");  // an 8.3 name, so DOS sees it
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
         // In a child process, so that this one never holds the data.
         if (const pid_t pid = fork(); pid == 0) {
             make_archive(file, count, size);

@@ -122,7 +122,15 @@ TEST(Message, ContinuationLineGivesFourLines) {
     DialogPc four_pc(&messages);
     const Seen four = show(four_pc, info_box, "9932");
     ASSERT_EQ(four.rows.size(), 9u);
+#if !defined(__clang__)
+// GCC 12 reports a false -Wrestrict in this std::string concatenation (GCC bug 105329).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     EXPECT_EQ(four.rows[4], " " + pad("Zeile 3", 37) + " ");
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     EXPECT_EQ(four.rows[5], pad(" Zeile 4", 39));
 
     DialogPc two_pc(&messages);
