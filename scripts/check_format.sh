@@ -15,6 +15,7 @@ if ! command -v "$format" >/dev/null; then
     exit 2
   }
 fi
+git rev-parse --is-inside-work-tree >/dev/null 2>&1 || { echo "check_format.sh reads the sources from git" >&2; exit 2; }
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 if $fix; then
   for pass in 1 2; do
