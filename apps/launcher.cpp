@@ -254,7 +254,15 @@ int run_attached(std::unique_ptr<Machine> m, ProgramMain main, const std::string
     report_end(status, config);
     if (!screenshots.empty()) {
         std::string names;
+#if !defined(__clang__)
+// GCC 12 reports a false -Wrestrict in this std::string concatenation (GCC bug 105329).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
         for (const auto& f : screenshots) names += " " + f.filename().string();
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
         std::printf("Screenshots saved in %s:\n %s\n", screenshot_folder.c_str(), names.c_str());
     }
     if (!write_dumps(o, screen_lines(*m), attribute_lines(*m)) || !pictures) return kLauncherError;

@@ -162,6 +162,7 @@ bool ScreenRecorder::finish(Machine& m, const std::filesystem::path& file) {
             append_chunk(out, "IDAT", f.data);
         } else {
             std::vector<uint8_t> fd;
+            fd.reserve(4 + f.data.size());
             put32(fd, sequence++);
             fd.insert(fd.end(), f.data.begin(), f.data.end());
             append_chunk(out, "fdAT", fd);
