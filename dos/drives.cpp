@@ -131,6 +131,24 @@ int current_dir(char letter, char* buffer) {
     return 0;
 }
 
+int canonical_name(const char* path, char* buffer) {
+    DosLocal<DosPathText> text;
+    DosLocal<char[128]> name;
+    std::strncpy(text->text, path, sizeof text->text - 1);
+    Regs r{};
+    r.ah = 0x60;
+    const FarPtr p = text.far(), n = name.far();
+    r.ds = p.seg;
+    r.si = p.off;
+    r.es = n.seg;
+    r.di = n.off;
+    int86(0x21, r);
+    if (r.carry) return r.ax;
+    std::memcpy(buffer, *name, 128);
+    buffer[127] = '\0';
+    return 0;
+}
+
 const char* os_version() {
     Regs r{};
     r.ah = 0x30;
@@ -163,9 +181,10 @@ int drive_ready(char letter) {
     if (letter > 'B') return 0;
 
     const uint8_t drive = letter == 'B' && (equipment() & 0x00C0) ? 1 : 0;
-    void* sector = rt_malloc(2048);
-    // Without a buffer nothing is transferred: the diskette counts as not readable.
-    if (!sector) return 3;
+    // The sector buffer lies on the stack, not the heap: a heap that has run out would
+    // make a diskette that is there look unreadable and ask the user for it.
+    DosLocal<char[2048]> buffer;
+    void* sector = buffer.get();
     uint8_t status = 0;
     for (int attempt = 0; attempt < 3; ++attempt) {
         status = diskette_transfer(0x02, drive, sector);
@@ -178,7 +197,6 @@ int drive_ready(char letter) {
         code = 3;
     else if (diskette_transfer(0x03, drive, sector) != 0)
         code = 1;
-    rt_free(sector);
     return code;
 }
 

@@ -61,9 +61,10 @@ void labelled_field(const char* name, int number, int row, const char* label, in
     field_define(name, number, row, l + 6, 1, width, 'A', 0, "", 0, 0);
 }
 
+// Drive letters compare without regard to case: a profile may hold "a:\ZEB".
 bool is_diskette(char letter) {
     for (const char* d = diskette_drives(); *d; ++d)
-        if (*d == letter) return true;
+        if (*d == char_upper(letter)) return true;
     return false;
 }
 

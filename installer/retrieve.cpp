@@ -24,6 +24,7 @@ namespace {
 constexpr int kCommandSize = 129;
 
 const char* const transfer_failed_text = "Das Transferieren der ZEB Datei\nwar nicht erfolgreich!";
+const char* const extraction_failed_text = "Das Extrahieren der ZEB Dateien\nwar nicht erfolgreich!";
 
 struct Retrieval {
     char command[kCommandSize];
@@ -78,7 +79,11 @@ int from_diskette(char drive, const char* program_dir, const char* data_dir, con
         found = true;
         extraction_command(name, program_dir);
         screen_clear(7);
-        if (rt_system(retrieval->command) != 0) continue;
+        if (rt_system(retrieval->command) != 0) {
+            // Shown over what the package printed, which stays readable around the box.
+            error_box(extraction_failed_text);
+            return kRetrievalFailed;
+        }
         // A start file that cannot be written has shown its message; the parts found
         // still count as installed.
         if (write_start_file(program_dir, data_dir, nickname)) {

@@ -196,7 +196,11 @@ void pm_fatal(const char* message) {
     }
     // A fatal end inside the error box of another may show its own box; a third one
     // goes to the console, so that a failing box cannot recur without end.
-    if (++pm->fatal_depth <= 2 && window_find("ERROR", nullptr)) {
+    // The error box needs the window "ERROR" with its slot; during start-up, before it
+    // is whole (a failed allocation while the message windows are made), the message
+    // goes to the console, instead of a second fatal end for the missing slot.
+    const bool box_ready = window_find("ERROR", nullptr) && slot_query("ERROR", '1', 0);
+    if (++pm->fatal_depth <= 2 && box_ready) {
         error_box(message);
         pm_shutdown();
     } else {

@@ -142,17 +142,18 @@ TEST(DriveServices, DriveReadyOfFixedAndNetworkDrives) {
     }
 }
 
-TEST(DriveServices, DriveReadyWithoutASectorBufferTransfersNothing) {
+// A heap that has run out does not make a diskette that is there look unreadable.
+TEST(DriveServices, DriveReadyNeedsNoHeapForItsSectorBuffer) {
     DosMachine pc;
     pc.diskette('A', {{"a", DisketteState::Ready}});
-    pc.config.faults.fail_alloc = {1};
+    pc.config.faults.fail_alloc = {1, 2, 3};
     DiskCalls calls;
     watch_int13(pc.machine(), calls);
     pc.run([] {
-        EXPECT_EQ(drive_ready('A'), 3);
+        EXPECT_EQ(drive_ready('A'), 0);
         return 0;
     });
-    EXPECT_EQ(calls.reads + calls.writes, 0);
+    EXPECT_GT(calls.reads, 0);
 }
 
 TEST(DriveServices, FileCountCountsNormalFiles) {

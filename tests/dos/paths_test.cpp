@@ -65,7 +65,9 @@ TEST_F(Paths, FullPathCompletesAndNormalises) {
         {"x.txt", 1, 65, "D:\\APP\\PGM\\X.TXT", 0},
         {"C:\\DIR\\FILE.TXT", 0, 65, "C:\\DIR", 0},
         {"C:\\FILE.TXT", 0, 65, "C:\\", 0},
-        {"c:\\zeb\\..\\..\\x.exe", 1, 65, "C:\\X.EXE", 0},
+        // DOS refuses a ".." above the root: no such path, the path as it was given.
+        {"c:\\zeb\\..\\..\\x.exe", 1, 65, "C:\\ZEB\\..\\..\\X.EXE", 3},
+        {"C:\\..\\..\\TMP\\*.*", 0, 65, "C:\\..\\..\\TMP\\*.*", 3},
         {"C:\\A\\B\\..\\X", 1, 65, "C:\\A\\X", 0},
         {"\\app", 1, 65, "D:\\APP", 0},
         {"C:\\ZEB\\DATA\\A.NAM", 1, 8, "C:\\ZEB\\", 0},

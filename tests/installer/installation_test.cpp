@@ -322,6 +322,8 @@ std::vector<Scenario> scenarios() {
         {"SecondLetterOfTheOnlyDisketteDrive", data_dir("B:\\"), {"Ungültiges Laufwerk angegeben!", false, 15}},
         {"NoSuchDrive", program_dir("Q:\\ZEB"), {"Das angegebene Laufwerk existiert\nnicht.", false, 14}},
         {"DirectoryNameTooLong", program_dir("C:\\VERYLONGNAME\\X"), {"Der angegebene Pfad ist ungültig.", false, 14}},
+        // DOS, and so the package runner, refuses a ".." above the root.
+        {"ParentStepsAboveTheRoot", program_dir("C:\\..\\..\\TMP"), {"Der angegebene Pfad ist ungültig.", false, 14}},
     };
     for (const auto& v : invalid)
         t.push_back({.name = v.name,
