@@ -3,6 +3,7 @@
 
 #include "platform/dos/crt.h"
 #include "platform/dos/dos.h"
+#include "platform/pc/poison.h"
 
 namespace {
 using vpc::Crt;
@@ -21,8 +22,10 @@ void* allocate(std::size_t size) {
     const uint32_t bytes = uint32_t((std::max<std::size_t>(size, 1) + 15) & ~std::size_t(15));
     Crt::Running& r = c.running();
     if (faults.memory_kib && r.heap_bytes + bytes > *faults.memory_kib * 1024ull) return nullptr;
-    const uint32_t addr = m.arena.allocate(bytes);
+    const uint32_t addr = m.arena.allocate(bytes + vpc::kRedzone);
     if (!addr) return nullptr;
+    // Under the sanitizer the bytes after the request are untouchable (a redzone).
+    vpc::poison(m.memory.at(addr) + size, bytes + vpc::kRedzone - size);
     r.blocks[addr] = bytes;
     r.heap_bytes += bytes;
     if (r.program) r.program->owned.push_back(addr);

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/pc/poison.h"
+
 namespace vpc {
 
 namespace {
@@ -13,9 +15,14 @@ thread_local Machine* g_bound = nullptr;
 
 
 // The layout of every program's data image, fixed once the code is linked.
+struct DataBlock {
+    std::size_t offset;
+    std::size_t size;
+    seam_detail::DataInit init;
+};
 struct DataLayout {
     std::size_t size = 0;
-    std::vector<std::pair<std::size_t, seam_detail::DataInit>> blocks;
+    std::vector<DataBlock> blocks;
 };
 DataLayout& data_layout() {
     static DataLayout layout;
@@ -160,7 +167,7 @@ int Machine::run_program(ProgramMain main, const std::string& dos_path, const st
 
     // The data image, value-initialised block by block.
     const DataLayout& layout = data_layout();
-    program->data = arena.allocate(layout.size ? layout.size : 16);
+    program->data = arena.allocate((layout.size ? layout.size : 16) + kRedzone);
     if (!program->data) {
         report_once("not enough conventional memory to load " + dos_path);
         return 8;  // DOS: insufficient memory
@@ -193,7 +200,13 @@ int Machine::run_program(ProgramMain main, const std::string& dos_path, const st
     programs_running_.push_back(std::move(program));
     MachineBinding bind(*this);
     const uint32_t stack_mark = stack_top;
-    for (const auto& blk : layout.blocks) blk.second(memory.at(running.data + blk.first));
+    for (const auto& blk : layout.blocks) blk.init(memory.at(running.data + blk.offset));
+    // Under the sanitizer the gaps between the blocks are untouchable.
+    for (std::size_t i = 0; kRedzone && i < layout.blocks.size(); ++i) {
+        const std::size_t end = layout.blocks[i].offset + layout.blocks[i].size;
+        const std::size_t next = i + 1 < layout.blocks.size() ? layout.blocks[i + 1].offset : layout.size + kRedzone;
+        poison(memory.at(running.data + uint32_t(end)), next - end);
+    }
 
     int status = 0;
     auto finish = [&] {
@@ -268,9 +281,10 @@ namespace seam_detail {
 
 std::size_t register_data(std::size_t size, std::size_t align, DataInit init) {
     auto& layout = vpc::data_layout();
-    const std::size_t offset = (layout.size + align - 1) / align * align;
+    const std::size_t gap = layout.blocks.empty() ? 0 : vpc::kRedzone;
+    const std::size_t offset = (layout.size + gap + align - 1) / align * align;
     layout.size = offset + size;
-    layout.blocks.emplace_back(offset, init);
+    layout.blocks.push_back({offset, size, init});
     return offset;
 }
 

@@ -88,7 +88,7 @@ public:
 
     Memory memory;
     Clock clock;
-    Arena arena{kArenaStart, kArenaEnd};
+    Arena arena{kArenaStart, kArenaEnd, memory.at(0)};
 
     // --- interrupts
     FarPtr vector(uint8_t n) const;

@@ -2,9 +2,18 @@
 
 #include <iterator>
 
+#include "platform/pc/poison.h"
+
 namespace vpc {
 
-Arena::Arena(uint32_t start, uint32_t end) { free_[start] = end - start; }
+Arena::Arena(uint32_t start, uint32_t end, uint8_t* memory) : start_(start), end_(end), memory_(memory) {
+    free_[start] = end - start;
+    if (memory_) poison(memory_ + start, end - start);
+}
+
+Arena::~Arena() {
+    if (memory_) unpoison(memory_ + start_, end_ - start_);
+}
 
 uint32_t Arena::allocate(std::size_t bytes) {
     const uint32_t size = uint32_t((bytes + 15) & ~std::size_t(15)) + (bytes == 0 ? 16 : 0);
@@ -15,6 +24,7 @@ uint32_t Arena::allocate(std::size_t bytes) {
         free_.erase(it);
         if (rest) free_[addr + size] = rest;
         used_[addr] = size;
+        if (memory_) unpoison(memory_ + addr, size);
         return addr;
     }
     return 0;
@@ -25,6 +35,7 @@ void Arena::release(uint32_t addr) {
     if (used == used_.end()) return;
     uint32_t start = addr, size = used->second;
     used_.erase(used);
+    if (memory_) poison(memory_ + start, size);
     auto next = free_.lower_bound(start);
     if (next != free_.end() && next->first == start + size) {
         size += next->second;

@@ -43,10 +43,14 @@ struct Memory {
     }
 };
 
-// First-fit allocator of conventional memory in paragraphs, with coalescing.
+// First-fit allocator of conventional memory in paragraphs, with coalescing. Given the
+// memory it hands out, it marks free memory as untouchable for the sanitizer.
 class Arena {
 public:
-    Arena(uint32_t start, uint32_t end);
+    Arena(uint32_t start, uint32_t end, uint8_t* memory = nullptr);
+    ~Arena();
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
     // Linear address of a block of at least `bytes` (paragraph-aligned), or 0.
     uint32_t allocate(std::size_t bytes);
     void release(uint32_t addr);
@@ -55,6 +59,8 @@ public:
 private:
     std::map<uint32_t, uint32_t> free_;  // start -> size
     std::map<uint32_t, uint32_t> used_;
+    uint32_t start_, end_;
+    uint8_t* memory_;
 };
 
 }  // namespace vpc

@@ -1,0 +1,68 @@
+// The command processor's line parser on every line of the input, then the input as
+// a batch file. The batch file's lines come from a reader that gives out a bounded
+// number of lines, so that a GOTO loop, which DOS runs for ever too, ends.
+#include <memory>
+
+#include "fuzz/pc.h"
+#include "platform/shell/parse.h"
+#include "platform/shell/shell.h"
+
+namespace {
+
+class BoundedReader : public vpc::shell::LineReader {
+public:
+    explicit BoundedReader(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+    bool next(std::string& line) override {
+        if (budget_ == 0 || pos_ >= lines_.size()) return false;
+        --budget_;
+        line = lines_[pos_++];
+        return true;
+    }
+    void rewind() override { pos_ = 0; }
+
+private:
+    std::vector<std::string> lines_;
+    std::size_t pos_ = 0;
+    int budget_ = 300;
+};
+
+std::vector<std::string>& batch() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+int batch_main(int, char**) {
+    vpc::shell::Shell sh(vpc::current_machine());
+    sh.run_batch(std::make_unique<BoundedReader>(batch()), {"TEST", "A.TXT", "ZEB"}, false);
+    return sh.errorlevel;
+}
+
+void parse_line(const std::string& raw) {
+    using namespace vpc::shell;
+    std::string line = cut_line(raw);
+    Redirections r;
+    take_redirections(line, r);
+    const CommandWord w = split_command(line);
+    split_words(command_text(w.tail));
+    const auto env = [](const std::string& name) -> std::optional<std::string> {
+        if (name == "PATH") return std::string("C:\\;C:\\ZEB");
+        return std::nullopt;
+    };
+    expand_batch_line(raw, {"TEST", "%1", "%%"}, env);
+    label_of(raw);
+    parse_if(command_text(w.tail));
+    apply_pattern(w.word, w.tail);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    batch() = vpc::shell::batch_lines(text);
+    for (const auto& line : batch()) parse_line(line);
+    fuzz::fresh_drives();
+    fuzz::put("A.TXT", "eins\r\nzwei\r\n");
+    fuzz::put("ZEB/B.DAT", "drei");
+    fuzz::run("C:\\TEST.BAT", "JxN{Enter}J", batch_main);
+    return 0;
+}
