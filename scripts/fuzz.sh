@@ -2,9 +2,10 @@
 # Builds the fuzz targets with clang, libFuzzer and the sanitizers into build-fuzz (or
 # $FUZZ_BUILD_DIR) and runs every target for SECONDS (default 60), all at once. Each
 # target's corpus grows in build-fuzz/corpus/NAME, seeded from the project's own files;
-# a finding lands in build-fuzz/findings/NAME and makes the script fail.
-# $FUZZ_TARGETS limits the run to those targets; $FUZZ_JOBS (default: one per target)
-# to that many at once.
+# a finding lands in build-fuzz/findings/NAME and makes the script fail. The targets' own
+# output is dropped (the programs' messages about leftover keys); the fuzzer's and the
+# sanitizers' reports stay, in build-fuzz/logs/NAME.log.
+# $FUZZ_TARGETS limits the run to those targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -23,7 +24,7 @@ pids=()
 for t in "${targets[@]}"; do
     mkdir -p "$dir/findings/$t" "$dir/logs"
     ( cd "$dir/findings/$t" &&
-      exec "../../fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len=65536 \
+      exec "../../fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len=65536 -close_fd_mask=3 \
           -print_final_stats=1 "../../corpus/$t" ) >"$dir/logs/$t.log" 2>&1 &
     pids+=($!)
 done
