@@ -65,18 +65,21 @@ void marked_items(char* dest, std::size_t size, const char* marks, int count) {
     if (!dest[0]) std::snprintf(dest, size, "keine");
 }
 
-// Runs a dialog with a data area of the window's size on a window of the library.
-char* run_dialog(const char* name) {
+// Runs a dialog with a data area of the window's size on a window of the library, and
+// of at least the size whose fields the caller reads afterwards: a changed library may
+// define fewer fields than the demo expects.
+char* run_dialog(const char* name, int read_size) {
     window_open(name);
     const int length = window_query(name, 11);
-    auto* data = static_cast<char*>(rt_calloc(std::size_t(length) + 1, 1));
+    const int size = length > read_size ? length : read_size;
+    auto* data = static_cast<char*>(rt_calloc(std::size_t(size) + 1, 1));
     if (!data) pm_fatal("9910");
     dialog_run(name, data);
     return data;
 }
 
 void address(char* result) {
-    char* data = run_dialog("ADRESSE");
+    char* data = run_dialog("ADRESSE", 30);
     const uint16_t key = pm_last_key();
     if (accepted(key)) {
         char name[21], amount[6], marks[8];
@@ -93,7 +96,7 @@ void address(char* result) {
 }
 
 void appointment(char* result) {
-    char* data = run_dialog("TERMIN");
+    char* data = run_dialog("TERMIN", 52);
     const uint16_t key = pm_last_key();
     if (accepted(key)) {
         char date[11], balance[11], note[31];
@@ -109,7 +112,7 @@ void appointment(char* result) {
 }
 
 void colours(char* result) {
-    char* data = run_dialog("FARBEN");
+    char* data = run_dialog("FARBEN", 6);
     const uint16_t key = pm_last_key();
     char marks[24];
     marked_items(marks, sizeof marks, data, 6);

@@ -306,12 +306,12 @@ TEST(ScreenScroll, RefusesAGraphicsModeAndLeavesTheScreenAlone) {
             video_mode(mode);
             m->memory.write8(0xA0000, 0x55);
             m->memory.write8(vpc::linear(0xB800, 0), 'X');
-            before = m->memory.bytes;
+            before.assign(m->memory.at(0xA0000), m->memory.at(0xC0000));
             result = screen_scroll(0, 0, 24, 79, 1, 0x07, 0);
         });
         EXPECT_EQ(result, 255);
         EXPECT_EQ(scroll_calls, 0);
-        EXPECT_TRUE(std::equal(before.begin() + 0xA0000, before.begin() + 0xC0000, m->memory.bytes.begin() + 0xA0000));
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), m->memory.at(0xA0000)));
     }
 }
 

@@ -82,6 +82,23 @@ TEST(HostileHelp, AnIndexWithoutEntriesEnds) {
     }, help_keys), 0);
 }
 
+// The message file of a fuzzing input: its first four bytes are the message number,
+// the fifth gives the number of choices.
+TEST(HostileMessages, AMessageFileFromFuzzingEnds) {
+    const Input in = input("msg-hang");
+    LibraryPc pc;
+    pc.file("TEST.MSG", in.bytes);
+    const std::string number = in.name.substr(0, 4);
+    const int choices = uint8_t(in.name[4]) % 12;
+    const int status = pc.run([&] {
+        int help = 0;
+        message_lookup(number.c_str(), &help);
+        info_box(number.c_str());
+        warning_menu(number.c_str(), number.c_str(), choices);
+    }, "{Enter}{Enter}{Esc}{Esc}{F3}");
+    EXPECT_NE(status, 125);  // ended before the keys ran out
+}
+
 TEST(HostileMessages, AWarningMenuWithoutChoicesEndsWithEsc) {
     LibraryPc pc;
     pc.messages({"9970  Eine Warnung ohne Auswahl.", "9971  Einzige Zeile der Liste"});
