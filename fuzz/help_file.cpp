@@ -11,12 +11,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz::put("TEST.MSG", messages);
     fuzz::put("TEST.PAN", "");
     fuzz::put("TEST.HLP", in.bytes);
-    fuzz::run_body([&] {
-        pm_start(0xFF, nullptr, "C:\\TEST.EXE");
-        help_show(in.name.c_str());
-        help_index();
-        pm_shutdown();
-    }, "{PgDn}{F1}{Esc}{F2}{Down}{Esc}{F9}{Esc}{F11}{Down}{Down}{Enter}{Esc}{Esc}{Enter}{Esc}{Esc}{Esc}{F3}{F3}"
-       "{Enter}{Enter}");
+    fuzz::run_body(
+        [&] {
+            pm_start(0xFF, nullptr, "C:\\TEST.EXE");
+            help_show(in.name.c_str());
+            help_index();
+            pm_shutdown();
+        },
+        "{PgDn}{F1}{Esc}{F2}{Down}{Esc}{F9}{Esc}{F11}{Down}{Down}{Enter}{Esc}{Esc}{Enter}{Esc}{Esc}{Esc}{F3}{F3}"
+        "{Enter}{Enter}");
     return 0;
 }

@@ -1,12 +1,13 @@
 // The key-script notation of headless runs.
+#include "apps/key_script.h"
+
 #include <cstdint>
 #include <string>
 
-#include "apps/key_script.h"
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::string error;
-    vpc::parse_key_script(std::string(reinterpret_cast<const char*>(data), size), "fuzz",
-                          [](const std::string& name) { return name == "Swap"; }, error);
+    vpc::parse_key_script(
+        std::string(reinterpret_cast<const char*>(data), size), "fuzz",
+        [](const std::string& name) { return name == "Swap"; }, error);
     return 0;
 }

@@ -63,8 +63,8 @@ TEST_P(HostilePanel, EndsWithAMessageOrTheDialogsResult) {
 
 INSTANTIATE_TEST_SUITE_P(Findings, HostilePanel,
                          ::testing::Values(PanelCase{"panel-uaf", status_of(9936)},
-                                           PanelCase{"panel-uaf-original", status_of(9936)},
-                                           PanelCase{"panel-hang", 0}, PanelCase{"pulldown-hang", status_of(9936)}),
+                                           PanelCase{"panel-uaf-original", status_of(9936)}, PanelCase{"panel-hang", 0},
+                                           PanelCase{"pulldown-hang", status_of(9936)}),
                          [](const auto& info) {
                              std::string name = info.param.file;
                              for (char& ch : name)
@@ -76,10 +76,13 @@ TEST(HostileHelp, AnIndexWithoutEntriesEnds) {
     const Input in = input("help-hang");
     LibraryPc pc;
     pc.file("TEST.HLP", in.bytes);
-    EXPECT_EQ(pc.run([&] {
-        help_show(in.name.c_str());
-        help_index();
-    }, help_keys), 0);
+    EXPECT_EQ(pc.run(
+                  [&] {
+                      help_show(in.name.c_str());
+                      help_index();
+                  },
+                  help_keys),
+              0);
 }
 
 // The message file of a fuzzing input: its first four bytes are the message number,
@@ -90,12 +93,14 @@ TEST(HostileMessages, AMessageFileFromFuzzingEnds) {
     pc.file("TEST.MSG", in.bytes);
     const std::string number = in.name.substr(0, 4);
     const int choices = uint8_t(in.name[4]) % 12;
-    const int status = pc.run([&] {
-        int help = 0;
-        message_lookup(number.c_str(), &help);
-        info_box(number.c_str());
-        warning_menu(number.c_str(), number.c_str(), choices);
-    }, "{Enter}{Enter}{Esc}{Esc}{F3}");
+    const int status = pc.run(
+        [&] {
+            int help = 0;
+            message_lookup(number.c_str(), &help);
+            info_box(number.c_str());
+            warning_menu(number.c_str(), number.c_str(), choices);
+        },
+        "{Enter}{Enter}{Esc}{Esc}{F3}");
     EXPECT_NE(status, 125);  // ended before the keys ran out
 }
 
@@ -147,10 +152,10 @@ TEST(HostilePmdemo, AMainWindowWhoseBarNamesItselfIsRefusedAtLoading) {
 }
 
 struct DemoCase {
-    const char* file;     // replaced by the fixture
+    const char* file;  // replaced by the fixture
     const char* fixture;
-    const char* keys;     // into the dialog that no field can take, and on to the end
-    const char* shown;    // in that dialog
+    const char* keys;   // into the dialog that no field can take, and on to the end
+    const char* shown;  // in that dialog
 };
 
 class HostileDemo : public ::testing::TestWithParam<DemoCase> {};
