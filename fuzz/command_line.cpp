@@ -26,6 +26,22 @@ private:
     int budget_ = 300;
 };
 
+// The lines of a batch file as DOS reads them: up to LF, without the CR, up to Ctrl+Z.
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : text.substr(0, text.find('\x1A'))) {
+        if (c == '\n') {
+            lines.push_back(vpc::shell::cut_line(line));
+            line.clear();
+        } else if (c != '\r') {
+            line += c;
+        }
+    }
+    if (!line.empty()) lines.push_back(vpc::shell::cut_line(line));
+    return lines;
+}
+
 std::vector<std::string>& batch() {
     static std::vector<std::string> lines;
     return lines;
@@ -39,26 +55,32 @@ int batch_main(int, char**) {
 
 void parse_line(const std::string& raw) {
     using namespace vpc::shell;
-    std::string line = cut_line(raw);
-    Redirections r;
-    take_redirections(line, r);
-    const CommandWord w = split_command(line);
-    split_words(command_text(w.tail));
+    for (std::string line : split_pipes(cut_line(raw))) {
+        Redirections r;
+        take_redirections(line, r);
+        const CommandWord w = split_command(line);
+        split_words(w.tail);
+        split_params(w.tail);
+        std::string switches;
+        command_arguments(w.tail, &switches);
+        parse_if(trim(w.tail));
+        if (const auto f = parse_for(trim(w.tail)))
+            for (const auto& value : f->set) for_command(*f, value);
+        apply_pattern(w.word, trim(w.tail));
+    }
     const auto env = [](const std::string& name) -> std::optional<std::string> {
         if (name == "PATH") return std::string("C:\\;C:\\ZEB");
         return std::nullopt;
     };
     expand_batch_line(raw, {"TEST", "%1", "%%"}, env);
     label_of(raw);
-    parse_if(command_text(w.tail));
-    apply_pattern(w.word, w.tail);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    batch() = vpc::shell::batch_lines(text);
+    batch() = lines_of(text);
     for (const auto& line : batch()) parse_line(line);
     fuzz::fresh_drives();
     fuzz::put("A.TXT", "eins\r\nzwei\r\n");
