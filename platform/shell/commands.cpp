@@ -15,15 +15,15 @@ namespace vpc::shell {
 
 const char* dos_error_text(int code) {
     switch (code) {
-        case 0x02: return "Datei nicht gefunden";
-        case 0x03: return "Pfad nicht gefunden";
-        case 0x04: return "Zu viele offene Dateien";
-        case 0x05: return "Zugriff verweigert";
-        case 0x0F: return "Ungültiges Laufwerk"_cp;
-        case 0x12: return "Datei nicht gefunden";
-        case 0x13: return "Diskette ist schreibgeschützt"_cp;
-        case 0x15: return "Laufwerk nicht bereit";
-        case 0x20: return "Verletzung der gemeinsamen Dateibenutzung"_cp;
+        case kFileNotFound: return "Datei nicht gefunden";
+        case kPathNotFound: return "Pfad nicht gefunden";
+        case kTooManyFiles: return "Zu viele offene Dateien";
+        case kAccessDenied: return "Zugriff verweigert";
+        case kInvalidDrive: return "Ungültiges Laufwerk"_cp;
+        case kNoMoreFiles: return "Datei nicht gefunden";
+        case kWriteProtected: return "Diskette ist schreibgeschützt"_cp;
+        case kNotReady: return "Laufwerk nicht bereit";
+        case kSharingViolation: return "Verletzung der gemeinsamen Dateibenutzung"_cp;
         default: return "Allgemeiner Fehler";
     }
 }

@@ -6,23 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos.h"
+
 namespace vpc::shell {
 
-// DOS error codes the command processor tells apart.
-enum DosError : int {
-    kFileNotFound = 0x02,
-    kPathNotFound = 0x03,
-    kAccessDenied = 0x05,
-    kInvalidDrive = 0x0F,
-    kNoMoreFiles = 0x12,
-    kNotReady = 0x15,
-    kGeneralFailure = 0x1F,
-};
-
-constexpr uint8_t kAttrReadOnly = 0x01;
-constexpr uint8_t kAttrHidden = 0x02;
-constexpr uint8_t kAttrSystem = 0x04;
-constexpr uint8_t kAttrDirectory = 0x10;
+// DOS's error codes and attributes, as the command processor tells them apart.
+using namespace dos_error;
 
 struct DirEntry {
     std::string name;  // upper case 8.3 as DOS reports it
