@@ -263,8 +263,8 @@ uint16_t Dos::remove_dir(const std::string& path) {
     }
     if (::unlinkat(dir.get(), e->host.c_str(), AT_REMOVEDIR) != 0) return dos_error_of(errno, HostTarget::Path);
     listings_.removed(dir.get(), p.name);
-    p.dirs.push_back(p.name);
-    folders_.forget_below(folder_key(p, p.dirs.size()), '\\');
+    // Handles of the folder and those below it go, whichever letter they were kept for.
+    folders_.clear();
     return 0;
 }
 
@@ -316,10 +316,7 @@ uint16_t Dos::rename(const std::string& from, const std::string& to) {
         return dos_error_of(errno, HostTarget::New);
     listings_.removed(dir_a.get(), a.name);
     listings_.added(dir_b.get(), HostEntry{b.name, host_b, is_dir});
-    if (is_dir) {
-        a.dirs.push_back(a.name);
-        folders_.forget_below(folder_key(a, a.dirs.size()), '\\');
-    }
+    if (is_dir) folders_.clear();
     return 0;
 }
 

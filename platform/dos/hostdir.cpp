@@ -243,17 +243,6 @@ void FolderHandles::put(const std::string& key, Fd fd) {
     }
 }
 
-void FolderHandles::forget_below(const std::string& key, char separator) {
-    for (auto it = index_.lower_bound(key); it != index_.end() && it->first.compare(0, key.size(), key) == 0;) {
-        if (it->first.size() > key.size() && it->first[key.size()] != separator) {
-            ++it;
-            continue;
-        }
-        lru_.erase(it->second);
-        it = index_.erase(it);
-    }
-}
-
 void FolderHandles::clear() {
     lru_.clear();
     index_.clear();

@@ -111,15 +111,13 @@ private:
 
 // Directory handles of recently used folders by a key of the caller's (drive and DOS
 // directory path), at most `max` of them. A handle stays open as long as its folder
-// does; a folder removed or renamed through DOS is forgotten with all below it.
+// does; DOS forgets them all when it removes or renames a folder.
 class FolderHandles {
 public:
     explicit FolderHandles(std::size_t max = 64) : max_(max) {}
     // The handle kept for `key`, or -1.
     int find(const std::string& key);
     void put(const std::string& key, Fd fd);
-    // Forgets `key` and every key that continues it after `separator`.
-    void forget_below(const std::string& key, char separator);
     void clear();
 
 private:

@@ -81,6 +81,19 @@ TEST(DosFolderCache, ChangesThroughDosShowAtOnceInTheirOwnFolders) {
     EXPECT_EQ(names(d, "C:\\B\\*.*"), (List{".", "..", "KEEP.TXT", "NEW"}));
 }
 
+TEST(DosFolderCache, AFolderRenamedThroughOneLetterIsNotReachedByItsOldNameThroughAnother) {
+    DosMachine pc;
+    pc.fixed('C', "c").fixed('D', "c");
+    pc.folder("c/SUB");
+    vpc::Dos& d = *pc.machine().find<vpc::Dos>();
+    uint16_t h = 0;
+    ASSERT_EQ(d.create("D:\\SUB\\ONE.TXT", 0, h), 0);
+    d.close(h);
+    ASSERT_EQ(d.rename("C:\\SUB", "C:\\NEW"), 0);
+    EXPECT_EQ(d.create("D:\\SUB\\TWO.TXT", 0, h), err::kPathNotFound);
+    EXPECT_FALSE(pc.exists("c/NEW/TWO.TXT"));
+}
+
 TEST(DosFolderCache, FindFirstReportsWhatDosLastDidToAFile) {
     DosMachine pc;
     pc.fixed('C', "c");
