@@ -71,6 +71,19 @@ bool Keyboard::has_key() const { return head() != tail(); }
 
 void Keyboard::clear() { m_.memory.write16(kHead, tail()); }
 
+bool Keyboard::take_break() {
+    if (auto k = peek(); k && uint8_t(k->word) == 0x03) {
+        take();
+        return true;
+    }
+    for (uint16_t at = head(); at != tail(); at = next_slot(at))
+        if (m_.memory.read16(kBiosData + at) == 0x0000) {
+            m_.memory.write16(kHead, next_slot(at));
+            return true;
+        }
+    return false;
+}
+
 std::optional<KeyStroke> Keyboard::peek() const {
     if (!has_key()) return std::nullopt;
     const uint16_t h = head();

@@ -38,6 +38,9 @@ public:
     bool has_key() const;
     // Discards every key in the buffer.
     void clear();
+    // DOS's break check: Ctrl+C at the head of the buffer, or Ctrl+Break's word anywhere
+    // in it, is taken with the keys typed before it.
+    bool take_break();
     // A poll as INT 16h 01h (standard: enhanced-only keys at the head are dropped) or
     // 11h makes it, for DOS's keyboard status too: asks the input when the buffer is
     // empty, and after many empty polls in a row waits for a key.

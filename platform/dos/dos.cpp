@@ -396,7 +396,7 @@ void Dos::program_started(Program& p) {
     forget_folders();
     // The program's handle table inherits its parent's (programs nest).
     const Handles inherited = handles();
-    program_handles_.push_back(Running{&p, inherited, dta_});
+    program_handles_.push_back(Running{&p, inherited, dta_, {m_.vector(0x22), m_.vector(0x23), m_.vector(0x24)}});
     // The default transfer area (DOS puts it in the program's PSP).
     if (const uint32_t area = m_.arena.allocate(128)) {
         p.owned.push_back(area);
@@ -420,8 +420,12 @@ void Dos::program_started(Program& p) {
 void Dos::program_ended(Program& p) {
     if (!program_handles_.empty() && program_handles_.back().program == &p) {
         dta_ = program_handles_.back().saved_dta;
+        // The handlers the program set for its end, Ctrl+C and critical errors go with it.
+        for (uint8_t n = 0; n < 3; ++n) m_.set_vector(uint8_t(0x22 + n), program_handles_.back().saved_vectors[n]);
         program_handles_.pop_back();
     }
+    last_exit_ = uint16_t((ended_by_break_ ? 0x0100 : 0x0000) | (p.status & 0xFF));
+    ended_by_break_ = false;
     if (program_handles_.empty()) searches_.clear();
     forget_folders();
 }

@@ -138,6 +138,11 @@ public:
     void console_char(uint8_t c);
     // A line from the keyboard with echo, ended by CR LF.
     std::size_t console_read(uint8_t* buffer, std::size_t n);
+    // Ctrl+C at the head of the keyboard buffer or Ctrl+Break in it: "^C" and INT 23h,
+    // whose handler ends the program when it returns with carry set (DOS's own does).
+    // DOS looks on console input, in its character functions, and with BREAK ON (33h)
+    // on every call.
+    void check_break();
 
     // The DOS environment, from the machine description (the command processor's SET
     // changes it).
@@ -220,11 +225,28 @@ private:
         const Program* program;
         Handles handles;
         FarPtr saved_dta;  // the parent's transfer area
+        std::array<FarPtr, 3> saved_vectors;  // INT 22h to 24h as the parent had them
     };
     std::vector<Running> program_handles_;
     std::map<uint32_t, Search> searches_;
     uint32_t next_search_ = 1;
     std::vector<uint8_t> console_pending_;
+    // The console's character functions.
+    void raise_break();
+    // A key's character from the keyboard without echo (00h, then the scan code, for a
+    // key without one); `check`: Ctrl+C and Ctrl+Break raise INT 23h.
+    uint8_t key_char(bool check);
+    // The next character of standard input: the keyboard's, or a redirected file's.
+    uint8_t input_char(bool check);
+    bool input_is_console();
+    bool input_waiting();
+    // Reads a line with echo and editing into `line` (at most `max` characters, the
+    // closing CR not stored), from the keyboard or standard input.
+    void edit_line(std::vector<uint8_t>& line, std::size_t max, bool keyboard);
+    uint8_t pending_scan_ = 0;  // the scan code that the next character call returns
+    bool break_checking_ = false;  // BREAK ON
+    bool ended_by_break_ = false;
+    uint16_t last_exit_ = 0;  // 4Dh: how the last program ended (AH) and its code (AL)
     uint8_t disk_status_ = 0;  // INT 13h's last status
 };
 

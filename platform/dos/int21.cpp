@@ -37,9 +37,43 @@ void Dos::interrupt(Regs& r) {
     auto path = [&](uint16_t seg, uint16_t off) { return asciz(m_, seg, off); };
     auto buffer = [&](uint16_t seg, uint16_t off) { return m_.memory.at(linear(seg, off)); };
     auto timer = [&]() -> Timer& { return *m_.find<Timer>(); };
+    // With BREAK ON DOS looks for Ctrl+C on every call but those about the check itself.
+    if (break_checking_ && r.ah > 0x0C && r.ah != 0x33 && r.ah != 0x25 && r.ah != 0x35) check_break();
     switch (r.ah) {
-        case 0x02: console_char(r.dl); r.al = r.dl; return;
+        case 0x01:
+            r.al = input_char(true);
+            console_char(r.al);
+            return;
+        case 0x02:
+            check_break();
+            console_char(r.dl);
+            r.al = r.dl;
+            return;
+        case 0x06:
+            if (r.dl != 0xFF) {
+                console_char(r.dl);
+                r.al = r.dl;
+                return;
+            }
+            r.zero = !input_waiting();
+            r.al = r.zero ? 0x00 : input_char(false);
+            return;
+        case 0x07: r.al = input_char(false); return;
+        case 0x08: r.al = input_char(true); return;
+        case 0x0A: {
+            // The buffer: its size, then the count DOS reads, then the line and its CR.
+            uint8_t* b = buffer(r.ds, r.dx);
+            if (b[0] == 0) return;
+            std::vector<uint8_t> line;
+            edit_line(line, b[0] - 1u, false);
+            console_char('\r');
+            std::copy(line.begin(), line.end(), b + 2);
+            b[2 + line.size()] = '\r';
+            b[1] = uint8_t(line.size());
+            return;
+        }
         case 0x09: {
+            check_break();
             for (uint16_t i = 0; i < 0xFFFF; ++i) {
                 const uint8_t c = m_.memory.read8(linear(r.ds, uint16_t(r.dx + i)));
                 if (c == '$') break;
@@ -48,12 +82,23 @@ void Dos::interrupt(Regs& r) {
             r.al = '$';
             return;
         }
-        case 0x0B: {
+        case 0x0B:
             // As INT 16h 01h sees the buffer: a loop on this test gets the script's keys too.
-            Keyboard* k = m_.find<Keyboard>();
-            const bool waiting = k && k->poll(true);
-            if (!waiting) m_.clock.poll();
-            r.al = waiting ? 0xFF : 0x00;
+            check_break();
+            r.al = input_waiting() ? 0xFF : 0x00;
+            return;
+        case 0x0C: {
+            // Empties the keyboard buffer, then reads as function AL does.
+            if (Keyboard* k = m_.find<Keyboard>()) k->clear();
+            pending_scan_ = 0;
+            const uint8_t f = r.al;
+            if (f != 0x01 && f != 0x06 && f != 0x07 && f != 0x08 && f != 0x0A) {
+                r.al = 0x00;
+                return;
+            }
+            r.ah = f;
+            interrupt(r);
+            r.ah = 0x0C;
             return;
         }
         case 0x0E: select_drive(r.dl); r.al = uint8_t(last_drive()); return;
@@ -84,6 +129,7 @@ void Dos::interrupt(Regs& r) {
             r.al = valid ? 0x00 : 0xFF;
             return;
         }
+        case 0x25: m_.set_vector(r.al, FarPtr{r.ds, r.dx}); return;
         case 0x2F: r.es = dta_.seg; r.bx = dta_.off; return;
         case 0x30:
             r.al = uint8_t(m_.config().dos_major);
@@ -91,6 +137,18 @@ void Dos::interrupt(Regs& r) {
             r.bx = 0;
             r.cx = 0;
             return;
+        case 0x33:
+            switch (r.al) {
+                case 0x00: r.dl = break_checking_ ? 1 : 0; return;
+                case 0x01: break_checking_ = r.dl & 1; return;
+                case 0x02: {
+                    const bool was = break_checking_;
+                    break_checking_ = r.dl & 1;
+                    r.dl = was ? 1 : 0;
+                    return;
+                }
+                default: r.al = 0xFF; return;
+            }
         case 0x35: {
             const FarPtr v = m_.vector(r.al);
             r.es = v.seg;
@@ -193,6 +251,10 @@ void Dos::interrupt(Regs& r) {
             return;
         }
         case 0x4C: throw ProgramExit{r.al};
+        case 0x4D:
+            // The last program's exit code and how it ended (01h: Ctrl+C), told once.
+            r.ax = std::exchange(last_exit_, uint16_t(0));
+            return;
         case 0x4E: {
             const uint16_t e = find_first(path(r.ds, r.dx), uint8_t(r.cx), buffer(dta_.seg, dta_.off));
             result(e, 0);
@@ -242,6 +304,8 @@ Dos& install_dos(Machine& m) {
     Dos& dos = m.add<Dos>(m);
     m.install_handler(0x21, [&dos](Regs& r) { dos.interrupt(r); });
     m.install_handler(0x13, [&dos](Regs& r) { dos.interrupt_13(r); });
+    // Ctrl+C's interrupt: DOS's own handler asks DOS to end the program.
+    m.install_handler(0x23, [](Regs& r) { r.carry = true; });
     // {Swap:A} in a key script inserts drive A's next diskette; without a letter (the
     // terminal's Ctrl+F4) the first drive that has several changes.
     m.script_actions["Swap"] = [&dos, &m](const std::string& argument) {

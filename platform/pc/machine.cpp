@@ -233,6 +233,7 @@ int Machine::run_program(ProgramMain main, const std::string& dos_path, const st
         finish();
         throw;
     }
+    running.status = status & 0xFF;
     finish();
     return status & 0xFF;
 }

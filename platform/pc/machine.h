@@ -75,6 +75,7 @@ struct Program {
     uint32_t data = 0;                // linear address of its data image
     std::vector<std::string> args;    // argv[1..]
     std::vector<uint32_t> owned;      // arena blocks released when it ends
+    int status = 0;                   // its exit status, once it has ended
 };
 
 class Machine {
