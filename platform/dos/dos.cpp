@@ -396,11 +396,14 @@ void Dos::program_started(Program& p) {
     forget_folders();
     // The program's handle table inherits its parent's (programs nest).
     const Handles inherited = handles();
+    const uint16_t parent = program_handles_.empty() ? 0 : program_handles_.back().psp;
     program_handles_.push_back(Running{&p, inherited, dta_, {m_.vector(0x22), m_.vector(0x23), m_.vector(0x24)}});
-    // The default transfer area (DOS puts it in the program's PSP).
-    if (const uint32_t area = m_.arena.allocate(128)) {
-        p.owned.push_back(area);
-        dta_ = FarPtr{uint16_t(area >> 4), 0};
+    // The program's PSP, with the default transfer area at its offset 80h.
+    if (const uint32_t psp = m_.arena.allocate(256)) {
+        p.owned.push_back(psp);
+        write_psp(psp, p, parent, program_handles_.back().saved_vectors);
+        program_handles_.back().psp = uint16_t(psp >> 4);
+        dta_ = FarPtr{uint16_t(psp >> 4), 0x80};
     }
     // The first program starts in the drive and directory of its start path; the ones
     // it starts through the command processor keep the current directory, as on DOS.

@@ -151,6 +151,12 @@ public:
     FarPtr dta() const { return dta_; }
     void set_dta(FarPtr p) { dta_ = p; }
 
+    // 48h, 49h, 4Ah: memory blocks of the running program (segment and size in
+    // paragraphs), from its heap; `largest`: what a failed request could have had.
+    uint16_t allocate_memory(uint16_t paragraphs, uint16_t& segment, uint16_t& largest);
+    uint16_t free_memory(uint16_t segment);
+    uint16_t resize_memory(uint16_t segment, uint16_t paragraphs, uint16_t& largest);
+
     // The INT 21h dispatcher.
     void interrupt(Regs& r);
     // INT 13h for the diskette units: what the inserted diskette's state allows.
@@ -226,7 +232,9 @@ private:
         Handles handles;
         FarPtr saved_dta;  // the parent's transfer area
         std::array<FarPtr, 3> saved_vectors;  // INT 22h to 24h as the parent had them
+        uint16_t psp = 0;                     // its program segment prefix
     };
+    void write_psp(uint32_t psp, const Program& p, uint16_t parent, const std::array<FarPtr, 3>& vectors);
     std::vector<Running> program_handles_;
     std::map<uint32_t, Search> searches_;
     uint32_t next_search_ = 1;
@@ -246,7 +254,8 @@ private:
     uint8_t pending_scan_ = 0;  // the scan code that the next character call returns
     bool break_checking_ = false;  // BREAK ON
     bool ended_by_break_ = false;
-    uint16_t last_exit_ = 0;  // 4Dh: how the last program ended (AH) and its code (AL)
+    uint16_t last_exit_ = 0;
+    uint16_t last_error_ = 0;  // 59h: the last call's error  // 4Dh: how the last program ended (AH) and its code (AL)
     uint8_t disk_status_ = 0;  // INT 13h's last status
 };
 

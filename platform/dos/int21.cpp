@@ -22,6 +22,25 @@ std::string asciz(Machine& m, uint16_t seg, uint16_t off) {
     return s;
 }
 
+// 59h: the class, suggested action and locus of an error code.
+struct ErrorInfo {
+    uint16_t code;
+    uint8_t error_class, action, locus;
+};
+constexpr ErrorInfo kErrorInfo[] = {
+    {kInvalidFunction, 0x07, 0x04, 0x01},   {kFileNotFound, 0x08, 0x03, 0x02},
+    {kPathNotFound, 0x08, 0x03, 0x02},      {kTooManyFiles, 0x01, 0x04, 0x01},
+    {kAccessDenied, 0x03, 0x03, 0x02},      {kInvalidHandle, 0x07, 0x04, 0x01},
+    {kArenaDestroyed, 0x07, 0x05, 0x05},    {kInsufficientMemory, 0x01, 0x04, 0x05},
+    {kInvalidBlock, 0x07, 0x04, 0x05},      {kBadEnvironment, 0x07, 0x04, 0x05},
+    {kBadFormat, 0x09, 0x03, 0x01},         {kInvalidAccess, 0x07, 0x04, 0x01},
+    {kInvalidDrive, 0x08, 0x03, 0x02},      {kCurrentDirectory, 0x03, 0x03, 0x02},
+    {kNotSameDevice, 0x0D, 0x03, 0x02},     {kNoMoreFiles, 0x08, 0x03, 0x02},
+    {kWriteProtected, 0x0B, 0x07, 0x02},    {kNotReady, 0x0B, 0x07, 0x02},
+    {kGeneralFailure, 0x0D, 0x04, 0x01},    {kSharingViolation, 0x0A, 0x02, 0x02},
+    {kLockViolation, 0x0A, 0x02, 0x02},     {kFileExists, 0x0C, 0x03, 0x02},
+};
+
 void put_asciz(Machine& m, uint16_t seg, uint16_t off, const std::string& s, std::size_t room) {
     const std::size_t n = std::min(s.size(), room - 1);
     for (std::size_t i = 0; i < n; ++i) m.memory.write8(linear(seg, uint16_t(off + i)), uint8_t(s[i]));
@@ -30,7 +49,8 @@ void put_asciz(Machine& m, uint16_t seg, uint16_t off, const std::string& s, std
 }  // namespace
 
 void Dos::interrupt(Regs& r) {
-    auto result = [&r](uint16_t error, uint16_t ax) {
+    auto result = [&](uint16_t error, uint16_t ax) {
+        if (error) last_error_ = error;
         r.carry = error != 0;
         r.ax = error ? error : ax;
     };
@@ -250,6 +270,21 @@ void Dos::interrupt(Regs& r) {
             result(e, 0x0100);
             return;
         }
+        case 0x48: {
+            uint16_t segment = 0, largest = 0;
+            const uint16_t e = allocate_memory(r.bx, segment, largest);
+            result(e, segment);
+            if (e) r.bx = largest;
+            return;
+        }
+        case 0x49: result(free_memory(r.es), r.ax); return;
+        case 0x4A: {
+            uint16_t largest = 0;
+            const uint16_t e = resize_memory(r.es, r.bx, largest);
+            result(e, r.ax);
+            if (e == kInsufficientMemory) r.bx = largest;
+            return;
+        }
         case 0x4C: throw ProgramExit{r.al};
         case 0x4D:
             // The last program's exit code and how it ended (01h: Ctrl+C), told once.
@@ -261,6 +296,20 @@ void Dos::interrupt(Regs& r) {
             return;
         }
         case 0x4F: result(find_next(buffer(dta_.seg, dta_.off)), 0); return;
+        case 0x51:
+        case 0x62: r.bx = program_handles_.empty() ? 0 : program_handles_.back().psp; return;
+        case 0x59: {
+            if (r.bx != 0) break;
+            const ErrorInfo* info = nullptr;
+            for (const ErrorInfo& i : kErrorInfo)
+                if (i.code == last_error_) info = &i;
+            r.ax = last_error_;
+            r.bh = info ? info->error_class : 0x0D;
+            r.bl = info ? info->action : 0x04;
+            r.ch = info ? info->locus : 0x01;
+            r.carry = false;
+            return;
+        }
         case 0x56: result(rename(path(r.ds, r.dx), path(r.es, r.di)), r.ax); return;
         case 0x57: {
             if (r.al > 1) break;

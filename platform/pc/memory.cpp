@@ -1,5 +1,6 @@
 #include "platform/pc/memory.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "platform/pc/poison.h"
@@ -49,6 +50,41 @@ void Arena::release(uint32_t addr) {
         }
     }
     free_[start] = size;
+}
+
+bool Arena::resize(uint32_t addr, std::size_t bytes) {
+    auto used = used_.find(addr);
+    if (used == used_.end()) return false;
+    const uint32_t size = uint32_t((bytes + 15) & ~std::size_t(15)) + (bytes == 0 ? 16 : 0);
+    const uint32_t old = used->second;
+    if (size < old) {
+        // The tail becomes a block of its own, released as any block is.
+        used->second = size;
+        used_[addr + size] = old - size;
+        release(addr + size);
+        return true;
+    }
+    if (size == old) return true;
+    auto next = free_.find(addr + old);
+    if (next == free_.end() || next->second < size - old) return false;
+    const uint32_t rest = next->second - (size - old);
+    free_.erase(next);
+    if (rest) free_[addr + size] = rest;
+    used->second = size;
+    return true;
+}
+
+std::size_t Arena::largest_free() const {
+    std::size_t n = 0;
+    for (const auto& [start, size] : free_) n = std::max<std::size_t>(n, size);
+    return n;
+}
+
+std::size_t Arena::room_at(uint32_t addr) const {
+    auto used = used_.find(addr);
+    if (used == used_.end()) return 0;
+    auto next = free_.find(addr + used->second);
+    return used->second + (next == free_.end() ? 0 : next->second);
 }
 
 std::size_t Arena::free_bytes() const {

@@ -54,7 +54,13 @@ public:
     // Linear address of a block of at least `bytes` (paragraph-aligned), or 0.
     uint32_t allocate(std::size_t bytes);
     void release(uint32_t addr);
+    // Grows or shrinks the block at `addr` where it lies; false when what follows it is
+    // taken (or it is no block).
+    bool resize(uint32_t addr, std::size_t bytes);
     std::size_t free_bytes() const;
+    // The largest block allocate could hand out now; what the block at `addr` could grow to.
+    std::size_t largest_free() const;
+    std::size_t room_at(uint32_t addr) const;
 
 private:
     std::map<uint32_t, uint32_t> free_;  // start -> size

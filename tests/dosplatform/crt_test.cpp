@@ -203,3 +203,31 @@ TEST(KeyboardTest, APollingLoopReceivesTheScriptsKey) {
 }
 
 }  // namespace
+
+namespace {
+
+// The command processor is the program COMSPEC names; a COMSPEC that names none gives -1.
+TEST(CrtSystem, RunsTheCommandProcessorComspecNames) {
+    const struct {
+        const char* comspec;  // nullptr: not set
+        int probe, run;       // rt_system(NULL), rt_system("REM")
+    } cases[] = {
+        {"C:\\COMMAND.COM", 1, 0}, {"c:\\command.com", 1, 0}, {"C:\\NOSUCH.COM", 0, -1},
+        {"C:\\", 0, -1},           {"", 0, -1},               {nullptr, 0, -1},
+    };
+    for (const auto& c : cases) {
+        DosMachine pc;
+        pc.fixed('C', "c");
+        if (c.comspec)
+            pc.config.environment["COMSPEC"] = c.comspec;
+        else
+            pc.config.environment.erase("COMSPEC");
+        pc.run([&] {
+            EXPECT_EQ(rt_system(nullptr), c.probe) << (c.comspec ? c.comspec : "(none)");
+            EXPECT_EQ(rt_system("REM"), c.run) << (c.comspec ? c.comspec : "(none)");
+            return 0;
+        });
+    }
+}
+
+}  // namespace
