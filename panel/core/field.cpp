@@ -24,6 +24,10 @@ bool is_list_type(char type) {
 
 int min_of(int a, int b) { return a < b ? a : b; }
 
+// A window counts its fields, fast keys and bar items in 16 bits: a larger count is
+// more than the heap of a DOS program could hold, and fails as its allocation would.
+constexpr int max_count = 32767;
+
 // Turns a list that does not fit above the F-key lines, or one with heading lines,
 // into a scrolling list below a prompt row and a rule.
 void make_scrolling(Window* w, const char* name, int number, int& row, int& height, int format) {
@@ -76,7 +80,7 @@ void fields_allocate(const char* name, int count) {
         w->narrowest_field = w->inner_width;
         if (count <= 0) return;
     }
-    w->fields = static_cast<Field*>(rt_calloc(std::size_t(count), sizeof(Field)));
+    w->fields = count <= max_count ? static_cast<Field*>(rt_calloc(std::size_t(count), sizeof(Field))) : nullptr;
     if (!w->fields) pm_fatal("9904");
     w->field_count = int16_t(count);
 }
@@ -237,6 +241,7 @@ void fast_keys_allocate(const char* name, int count) {
         w->fast_key_count = 0;
         if (count <= 0) return;
     }
+    if (count > max_count) pm_fatal("9909");
     w->fast_keys = static_cast<uint16_t*>(rt_calloc(std::size_t(count), sizeof(uint16_t)));
     if (!w->fast_keys) pm_fatal("9909");
     w->fast_codes = static_cast<uint16_t*>(rt_calloc(std::size_t(count), sizeof(uint16_t)));
@@ -265,6 +270,7 @@ void actions_allocate(const char* name, int count) {
         w->action_count = 0;
         if (count <= 0) return;
     }
+    if (count > max_count) pm_fatal("9905");
     w->actions = static_cast<ActionEntry*>(rt_calloc(std::size_t(count), sizeof(ActionEntry)));
     if (!w->actions) pm_fatal("9905");
     const std::size_t marks = std::size_t(count) * 10 + 10;

@@ -64,6 +64,7 @@ TEST_P(HostilePanel, EndsWithAMessageOrTheDialogsResult) {
 INSTANTIATE_TEST_SUITE_P(Findings, HostilePanel,
                          ::testing::Values(PanelCase{"panel-uaf", status_of(9936)},
                                            PanelCase{"panel-uaf-original", status_of(9936)}, PanelCase{"panel-hang", 0},
+                                           PanelCase{"fastkeys-count", status_of(9909)},
                                            PanelCase{"pulldown-hang", status_of(9936)}),
                          [](const auto& info) {
                              std::string name = info.param.file;
