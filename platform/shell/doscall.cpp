@@ -219,6 +219,12 @@ int dos_redirection(int index, std::string& local, std::string& network) {
     return 0;
 }
 
+int dos_last_exit() {
+    Regs r{};
+    r.ah = 0x4D;
+    return call(r) ? 0 : r.ax;
+}
+
 int dos_current_drive() {
     Regs r{};
     r.ah = 0x19;

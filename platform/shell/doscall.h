@@ -46,6 +46,8 @@ int dos_getcwd(int drive, std::string& dir);
 int dos_truename(const std::string& path, std::string& canonical);
 // 5F02h: the redirection list entry `index` ("G:" and its network name).
 int dos_redirection(int index, std::string& local, std::string& network);
+// 4Dh: how the last program ended (high byte, 01h: Ctrl+C) and its exit code, told once.
+int dos_last_exit();
 int dos_current_drive();                                           // 19h, 0 = A:
 // 0Eh: selects the drive; false when DOS did not take it.
 bool dos_select_drive(int drive);

@@ -86,6 +86,12 @@ bool Shell::run_external(const std::string& word, const std::string& tail, bool 
     const std::vector<std::string> args = split_words(tail);
     if (auto it = m_.programs.find(found->name); it != m_.programs.end()) {
         errorlevel = m_.run_program(it->second, found->path, args);
+        // A program that Ctrl+C or Ctrl+Break ended (DOS has shown "^C"): a batch file
+        // asks whether to stop, and the break counts as answered.
+        if (dos_last_exit() >> 8 == 0x01) {
+            break_pending();
+            if (in_batch()) ask_stop_batch(false);
+        }
         return true;
     }
     if (found->ext == "EXE" && is_package(found->path)) {

@@ -331,9 +331,9 @@ void Shell::show_command(const std::string& text) {
     put_line(prompt_text() + text);
 }
 
-bool Shell::ask_stop_batch() {
+bool Shell::ask_stop_batch(bool show_break) {
     if (batch_.empty()) return false;
-    put_line("^C");
+    if (show_break) put_line("^C");
     if (!ask_yes_no("Batch-Vorgang abbrechen (J/N)? "_cp)) return false;
     batch_.clear();
     return true;

@@ -87,8 +87,9 @@ public:
     // Batch commands.
     void goto_label(const std::string& label);
     void shift();
-    // Asks the DOS question after Ctrl+C; true when the batch files were stopped.
-    bool ask_stop_batch();
+    // Asks the DOS question after Ctrl+C ("^C" first, unless DOS has shown it); true when
+    // the batch files were stopped.
+    bool ask_stop_batch(bool show_break = true);
 
     // EXIT: ends the command processor and every batch file.
     void stop();

@@ -6,6 +6,7 @@
 #include "fixture.h"
 #include "platform/bios/keyboard.h"
 #include "platform/pc/machine.h"
+#include "platform/seam/pc.h"
 #include "platform/shell/shell.h"
 
 namespace shell_test {
@@ -198,6 +199,25 @@ TEST_F(BatchFile, StartedWithRedirectionItCreatesTheFileAndShowsItsOutput) {
     EXPECT_TRUE(shows(o, "sichtbar")) << text(o);
     EXPECT_TRUE(fs::exists(host("OUT.TXT")));
     EXPECT_EQ(get("OUT.TXT"), "");
+}
+
+TEST_F(BatchFile, AProgramEndedByCtrlCAsksWhetherToStopTheBatchFile) {
+    // LIES: waits for a character through DOS, which takes Ctrl+C as a break.
+    programs_["LIES.EXE"] = [](int, char**) {
+        Regs r{};
+        r.ah = 0x08;
+        int86(0x21, r);
+        return 0;
+    };
+    put("LIES.EXE", "MZ");
+    put("T.BAT", "@ECHO OFF\r\nECHO eins\r\nLIES\r\nECHO zwei\r\n");
+    for (const char* keys : {"{Ctrl+C}J", "{Ctrl+Break}J"}) {
+        auto o = run("T", keys);
+        EXPECT_TRUE(shows(o, "eins\n^C\nBatch-Vorgang abbrechen (J/N)? J\n")) << keys << "\n" << text(o);
+        EXPECT_FALSE(shows(o, "zwei")) << keys;
+    }
+    auto o = run("T", "{Ctrl+C}N");
+    EXPECT_TRUE(shows(o, "Batch-Vorgang abbrechen (J/N)? N\nzwei\n")) << text(o);
 }
 
 // Lines fed straight to the batch interpreter through its line reader.
