@@ -101,7 +101,28 @@ int rt_system(const char* command) {
     if (!command) return found ? 1 : 0;
     if (!found) return -1;
     crt().flush_streams();
-    return m.run_program(processor->second, comspec, {"/C", command});
+    // The command processor starts as DOS starts a program (4Bh); its code comes from 4Dh.
+    const std::string tail = std::string(" /C ") + command;
+    DosLocal<char[128]> path, text;
+    DosLocal<uint16_t[7]> block;
+    std::strncpy(*path, comspec.c_str(), 127);
+    const std::size_t n = std::min<std::size_t>(tail.size(), 126);
+    (*text)[0] = char(n);
+    std::memcpy(*text + 1, tail.data(), n);
+    (*text)[n + 1] = '\r';
+    (*block)[1] = text.far().off;
+    (*block)[2] = text.far().seg;
+    Regs r{};
+    r.ax = 0x4B00;
+    r.ds = path.far().seg;
+    r.dx = path.far().off;
+    r.es = block.far().seg;
+    r.bx = block.far().off;
+    int86(0x21, r);
+    if (r.carry) return -1;
+    r.ah = 0x4D;
+    int86(0x21, r);
+    return r.al;
 }
 
 void rt_exit(int status) {

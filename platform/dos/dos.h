@@ -157,6 +157,10 @@ public:
     uint16_t free_memory(uint16_t segment);
     uint16_t resize_memory(uint16_t segment, uint16_t paragraphs, uint16_t& largest);
 
+    // 4B00h: starts the program `path` names with this command tail; `status` is its
+    // exit status. 0, 02h (none there) or 0Bh (a file that is no program of this PC).
+    uint16_t exec(const std::string& path, const std::string& tail, int& status);
+
     // The INT 21h dispatcher.
     void interrupt(Regs& r);
     // INT 13h for the diskette units: what the inserted diskette's state allows.

@@ -125,3 +125,50 @@ TEST(DosServices, EachProgramHasItsPspWithTheCommandTail) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> g_args;
+int args_main(int argc, char** argv) {
+    g_args.assign(argv + 1, argv + argc);
+    return 5;
+}
+
+TEST(DosServices, AProgramStartsAnotherThroughExec) {
+    DosMachine pc;
+    pc.fixed('C', "c");
+    pc.put("c/data.exe", "not a program of this PC");
+    pc.machine().programs["CHILD.EXE"] = args_main;
+    pc.run([&] {
+        const struct {
+            uint16_t ax;
+            const char* path;
+            uint16_t error;
+        } cases[] = {
+            {0x4B00, "c:\\child.exe", 0},
+            {0x4B00, "C:\\DATA.EXE", 0x0B},
+            {0x4B00, "C:\\NOSUCH.EXE", 0x02},
+            {0x4B00, "Q:\\NOSUCH.EXE", 0x03},
+            {0x4B03, "C:\\CHILD.EXE", 0x01},  // no overlays
+        };
+        for (const auto& c : cases) {
+            dos_test::PcText path(c.path), tail(std::string("\x07 a  b\tc\r"));
+            DosLocal<uint16_t[7]> block;
+            (*block)[1] = tail.far().off;
+            (*block)[2] = tail.far().seg;
+            Regs r{};
+            r.ax = c.ax;
+            r.ds = path.far().seg;
+            r.dx = path.far().off;
+            r.es = block.far().seg;
+            r.bx = block.far().off;
+            int86(0x21, r);
+            EXPECT_EQ(r.carry ? r.ax : 0, c.error) << c.path;
+        }
+        EXPECT_EQ(g_args, (std::vector<std::string>{"a", "b", "c"}));
+        EXPECT_EQ(call(0x4D00).ax, 0x0005);
+        return 0;
+    });
+}
+
+}  // namespace
