@@ -2,7 +2,8 @@
 // through bench_process, with each one's peak resident memory as the operating system
 // counts it. Archives of 1,000 and 4,000 small entries and one of a 100 MB entry.
 // Targets: 4,000 entries at most 2 x unzip (x_unzip); 100 MB at most 1.5 x unzip and
-// at most 16 MiB resident (peak_MiB).
+// at most 16 MiB resident (peak_MiB). The 4,000 entries once more over the files of the
+// run before (over:1), where each file goes through a temporary name: no target.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,16 +78,25 @@ void BM_PackageAgainstUnzip(benchmark::State& state) {
                                           "--headless", "--", "/C",
                                           "A:\\" + file.filename().string() + " -o C:\\ZIEL"};
     const std::vector<std::string> unzip{"/usr/bin/unzip", "-o", file.string(), "-d", (kRoot / "unzip").string()};
+    // "over": each run replaces the files the one before extracted (an update).
+    const bool over = state.range(2) != 0;
+    fs::remove_all(kRoot / "c");
+    fs::create_directories(kRoot / "c");
+    fs::remove_all(kRoot / "unzip");
+    if (over && (bench_process::run(runner).status != 0 || bench_process::run(unzip).status != 0))
+        state.SkipWithError("the first extraction failed");
     double runner_s = 0, unzip_s = 0, peak = 0, unzip_peak = 0;
     for (auto _ : state) {
-        fs::remove_all(kRoot / "c");
-        fs::create_directories(kRoot / "c");
+        if (!over) {
+            fs::remove_all(kRoot / "c");
+            fs::create_directories(kRoot / "c");
+            fs::remove_all(kRoot / "unzip");
+        }
         const auto r = bench_process::run(runner);
         if (r.status != 0) state.SkipWithError("the package runner failed");
         state.SetIterationTime(r.wall_s);
         runner_s += r.wall_s;
         peak = std::max(peak, r.peak_mib);
-        fs::remove_all(kRoot / "unzip");
         const auto u = bench_process::run(unzip);
         if (u.status != 0) state.SkipWithError("unzip failed");
         unzip_s += u.wall_s;
@@ -97,10 +107,11 @@ void BM_PackageAgainstUnzip(benchmark::State& state) {
     state.counters["unzip_peak_MiB"] = unzip_peak;
 }
 BENCHMARK(BM_PackageAgainstUnzip)
-    ->ArgNames({"entries", "bytes"})
-    ->Args({1000, 1024})
-    ->Args({4000, 1024})
-    ->Args({1, 100000000})
+    ->ArgNames({"entries", "bytes", "over"})
+    ->Args({1000, 1024, 0})
+    ->Args({4000, 1024, 0})
+    ->Args({1, 100000000, 0})
+    ->Args({4000, 1024, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
