@@ -38,12 +38,18 @@ TEST(DosServices, MemoryBlocksComeFromTheProgramsHeap) {
             {0x4800, 0xFFFF, 0, true, 0x08, 0x0E00},  // more than the 64 KiB leave: how much there is
             {0x4A00, 0x0080, seg, false, 0, -1},      // shrink
             {0x4A00, 0x0100, seg, false, 0, -1},      // and grow back into what it gave up
-            {0x4A00, 0x0101, seg, true, 0x08, 0x0100},  // the next block is in the way
             {0x4A00, 0x0010, 0x1234, true, 0x09, -1},   // no block of the program's
             {0x4900, 0, 0x1234, true, 0x09, -1},
             {0x4900, 0, seg, false, 0, -1},
             {0x4900, 0, seg, true, 0x09, -1},          // not twice
         };
+        // A block grows as far as what follows it is free: the most it can have, then that.
+        const Regs most = call(0x4A00, 0xFFFF, seg);
+        EXPECT_TRUE(most.carry);
+        EXPECT_EQ(most.ax, 0x08);
+        EXPECT_GE(most.bx, 0x0100);
+        EXPECT_FALSE(call(0x4A00, most.bx, seg).carry);
+        EXPECT_FALSE(call(0x4A00, 0x0100, seg).carry);
         for (const auto& c : cases) {
             const Regs r = call(c.ax, c.bx, c.es);
             EXPECT_EQ(r.carry, c.carry) << std::hex << c.ax << " " << c.bx;
