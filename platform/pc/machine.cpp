@@ -143,6 +143,8 @@ void Machine::wait_for_key() {
     }
     input->wait_for_key(*this);
     clock.mark_key_wait();
+    calls_since_key_wait_ = 0;
+    next_call_check_ = 0;
 }
 
 void Machine::poll_input() {
@@ -152,7 +154,18 @@ void Machine::poll_input() {
 void Machine::activity() {
     ++activities_;
     if (display) display->refresh(*this, false);
+    note_call();
     if (!halting_ && clock.is_virtual() && clock.us_since_key_wait() > timeout_us) halt(124);
+}
+
+void Machine::check_calls() {
+    // Looked at every few thousand calls: cheap enough for the seam's every access.
+    constexpr uint64_t kCallsBetweenChecks = 4096;
+    next_call_check_ = calls_since_key_wait_ + kCallsBetweenChecks;
+    if (display) display->refresh(*this, false);
+    if (halting_) return;
+    if (input) input->watch(*this);
+    if (clock.is_virtual() && calls_since_key_wait_ > timeout_us) halt(124);
 }
 
 void Machine::halt(int status, std::string reason) {
@@ -256,9 +269,18 @@ Machine& current_machine() {
 
 using vpc::current_machine;
 
+namespace {
+// The bound machine, for a call of the program into it.
+vpc::Machine& called() {
+    vpc::Machine& m = current_machine();
+    m.note_call();
+    return m;
+}
+}  // namespace
+
 void int86(uint8_t number, Regs& r) { current_machine().interrupt(number, r); }
 
-uint8_t* far_ptr(FarPtr a) { return current_machine().memory.at(a.seg, a.off); }
+uint8_t* far_ptr(FarPtr a) { return called().memory.at(a.seg, a.off); }
 
 FarPtr far_address(const void* p) {
     const long addr = current_machine().memory.linear_of(p);
@@ -270,10 +292,10 @@ FarPtr far_address(const void* p) {
     return FarPtr{uint16_t(addr >> 4), uint16_t(addr & 0xF)};
 }
 
-uint8_t peek_byte(uint16_t seg, uint16_t off) { return current_machine().memory.read8(vpc::linear(seg, off)); }
-uint16_t peek_word(uint16_t seg, uint16_t off) { return current_machine().memory.read16(vpc::linear(seg, off)); }
-void poke_byte(uint16_t seg, uint16_t off, uint8_t v) { current_machine().memory.write8(vpc::linear(seg, off), v); }
-void poke_word(uint16_t seg, uint16_t off, uint16_t v) { current_machine().memory.write16(vpc::linear(seg, off), v); }
+uint8_t peek_byte(uint16_t seg, uint16_t off) { return called().memory.read8(vpc::linear(seg, off)); }
+uint16_t peek_word(uint16_t seg, uint16_t off) { return called().memory.read16(vpc::linear(seg, off)); }
+void poke_byte(uint16_t seg, uint16_t off, uint8_t v) { called().memory.write8(vpc::linear(seg, off), v); }
+void poke_word(uint16_t seg, uint16_t off, uint16_t v) { called().memory.write16(vpc::linear(seg, off), v); }
 
 uint8_t port_in(uint16_t port) { return current_machine().in(port); }
 void port_out(uint16_t port, uint8_t value) { current_machine().out(port, value); }
@@ -290,7 +312,7 @@ std::size_t register_data(std::size_t size, std::size_t align, DataInit init) {
 }
 
 void* program_data(std::size_t offset) {
-    vpc::Machine& m = current_machine();
+    vpc::Machine& m = called();
     vpc::Program* p = m.current_program();
     if (!p) {
         std::fprintf(stderr, "virtual PC: program data used outside a running program\n");

@@ -57,6 +57,8 @@ public:
     virtual void wait_for_key(Machine& m) = 0;
     // The program polls the keyboard: deliver what has arrived, never wait.
     virtual void poll(Machine&) {}
+    // The program calls into the PC: look for a key that ends the run, deliver nothing.
+    virtual void watch(Machine&) {}
 };
 
 // Where the screen goes: a terminal, or nothing in a headless run.
@@ -135,7 +137,9 @@ public:
     // --- input and display (owned by the runner; none on a bare machine)
     KeyInput* input = nullptr;
     Display* display = nullptr;
-    // PC time a headless run may go on without waiting for a key.
+    // PC time a headless run may go on without waiting for a key; each call into the
+    // PC counts as a microsecond too, so that a program spinning without looking at the
+    // clock meets it as well.
     uint64_t timeout_us = 600ull * 1000000;
     // Key-script actions by name ({Swap:A} calls "Swap" with "A"), registered by the
     // services they act on; they run when the program next waits for a key.
@@ -143,11 +147,17 @@ public:
     // The program blocks for a key (called by the keyboard service).
     void wait_for_key();
     void poll_input();
-    // Every interrupt, port access and clock poll: keeps the display and the timeout going.
+    // Every interrupt, port access and clock poll: keeps the display, the input's watch
+    // and the timeout going.
     void activity();
     // How many there have been: a service tells from it whether a program did anything
     // else since it last asked.
     uint64_t activities() const { return activities_; }
+    // Every access of the program to the PC through the seam (its data, PC memory): a
+    // loop of the program's own that never waits still meets the timeout and Ctrl+F9.
+    void note_call() {
+        if (++calls_since_key_wait_ >= next_call_check_) check_calls();
+    }
 
     // --- programs
     // DOS file names (upper case, "ZBUPDATE.EXE") of the system's programs.
@@ -167,6 +177,9 @@ public:
     uint32_t stack_top = kStackStart;
 
 private:
+    void check_calls();
+    uint64_t calls_since_key_wait_ = 0;
+    uint64_t next_call_check_ = 0;
     MachineConfig config_;
     uint64_t activities_ = 0;
     std::map<uint32_t, InterruptHandler> handlers_;  // by linear entry address

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -17,6 +18,12 @@ namespace vpc {
 namespace {
 
 constexpr auto kFrameInterval = std::chrono::microseconds(1000000 / 60);
+
+// Bracketed paste: the terminal marks pasted text, whose line ends are then Enter.
+constexpr const char* kPasteOn = "\033[?2004h";
+constexpr const char* kPasteOff = "\033[?2004l";
+
+volatile sig_atomic_t g_redraw_request = 0;
 
 // The adapter's colour numbers (blue 1, green 2, red 4) in curses' order (red 1, blue 4).
 constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -133,6 +140,7 @@ TerminalDisplay::TerminalDisplay(FILE* out, FILE* in, const char* term, int rows
     const std::string keypad = capability("smkx");
     send(keypad.c_str());
     if (keypad.find("\033=") == std::string::npos) send("\033=");
+    send(kPasteOn);
     curs_set(0);
     cursor_state_ = 0;
     erase();
@@ -155,8 +163,14 @@ void TerminalDisplay::send(const std::string& sequence) {
     }
 }
 
+void TerminalDisplay::request_redraw() { g_redraw_request = 1; }
+
+std::string TerminalDisplay::resume_sequence() const {
+    return capability("smcup") + capability("smkx") + "\033=" + kPasteOn + capability("civis");
+}
+
 std::string TerminalDisplay::restore_sequence() const {
-    std::string s = capability("rmkx") + "\033>";
+    std::string s = capability("rmkx") + "\033>" + kPasteOff;
     s += set_shape_.empty() ? "" : "\033[0 q";
     s += capability("sgr0") + capability("cnorm") + capability("rmcup");
     return s;
@@ -171,6 +185,7 @@ void TerminalDisplay::close(const Machine* final) {
     const std::string keypad = capability("rmkx");
     send(keypad.c_str());
     if (keypad.find("\033>") == std::string::npos) send("\033>");
+    send(kPasteOff);
     endwin();
     // Without an alternate screen the picture is still there; with one, draw it again.
     if (final && !capability("rmcup").empty()) print_screen(*final);
@@ -210,6 +225,14 @@ bool TerminalDisplay::follow_terminal_size() {
 }
 
 void TerminalDisplay::frame(const Machine& m) {
+    if (g_redraw_request) {
+        g_redraw_request = 0;
+        clearok(curscr, TRUE);
+        werase(stdscr);
+        mirror_.invalidate();
+        notice_.clear();
+        cursor_state_ = -1;
+    }
     follow_terminal_size();
     const ScreenView v = screen_view(m);
     char text[160];

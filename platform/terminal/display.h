@@ -31,9 +31,17 @@ public:
     // Leaves curses. With `final`, the PC's last screen is shown first, and drawn again on
     // the terminal's normal screen, which leaving the alternate screen would bring back.
     void close(const Machine* final);
-    // What puts the terminal back as curses found it (keypad, cursor, colours, screen),
-    // for a signal handler that cannot call curses.
+    // What puts the terminal back as curses found it (keypad, paste, cursor, colours,
+    // screen), for a signal handler that cannot call curses.
     std::string restore_sequence() const;
+    // What sets this display's modes again after a stop (alternate screen, keypad,
+    // paste, hidden cursor); the screen is then drawn anew on request_redraw().
+    std::string resume_sequence() const;
+    // From a signal handler: the next frame draws the whole screen.
+    static void request_redraw();
+    // True while a notice stands in place of the PC's screen (too small a terminal, a
+    // video mode it cannot show): what is typed then was typed blind.
+    bool screen_hidden() const { return !notice_.empty(); }
 
 private:
     struct Style;

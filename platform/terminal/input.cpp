@@ -3,14 +3,36 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cerrno>
 
 namespace vpc {
 
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+// A poll gives the next key once the program has polled an empty buffer this often,
+// over this long, with no longer pause between polls than the last: a polling loop.
+// Emptying the buffer before a read (a poll, then the read's wait) never gets there.
+constexpr int kPollingLoopPolls = 3;
+constexpr auto kPollingLoopSpan = milliseconds(20);
+constexpr auto kPollingLoopPause = milliseconds(100);
+// How often a running program's calls into the PC look for Ctrl+F9.
+constexpr auto kWatchInterval = milliseconds(10);
+
+volatile sig_atomic_t g_halt_request = 0;
+
+}  // namespace
+
+void TerminalInput::request_halt(int status) { g_halt_request = status; }
+
+
 int FdSource::get(int timeout_ms) {
-    if (pushed_ >= 0) {
-        const int b = pushed_;
-        pushed_ = -1;
+    if (!pushed_.empty()) {
+        const int b = pushed_.back();
+        pushed_.pop_back();
         return b;
     }
     if (pos_ < len_) return buf_[pos_++];
@@ -29,35 +51,28 @@ int FdSource::get(int timeout_ms) {
     return buf_[0];
 }
 
-Keyboard* TerminalInput::keyboard(Machine& m) {
-    if (!keyboard_) keyboard_ = m.find<Keyboard>();
-    return keyboard_;
+TerminalInput::TerminalInput(int fd, int wake_fd) : source_(fd), fd_(fd), wake_fd_(wake_fd) {
+    reading_.escape_wait_ms = escape_wait_from_environment();
 }
 
-bool TerminalInput::take_keys(Machine& m) {
-    bool typed = false;
-    Keyboard* kb = keyboard(m);
-    while (kb && !held_.empty() && kb->type(held_.front())) {
-        held_.pop_front();
-        typed = true;
+void TerminalInput::read_arrived(Machine& m) {
+    if (m.halting()) return;  // the run is ending already
+    if (g_halt_request) {
+        const int status = g_halt_request;
+        g_halt_request = 0;
+        m.halt(status);
     }
-    while (auto k = read_key(source_, 0)) {
+    while (auto k = read_key(source_, 0, reading_)) {
         switch (k->kind) {
-            case TermKey::Kind::Key:
-                if (!kb) break;
-                if (held_.empty() && kb->type(k->stroke)) {
-                    typed = true;
-                } else if (held_.size() < kMaxHeld) {
-                    held_.push_back(k->stroke);
-                } else if (m.display) {
-                    m.display->bell();  // nowhere to keep it, as a PC beeps
-                }
-                break;
             case TermKey::Kind::Halt:
                 m.halt(130);
+            case TermKey::Kind::Key:
             case TermKey::Kind::Swap:
-                // The next diskette of the first drive that has several.
-                if (auto it = m.script_actions.find("Swap"); it != m.script_actions.end()) it->second("");
+                if (hidden_ && hidden_()) break;
+                if (held_.size() < kMaxHeld)
+                    held_.push_back(*k);
+                else if (m.display)
+                    m.display->bell();
                 break;
             case TermKey::Kind::Screenshot:
                 if (on_screenshot) on_screenshot(m);
@@ -68,13 +83,51 @@ bool TerminalInput::take_keys(Machine& m) {
     }
     // The terminal went away (its hang-up signal may not come): end as that signal would.
     if (source_.closed()) m.halt(129);
-    return typed;
 }
 
-void TerminalInput::poll(Machine& m) { take_keys(m); }
+bool TerminalInput::type_next(Machine& m) {
+    if (!keyboard_) keyboard_ = m.find<Keyboard>();
+    if (!keyboard_ || keyboard_->has_key()) return false;
+    while (!held_.empty()) {
+        const TermKey k = held_.front();
+        held_.pop_front();
+        if (k.kind == TermKey::Kind::Swap) {
+            // The next diskette of the first drive that has several.
+            if (auto it = m.script_actions.find("Swap"); it != m.script_actions.end()) it->second("");
+            continue;
+        }
+        keyboard_->type(k.stroke);
+        empty_polls_ = 0;
+        return true;
+    }
+    return false;
+}
+
+void TerminalInput::watch(Machine& m) {
+    const auto now = steady_clock::now();
+    if (now - last_watch_ < kWatchInterval) return;
+    last_watch_ = now;
+    read_arrived(m);
+}
+
+void TerminalInput::poll(Machine& m) {
+    read_arrived(m);
+    if (!keyboard_) keyboard_ = m.find<Keyboard>();
+    if (held_.empty() || !keyboard_ || keyboard_->has_key()) return;
+    const auto now = steady_clock::now();
+    if (empty_polls_ == 0 || now - last_empty_poll_ > kPollingLoopPause) {
+        empty_polls_ = 0;
+        first_empty_poll_ = now;
+    }
+    ++empty_polls_;
+    last_empty_poll_ = now;
+    if (empty_polls_ >= kPollingLoopPolls && now - first_empty_poll_ >= kPollingLoopSpan) type_next(m);
+}
 
 void TerminalInput::wait_for_key(Machine& m) {
-    if (take_keys(m)) return;
+    empty_polls_ = 0;
+    read_arrived(m);
+    if (type_next(m)) return;
     for (;;) {
         pollfd p[2] = {{fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
         const int ready = ::poll(p, wake_fd_ >= 0 ? 2 : 1, -1);
@@ -85,7 +138,10 @@ void TerminalInput::wait_for_key(Machine& m) {
             }
             if (m.display) m.display->refresh(m, true);
         }
-        if ((p[0].revents & (POLLIN | POLLHUP | POLLERR)) && take_keys(m)) return;
+        if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            read_arrived(m);
+            if (type_next(m)) return;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/terminal/keys.h"
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 
 #include "platform/bios/key_names.h"
@@ -8,17 +9,28 @@
 
 namespace vpc {
 
+int64_t ByteSource::now_ms() const {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 int StringSource::get(int) {
-    if (pushed_ >= 0) {
-        const int b = pushed_;
-        pushed_ = -1;
+    if (!pushed_.empty()) {
+        const int b = pushed_.back();
+        pushed_.pop_back();
         return b;
     }
     if (pos_ >= bytes_.size()) return -1;
     return static_cast<unsigned char>(bytes_[pos_++]);
 }
 
-void StringSource::unget(int byte) { pushed_ = byte; }
+int escape_wait_from_environment() {
+    const char* text = std::getenv("ESCDELAY");
+    if (!text || !*text) return kEscapeWaitMs;
+    char* end = nullptr;
+    const long ms = std::strtol(text, &end, 10);
+    return *end || ms < 0 ? kEscapeWaitMs : int(std::min(ms, 10000L));
+}
 
 namespace {
 
@@ -132,11 +144,25 @@ TermKey alt_character(uint8_t ch) {
     return key(uint16_t(alt_scan << 8), uint8_t(s.shift | kAlt));
 }
 
+// The bytes of one key's sequence, each awaited as long as the reading allows; a
+// sequence whose next byte does not come in time is cut short.
+struct Sequence {
+    ByteSource& in;
+    KeyReading& state;
+    bool cut = false;
+
+    int next() {
+        const int b = in.get(state.escape_wait_ms);
+        if (b < 0) cut = true;
+        return b;
+    }
+};
+
 // ESC [ params final: read after the '['.
-TermKey csi(ByteSource& in) {
-    int b = in.get(kEscapeWaitMs);
+TermKey csi(Sequence& seq) {
+    int b = seq.next();
     if (b == '[') {  // the Linux console's F1 to F5
-        const int c = in.get(kEscapeWaitMs);
+        const int c = seq.next();
         if (c >= 'A' && c <= 'E') return named(kLinuxFKeys[c - 'A'], 0);
         return ignored();
     }
@@ -144,7 +170,7 @@ TermKey csi(ByteSource& in) {
     std::size_t count = 0;
     bool digits = false;
     bool foreign = false;  // private or intermediate bytes: read to its end, no key of ours
-    for (int length = 0; b >= 0x20 && b < 0x40; ++length, b = in.get(kEscapeWaitMs)) {
+    for (int length = 0; b >= 0x20 && b < 0x40; ++length, b = seq.next()) {
         if (length > 32) return ignored();
         if (b >= '0' && b <= '9') {
             if (count < params.size()) params[count] = std::min(params[count] * 10 + (b - '0'), 9999);
@@ -160,6 +186,11 @@ TermKey csi(ByteSource& in) {
     if (foreign || b < 0x40 || b > 0x7E) return ignored();
     const uint8_t shift = shift_of_modifier(count >= 2 ? params[1] : 1);
     if (b == '~') {
+        // Bracketed paste: what comes between is text, not keys.
+        if (params[0] == 200 || params[0] == 201) {
+            seq.state.pasting = params[0] == 200;
+            return ignored();
+        }
         for (const auto& t : kTildeKeys)
             if (t.number == params[0]) return named(t.key, shift);
         return ignored();
@@ -171,12 +202,12 @@ TermKey csi(ByteSource& in) {
 }
 
 // ESC O x: cursor keys in application mode, F1 to F4, the keypad in application mode.
-TermKey ss3(ByteSource& in) {
-    int b = in.get(kEscapeWaitMs);
+TermKey ss3(Sequence& seq) {
+    int b = seq.next();
     int modifier = 1;
     if (b >= '1' && b <= '9') {  // older xterms: ESC O 5 P
         modifier = b - '0';
-        b = in.get(kEscapeWaitMs);
+        b = seq.next();
     }
     for (const auto& l : kLetterKeys)
         if (l.letter == b) return named(l.key, shift_of_modifier(modifier));
@@ -186,14 +217,14 @@ TermKey ss3(ByteSource& in) {
 }
 
 // A UTF-8 sequence from its lead byte, as a code page 437 character.
-TermKey utf8(ByteSource& in, int lead) {
+TermKey utf8(Sequence& seq, int lead) {
     const int extra = (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
     if (extra < 0) return ignored();
     char bytes[4] = {char(lead)};
     for (int k = 1; k <= extra; ++k) {
-        const int b = in.get(kEscapeWaitMs);
+        const int b = seq.in.get(seq.state.escape_wait_ms);
         if (b < 0 || (b & 0xC0) != 0x80) {
-            if (b >= 0) in.unget(b);
+            if (b >= 0) seq.in.unget(b);
             return ignored();
         }
         bytes[k] = char(b);
@@ -205,16 +236,69 @@ TermKey utf8(ByteSource& in, int lead) {
     return character(uint8_t(ch));
 }
 
+// The rest of a sequence that a slow link split from its start, beginning with `first`:
+// after a lone Esc its '[' or 'O' and what follows up to the final byte; after a
+// sequence cut short its remaining parameters and final byte. True when all of it came
+// and was dropped; otherwise every byte but `first` is back in the source.
+bool drop_split_tail(ByteSource& in, int first, const KeyReading& state) {
+    std::vector<int> read;
+    auto next = [&] {
+        const int b = in.get(state.escape_wait_ms);
+        if (b >= 0) read.push_back(b);
+        return b;
+    };
+    auto is_final = [](int b) { return b >= 0x40 && b <= 0x7E; };
+    bool complete = false;
+    if (state.tail_of_cut_sequence) {
+        int b = first;
+        for (int length = 0; b >= 0x20 && b < 0x40 && length <= 32; ++length) b = next();
+        complete = is_final(b);
+    } else if (first == '[') {
+        int b = next();
+        if (b == '[') {
+            complete = is_final(next());
+        } else {
+            for (int length = 0; b >= 0x20 && b < 0x40 && length <= 32; ++length) b = next();
+            complete = is_final(b);
+        }
+    } else if (first == 'O') {
+        int b = next();
+        if (b >= '1' && b <= '9') b = next();
+        complete = is_final(b);
+    }
+    if (complete) return true;
+    for (auto it = read.rbegin(); it != read.rend(); ++it) in.unget(*it);
+    return false;
+}
+
 }  // namespace
 
-std::optional<TermKey> read_key(ByteSource& in, int first_timeout_ms) {
+std::optional<TermKey> read_key(ByteSource& in, int first_timeout_ms, KeyReading& state) {
     const int b = in.get(first_timeout_ms);
     if (b < 0) return std::nullopt;
+    if (state.tail_until_ms >= 0) {
+        const bool in_time = in.now_ms() <= state.tail_until_ms;
+        state.tail_until_ms = -1;
+        if (in_time && drop_split_tail(in, b, state)) return ignored();
+    }
+    Sequence seq{in, state};
+    auto cut_short = [&](TermKey k) {
+        if (seq.cut) {
+            state.tail_until_ms = in.now_ms() + kSplitTailMs;
+            state.tail_of_cut_sequence = true;
+        }
+        return k;
+    };
     if (b == 0x1B) {
-        const int next = in.get(kEscapeWaitMs);
-        if (next < 0) return key(0x011B);
-        if (next == '[') return csi(in);
-        if (next == 'O') return ss3(in);
+        const int64_t arrived = in.now_ms();
+        const int next = in.get(state.escape_wait_ms);
+        if (next < 0) {
+            state.tail_until_ms = arrived + kSplitTailMs;
+            state.tail_of_cut_sequence = false;
+            return key(0x011B);
+        }
+        if (next == '[') return cut_short(csi(seq));
+        if (next == 'O') return cut_short(ss3(seq));
         if (next == 0x1B) {  // Esc typed twice in a hurry, or Alt with an escape sequence
             in.unget(next);
             return key(0x011B);
@@ -225,9 +309,22 @@ std::optional<TermKey> read_key(ByteSource& in, int first_timeout_ms) {
         }
         return alt_character(uint8_t(next));
     }
+    // Lines of a paste end in Enter, however the clipboard ends them (CR, LF, CR LF).
+    if (state.pasting && (b == 0x0D || b == 0x0A)) {
+        if (b == 0x0D) {
+            const int lf = in.get(0);
+            if (lf >= 0 && lf != 0x0A) in.unget(lf);
+        }
+        return key(0x1C0D);
+    }
     if (b < 0x20 || b == 0x7F) return control(uint8_t(b));
     if (b < 0x80) return character(uint8_t(b));
-    return utf8(in, b);
+    return utf8(seq, b);
+}
+
+std::optional<TermKey> read_key(ByteSource& in, int first_timeout_ms) {
+    KeyReading fresh;
+    return read_key(in, first_timeout_ms, fresh);
 }
 
 }  // namespace vpc

@@ -22,17 +22,26 @@ namespace {
 struct Restore {
     volatile sig_atomic_t active = 0;
     termios saved{};
+    termios raw{};  // as curses set it, for the return from a stop
     char sequence[512] = {};
     std::size_t length = 0;
+    char resume[256] = {};  // the modes to set again after a stop
+    std::size_t resume_length = 0;
     int wake_fd = -1;
     int saved_stderr = -1;  // the terminal, while messages go to `captured`
     int captured = -1;
 };
 Restore g_restore;
 
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Handled by the session itself: SIGINT ends the run as Ctrl+F9 does, and the terminal's
+// modes come back after a stop (Ctrl+Z or SIGTSTP, then fg).
+constexpr int kOwnSignals[] = {SIGINT, SIGALRM, SIGTSTP, SIGCONT, SIGWINCH};
 struct sigaction g_previous[std::size(kEndSignals)];
-struct sigaction g_previous_winch;
+struct sigaction g_previous_own[std::size(kOwnSignals)];
+// The time a program that ignores the interrupt request gets before SIGINT ends the
+// process as it would have.
+constexpr unsigned kInterruptGraceS = 1;
 
 // Messages written while curses owns the screen would garble it; they are kept and
 // shown once the terminal is back.
@@ -55,6 +64,7 @@ void restore_now() {
     ssize_t ignored = ::write(STDOUT_FILENO, g_restore.sequence, g_restore.length);
     (void)ignored;
     tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.saved);
+    tcflush(STDIN_FILENO, TCIFLUSH);  // keys meant for the PC are no commands for the shell
     release_stderr();
 }
 
@@ -74,11 +84,53 @@ void on_end_signal(int sig) {
     raise(sig);
 }
 
-void on_resize(int) {
-    const int saved_errno = errno;
+void wake() {
     if (g_restore.wake_fd >= 0) {
         ssize_t ignored = ::write(g_restore.wake_fd, "w", 1);
         (void)ignored;
+    }
+}
+
+void on_resize(int) {
+    const int saved_errno = errno;
+    wake();
+    errno = saved_errno;
+}
+
+void on_interrupt(int) {
+    const int saved_errno = errno;
+    TerminalInput::request_halt(130);
+    wake();
+    alarm(kInterruptGraceS);
+    errno = saved_errno;
+}
+
+// The interrupt was not taken up in time: the program runs without calling into the PC.
+void on_interrupt_unanswered(int) {
+    restore_now();
+    signal(SIGINT, SIG_DFL);
+    raise(SIGINT);
+}
+
+void on_stop(int) {
+    const int saved_errno = errno;
+    if (g_restore.active) {
+        ssize_t ignored = ::write(STDOUT_FILENO, g_restore.sequence, g_restore.length);
+        (void)ignored;
+        tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.saved);
+    }
+    raise(SIGSTOP);
+    errno = saved_errno;
+}
+
+void on_continue(int) {
+    const int saved_errno = errno;
+    if (g_restore.active) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.raw);
+        ssize_t ignored = ::write(STDOUT_FILENO, g_restore.resume, g_restore.resume_length);
+        (void)ignored;
+        TerminalDisplay::request_redraw();
+        wake();
     }
     errno = saved_errno;
 }
@@ -99,9 +151,13 @@ TerminalSession::TerminalSession(Machine& m) : m_(m) {
     }
     tcgetattr(STDIN_FILENO, &g_restore.saved);
     display_ = std::make_unique<TerminalDisplay>(stdout, stdin);
+    tcgetattr(STDIN_FILENO, &g_restore.raw);
     const std::string sequence = display_->restore_sequence();
     g_restore.length = std::min(sequence.size(), sizeof g_restore.sequence);
     std::memcpy(g_restore.sequence, sequence.data(), g_restore.length);
+    const std::string resume = display_->resume_sequence();
+    g_restore.resume_length = std::min(resume.size(), sizeof g_restore.resume);
+    std::memcpy(g_restore.resume, resume.data(), g_restore.resume_length);
     g_restore.wake_fd = wake_[1];
     g_restore.active = 1;
     capture_stderr();
@@ -111,28 +167,44 @@ TerminalSession::TerminalSession(Machine& m) : m_(m) {
     end.sa_flags = SA_RESETHAND | SA_NODEFER;
     sigemptyset(&end.sa_mask);
     for (std::size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &end, &g_previous[i]);
-    struct sigaction winch{};
-    winch.sa_handler = on_resize;
-    winch.sa_flags = SA_RESTART;
-    sigemptyset(&winch.sa_mask);
-    sigaction(SIGWINCH, &winch, &g_previous_winch);
+    void (*const own_handlers[])(int) = {on_interrupt, on_interrupt_unanswered, on_stop, on_continue, on_resize};
+    for (std::size_t i = 0; i < std::size(kOwnSignals); ++i) {
+        struct sigaction own{};
+        own.sa_handler = own_handlers[i];
+        own.sa_flags = SA_RESTART;
+        sigemptyset(&own.sa_mask);
+        sigaction(kOwnSignals[i], &own, &g_previous_own[i]);
+    }
+    TerminalInput::request_halt(0);
     static bool at_exit_registered = false;
     if (!at_exit_registered) at_exit_registered = std::atexit(restore_at_exit) == 0;
 
     input_ = std::make_unique<TerminalInput>(STDIN_FILENO, wake_[0]);
+    input_->drop_keys_while([d = display_.get()] { return d->screen_hidden(); });
     m_.display = display_.get();
     m_.input = input_.get();
+}
+
+// Keys typed for the PC that it did not take, and the tail of a sequence split from a
+// last Esc, are no commands for the shell that reads the terminal next.
+void TerminalSession::discard_unread_input() {
+    const int64_t until = input_->split_tail_until_ms();
+    const int64_t now = FdSource(STDIN_FILENO).now_ms();
+    if (until > now) usleep(useconds_t((until - now) * 1000));
+    tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
 TerminalSession::~TerminalSession() {
     if (m_.display == display_.get()) m_.display = nullptr;
     if (m_.input == input_.get()) m_.input = nullptr;
+    alarm(0);
     display_->close(&m_);
+    discard_unread_input();
     g_restore.active = 0;
     std::fflush(stderr);
     release_stderr();
     for (std::size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &g_previous[i], nullptr);
-    sigaction(SIGWINCH, &g_previous_winch, nullptr);
+    for (std::size_t i = 0; i < std::size(kOwnSignals); ++i) sigaction(kOwnSignals[i], &g_previous_own[i], nullptr);
     g_restore.wake_fd = -1;
     for (int fd : wake_) ::close(fd);
 }

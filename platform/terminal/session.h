@@ -1,6 +1,6 @@
 // The terminal for the length of a run: the display and the keyboard input of a
 // machine, and the terminal put back as it was on every way out — the end of the run,
-// the program's exit, Ctrl+F9, SIGINT, SIGTERM, SIGHUP and a crash.
+// the program's exit, Ctrl+F9, SIGINT, SIGTERM, SIGHUP and a crash — and after a stop.
 #pragma once
 
 #include <memory>
@@ -24,6 +24,8 @@ public:
     TerminalInput& input() { return *input_; }
 
 private:
+    void discard_unread_input();
+
     Machine& m_;
     int wake_[2] = {-1, -1};
     std::unique_ptr<TerminalDisplay> display_;

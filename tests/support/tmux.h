@@ -48,6 +48,12 @@ public:
     void send(const std::string& key, bool literal = false) const {
         shell("tmux -S " + socket_ + " send-keys -t 0 " + (literal ? "-l '" : "'") + key + "'");
     }
+    // Pastes `text` as the terminal pastes the clipboard: marked as a paste where the
+    // program asked for bracketed paste and `bracketed` is set, else as a burst of keys.
+    void paste(const std::string& text, bool bracketed) const {
+        shell("tmux -S " + socket_ + " set-buffer -- '" + text + "'");
+        shell("tmux -S " + socket_ + " paste-buffer -d " + (bracketed ? "-p " : "") + "-t 0");
+    }
     // The process that the pane's shell runs.
     std::string program_pid() const {
         const std::string shell_pid = shell("tmux -S " + socket_ + " display -p -t 0 '#{pane_pid}'");

@@ -2,11 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
-#include "platform/machine/boot.h"
-#include "platform/terminal/input.h"
 #include "platform/terminal/keys.h"
 
 namespace {
@@ -145,30 +145,93 @@ TEST(TerminalKeys, TruncatedSequenceIsNoKeyAndLosesNothingAfterIt) {
     EXPECT_EQ(k->stroke.word, 0x1E61);
 }
 
-TEST(TerminalInput, APastedLineLongerThanTheKeyboardBufferArrivesWhole) {
-    int p[2];
-    ASSERT_EQ(::pipe(p), 0);
-    const std::string pasted = "echo Grüße aus einem eingefügten Text\r";
-    ASSERT_EQ(::write(p[1], pasted.data(), pasted.size()), ssize_t(pasted.size()));
-    auto m = vpc::boot(vpc::MachineConfig{}, true);
-    vpc::TerminalInput in(p[0], -1);
-    m->input = &in;
-    // The program reads what is in the buffer, then the input is asked again.
-    std::string got;
-    auto& keyboard = *m->find<vpc::Keyboard>();
-    for (int round = 0; round < 5; ++round) {
-        in.poll(*m);
-        while (keyboard.has_key()) {
-            Regs r{};
-            r.ah = 0x00;
-            m->interrupt(0x16, r);
-            got += char(r.al);
-        }
+
+// Bytes that arrive at given times, on a clock of the source's own: a wait for a byte
+// lets the clock run to the byte's arrival or to the wait's end.
+class TimedSource : public vpc::ByteSource {
+public:
+    struct Arrival {
+        int64_t at_ms;
+        std::string bytes;
+    };
+    explicit TimedSource(std::vector<Arrival> arrivals) {
+        for (const Arrival& a : arrivals)
+            for (char c : a.bytes) bytes_.push_back({a.at_ms, static_cast<unsigned char>(c)});
     }
-    EXPECT_EQ(got, "echo Gr" "\x81\xE1" "e aus einem eingef" "\x81" "gten Text\r");
-    m->input = nullptr;
-    ::close(p[0]);
-    ::close(p[1]);
+    int get(int timeout_ms) override {
+        if (!pushed_.empty()) {
+            const int b = pushed_.back();
+            pushed_.pop_back();
+            return b;
+        }
+        if (next_ >= bytes_.size() || (timeout_ms >= 0 && bytes_[next_].first > now_ + timeout_ms)) {
+            if (timeout_ms >= 0) now_ += timeout_ms;
+            return -1;
+        }
+        now_ = std::max(now_, bytes_[next_].first);
+        return bytes_[next_++].second;
+    }
+    void unget(int byte) override { pushed_.push_back(byte); }
+    int64_t now_ms() const override { return now_; }
+
+private:
+    std::vector<std::pair<int64_t, int>> bytes_;
+    std::size_t next_ = 0;
+    std::vector<int> pushed_;
+    int64_t now_ = 0;
+};
+
+// The keys read until the source has nothing more, each as "word" or "-" (no key).
+std::string keys_of(vpc::ByteSource& in, vpc::KeyReading& reading) {
+    std::string keys;
+    while (auto k = vpc::read_key(in, 1000, reading)) {
+        char word[8];
+        std::snprintf(word, sizeof word, "%04X", k->stroke.word);
+        keys += std::string(keys.empty() ? "" : " ") + (k->kind == Kind::Key ? word : "-");
+    }
+    return keys;
+}
+
+TEST(TerminalKeys, TailOfASequenceSplitByASlowLinkIsDroppedWithinItsTime) {
+    const struct {
+        const char* what;
+        std::vector<TimedSource::Arrival> arrivals;
+        const char* keys;
+    } cases[] = {
+        {"Esc, then [B 60 ms later: Esc alone", {{0, "\x1b"}, {60, "[B"}, {300, "x"}}, "011B - 2D78"},
+        {"Esc, then OA 90 ms later", {{0, "\x1b"}, {90, "OA"}}, "011B -"},
+        {"Esc, then Ctrl+Left's tail", {{0, "\x1b"}, {50, "[1;5D"}}, "011B -"},
+        {"Esc, then [B after 200 ms: typed", {{0, "\x1b"}, {200, "[B"}}, "011B 1A5B 3042"},
+        {"Esc, then a bracket and Enter a person typed", {{0, "\x1b"}, {60, "[\r"}}, "011B 1A5B 1C0D"},
+        {"Esc [ cut short, then 1;5D", {{0, "\x1b["}, {70, "1;5D"}, {400, "y"}}, "- - 1579"},
+        {"Esc [ 1 cut short, then 5~ (F5)", {{0, "\x1b[1"}, {40, "5~"}}, "- -"},
+        {"a key in one piece", {{0, "\x1b[B"}, {10, "x"}}, "50E0 2D78"},
+    };
+    for (const auto& c : cases) {
+        TimedSource in(c.arrivals);
+        vpc::KeyReading reading;
+        EXPECT_EQ(keys_of(in, reading), c.keys) << c.what;
+    }
+}
+
+TEST(TerminalKeys, EscapeDelayDecidesWhenAnEscIsAlone) {
+    // Esc, then [A 40 ms later: past the default 25 ms an Esc (the tail dropped), within
+    // an ESCDELAY of 50 ms one key.
+    const std::vector<TimedSource::Arrival> arrivals = {{0, "\x1b"}, {40, "[A"}};
+    TimedSource quick(arrivals);
+    vpc::KeyReading by_default;
+    EXPECT_EQ(keys_of(quick, by_default), "011B -");
+    TimedSource slow(arrivals);
+    vpc::KeyReading patient;
+    patient.escape_wait_ms = 50;
+    EXPECT_EQ(keys_of(slow, patient), "48E0");
+}
+
+TEST(TerminalKeys, BracketedPasteIsTextWhoseLineEndsAreEnter) {
+    // Outside a paste Ctrl+J is "Eingabe"; inside it every line end is Enter, CR LF once.
+    vpc::StringSource in("\n\x1b[200~a\nb\r\nc\x1b[201~\n");
+    vpc::KeyReading reading;
+    EXPECT_EQ(keys_of(in, reading), "E00D - 1E61 1C0D 3062 1C0D 2E63 - E00D");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The terminal tests, and the key-echo program that the tmux tests run in a real
-// terminal through this same executable (--key-echo).
+// The terminal tests, and the programs that the tmux tests run in a real terminal
+// through this same executable (--key-echo, --spin).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -30,16 +30,24 @@ int key_echo(int, char**) {
     }
 }
 
-int run_key_echo() {
+// A DOS program that says "SPINNING" and then draws for ever, never waiting for a key.
+int spin(int, char**) {
+    const char* text = "SPINNING";
+    for (int i = 0; text[i]; ++i) poke_byte(0xB800, uint16_t(i * 2), uint8_t(text[i]));
+    for (uint16_t n = 0;; ++n) poke_word(0xB800, 160, n);
+}
+
+int run_in_terminal(vpc::ProgramMain program) {
     auto m = vpc::boot(vpc::MachineConfig{}, false);
     vpc::TerminalSession terminal(*m);
-    return vpc::run_until_end(*m, key_echo, "A:\\KEYECHO.EXE", {});
+    return vpc::run_until_end(*m, program, "A:\\TEST.EXE", {});
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--key-echo") == 0) return run_key_echo();
+    if (argc == 2 && std::strcmp(argv[1], "--key-echo") == 0) return run_in_terminal(key_echo);
+    if (argc == 2 && std::strcmp(argv[1], "--spin") == 0) return run_in_terminal(spin);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

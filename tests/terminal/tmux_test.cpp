@@ -130,6 +130,36 @@ TEST(TerminalInTmux, CtrlF9AndSigtermEndTheRunAndGiveTheTerminalBack) {
     }
 }
 
+TEST(TerminalInTmux, CtrlF9AndSigintEndAProgramThatNeverWaits) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    const std::string after = "; echo DONE \\$?; stty -a | grep -o ' icanon' ";
+    for (const bool by_signal : {false, true}) {
+        Tmux tmux(by_signal ? "spin-int" : "spin-f9", "tmux-256color", self_path() + " --spin" + after);
+        tmux.wait_for("SPINNING");
+        if (by_signal)
+            shell("kill -INT " + tmux.program_pid());
+        else
+            tmux.send("C-F9");
+        tmux.wait_for("DONE 130");
+        tmux.wait_for(" icanon");
+    }
+}
+
+TEST(TerminalInTmux, KeypadModeComesBackAfterAStop) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    Tmux tmux("stop", "tmux-256color", self_path() + " --key-echo");
+    tmux.wait_for("READY");
+    std::string pid = tmux.program_pid();
+    pid = pid.substr(0, pid.find('\n'));
+    ASSERT_FALSE(pid.empty());
+    shell("kill -TSTP " + pid + "; sleep 0.3; kill -CONT " + pid);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    tmux.send("KPEnter");
+    tmux.wait_for("E00D");
+    tmux.send("q");
+    tmux.wait_for("DONE 0");
+}
+
 // "screen" lacks keypad Enter, Ctrl+Home and Ctrl+End in its terminfo.
 INSTANTIATE_TEST_SUITE_P(TermTypes, KeysInTmux, testing::Values("screen", "tmux-256color"),
                          [](const auto& info) { return std::string(info.param) == "screen" ? "screen" : "tmux256"; });
