@@ -56,7 +56,7 @@ void print_help(const char* name) {
         "  --machine FILE     the machine description (TOML); default: the demo machine below --root\n"
         "  --root DIR         where the demo machine lies: its drive folders and machine.toml\n"
         "                     (laid out on first use; default ./zeb-pc)\n"
-        "  --fresh            lay the demo machine out anew (removes only what the demo laid out)\n"
+        "  --fresh            lay the demo machine out anew (what it replaces is kept in ROOT/old-DATE/)\n"
         "  --start DOSPATH    start the program as this DOS path (C:\\ZEB\\ZBUPDATE.EXE) instead of the\n"
         "                     description's start\n"
         "  --keys TEXT        a headless run typing this key script ({Enter}, {F3}, {Wait:500} ...)\n"
@@ -285,6 +285,18 @@ bool start_file_exists(Machine& m, const std::string& dos_path) {
     return dos && dos->find_first(dos_path, 0x01 | 0x02 | 0x04 | 0x20, dta) == 0;
 }
 
+// A machine description must be a file to read: a FIFO or a device would block or
+// never end.
+bool is_machine_file(const std::string& path, std::string& error) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status))
+        error = path + ": no such file";
+    else if (!std::filesystem::is_regular_file(status))
+        error = path + ": not a regular file (a machine description is a TOML file)";
+    return error.empty();
+}
+
 }  // namespace
 
 int launcher_main(int argc, char** argv, const LauncherProgram& program) {
@@ -304,7 +316,15 @@ int launcher_main(int argc, char** argv, const LauncherProgram& program) {
     }
 
     std::optional<MachineConfig> config;
+    if (o.machine && o.fresh) {
+        std::fprintf(stderr, "%s: --fresh lays out the demo machine anew and cannot go with --machine\n", program.name);
+        return kLauncherError;
+    }
     if (o.machine) {
+        if (!is_machine_file(*o.machine, error)) {
+            std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
+            return kLauncherError;
+        }
         config = load_machine(*o.machine, error);
     } else if (const auto data = find_data(executable_folder(argv[0]), data_needed(program), error); data.empty()) {
         std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
@@ -312,7 +332,11 @@ int launcher_main(int argc, char** argv, const LauncherProgram& program) {
     } else if (program.machine) {
         config = load_machine(data / program.machine, error);
     } else {
-        const auto file = lay_out_demo(o.root, o.fresh, data / "demo", error);
+        std::filesystem::path kept;
+        const auto file = lay_out_demo(o.root, o.fresh, data / "demo", error, &kept);
+        if (!kept.empty())
+            std::fprintf(stderr, "%s: the demo machine is laid out anew; its earlier files are in %s/\n", program.name,
+                         kept.string().c_str());
         if (!file.empty()) config = load_machine(file, error);
     }
     if (!config) {

@@ -1,5 +1,6 @@
 #include "platform/machine/demo.h"
 
+#include <ctime>
 #include <fstream>
 #include <system_error>
 
@@ -53,6 +54,72 @@ screen = ["", " VM/ESA ONLINE", "", " Bitte melden Sie sich an."]
 
 // The folders and files that the demo lays out below its root.
 const char* const kLaidOut[] = {"a", "disk1", "disk2", "c", "host", "machine.toml"};
+// The file that tells a folder the demo laid out, beside machine.toml.
+const char* const kMarker = ".zb-demo";
+const char* const kMarkerText = "This folder holds the demo machine of ZBUPDATE, laid out by its launcher.\n";
+
+// True when the demo may lay itself out in `root`: a new or empty folder, or one that
+// it laid out before (its marker, or a machine.toml of the demo's from before there
+// was a marker).
+bool is_demo_folder(const std::filesystem::path& root, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (root.empty()) {
+        error = "the demo machine needs a folder to lie in (--root names none)";
+        return false;
+    }
+    const fs::file_status status = fs::status(root, ec);
+    if (!fs::exists(status)) return true;
+    if (!fs::is_directory(status)) {
+        error = root.string() + ": is not a folder";
+        return false;
+    }
+    if (fs::is_empty(root, ec) || fs::exists(root / kMarker, ec)) return true;
+    std::ifstream machine(root / "machine.toml");
+    std::string first_line;
+    if (std::getline(machine, first_line) && first_line == std::string(kLaidOutMachine).substr(0, first_line.size()) &&
+        !first_line.empty())
+        return true;
+    error = root.string() +
+            ": holds files that the demo did not lay out; the demo machine is laid out only into a new or "
+            "empty folder (choose one with --root)";
+    return false;
+}
+
+// A folder below `root` named after the local time, new.
+std::filesystem::path dated_folder(const std::filesystem::path& root) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char name[32];
+    std::strftime(name, sizeof name, "old-%Y-%m-%dT%H-%M-%S", &local);
+    std::filesystem::path dir = root / name;
+    for (int n = 2; std::filesystem::exists(dir); ++n) dir = root / (std::string(name) + "-" + std::to_string(n));
+    return dir;
+}
+
+// Moves what a new layout would replace into a dated folder; empty when there was nothing.
+std::filesystem::path keep_replaced(const std::filesystem::path& root, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path kept;
+    for (const char* name : kLaidOut) {
+        if (!fs::exists(fs::symlink_status(root / name, ec))) continue;
+        if (kept.empty()) {
+            kept = dated_folder(root);
+            if (!fs::create_directory(kept, ec)) {
+                error = kept.string() + ": " + ec.message();
+                return {};
+            }
+        }
+        fs::rename(root / name, kept / name, ec);
+        if (ec) {
+            error = (root / name).string() + ": cannot be moved to " + kept.string() + ": " + ec.message();
+            return {};
+        }
+    }
+    return kept;
+}
 
 bool copy_in(const std::filesystem::path& package_dir, const char* name, const std::filesystem::path& to,
              std::string& error) {
@@ -68,7 +135,8 @@ const std::array<const char*, 6> kDemoPackageFiles = {"ZBUPDATE.EXE", "ZBUPDATE.
                                                       "ZBZIP1.EXE",   "ZBZIP2.EXE",   "RECEIVE.EXE"};
 
 std::filesystem::path lay_out_demo(const std::filesystem::path& root, bool fresh,
-                                   const std::filesystem::path& package_dir, std::string& error) {
+                                   const std::filesystem::path& package_dir, std::string& error,
+                                   std::filesystem::path* kept_in) {
     namespace fs = std::filesystem;
     const fs::path machine = root / "machine.toml";
     std::error_code ec;
@@ -78,7 +146,12 @@ std::filesystem::path lay_out_demo(const std::filesystem::path& root, bool fresh
             error = (package_dir / name).string() + ": missing (build the project first)";
             return {};
         }
-    for (const char* name : kLaidOut) fs::remove_all(root / name, ec);
+    if (!is_demo_folder(root, error)) return {};
+    // Nothing is deleted: what the layout replaces (an edited machine.toml, the files of
+    // an installation on C:) is kept below the root.
+    const fs::path kept = keep_replaced(root, error);
+    if (!error.empty()) return {};
+    if (kept_in) *kept_in = kept;
     for (const char* dir : {"a", "disk1", "disk2", "c/EMU", "host"}) {
         fs::create_directories(root / dir, ec);
         if (ec) {
@@ -94,6 +167,7 @@ std::filesystem::path lay_out_demo(const std::filesystem::path& root, bool fresh
                  {"ZBZIP2.EXE", "disk2"},   {"RECEIVE.EXE", "c/EMU"},  {"ZBZIP.EXE", "host"}};
     for (const auto& f : files)
         if (!copy_in(package_dir, f.name, root / f.dir, error)) return {};
+    std::ofstream(root / kMarker, std::ios::binary) << kMarkerText;
     std::ofstream out(machine, std::ios::binary);
     out << kLaidOutMachine;
     if (!out) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -243,6 +245,83 @@ TEST_F(Launcher, DemoMachineIsLaidOutOnceThenReusedAndFreshLaysOutOnlyItsOwnFile
     EXPECT_EQ(slurp((root / "machine.toml").string()), described);
     EXPECT_TRUE(std::filesystem::is_regular_file(root / "a/ZBZIP.EXE"));
     EXPECT_EQ(slurp((root / "notes.txt").string()), "mine");
+}
+
+TEST_F(Launcher, DemoIsLaidOutOnlyWhereItDestroysNothing) {
+    const vpc::LauncherProgram demo{"test", note_start, nullptr};
+    // A folder of the user's own, without machine.toml: refused, every file stays.
+    const auto own = dir / "own";
+    std::filesystem::create_directories(own / "c");
+    std::ofstream(own / "c" / "BRIEF.TXT") << "mine";
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(launch({"--root", own.string(), "--headless"}, demo), 126);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("did not lay out"), std::string::npos) << err;
+    EXPECT_EQ(slurp((own / "c" / "BRIEF.TXT").string()), "mine");
+    EXPECT_FALSE(std::filesystem::exists(own / "machine.toml"));
+    // The same with --fresh.
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(launch({"--root", own.string(), "--fresh", "--headless"}, demo), 126);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(slurp((own / "c" / "BRIEF.TXT").string()), "mine");
+    // An empty folder and a new one take the demo.
+    std::filesystem::create_directories(dir / "empty");
+    EXPECT_EQ(launch({"--root", (dir / "empty").string(), "--headless"}, demo), 0);
+    EXPECT_EQ(launch({"--root", (dir / "new" / "pc").string(), "--headless"}, demo), 0);
+    // Without machine.toml, a folder the demo laid out takes it again, keeping what was there.
+    const auto root = dir / "new" / "pc";
+    std::ofstream(root / "c" / "NOTIZ.TXT") << "mine";
+    std::filesystem::remove(root / "machine.toml");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(launch({"--root", root.string(), "--headless"}, demo), 0);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(std::filesystem::is_regular_file(root / "machine.toml"));
+    bool kept = false;
+    for (const auto& e : std::filesystem::directory_iterator(root))
+        kept |= e.path().filename().string().rfind("old-", 0) == 0 && slurp((e.path() / "c" / "NOTIZ.TXT").string()) == "mine";
+    EXPECT_TRUE(kept);
+}
+
+TEST_F(Launcher, FreshMovesWhatItReplacesIntoADatedFolderAndSaysWhere) {
+    const auto root = dir / "pc";
+    const vpc::LauncherProgram demo{"test", note_start, nullptr};
+    ASSERT_EQ(launch({"--root", root.string(), "--headless"}, demo), 0);
+    std::filesystem::create_directories(root / "c" / "ZEB");
+    std::ofstream(root / "c" / "ZEB" / "ZB.EXE") << "installed";
+    std::ofstream(root / "machine.toml", std::ios::app) << "# mine\n";
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(launch({"--root", root.string(), "--fresh", "--headless"}, demo), 0);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(std::filesystem::exists(root / "c" / "ZEB"));
+    std::filesystem::path old;
+    for (const auto& e : std::filesystem::directory_iterator(root))
+        if (e.path().filename().string().rfind("old-", 0) == 0) old = e.path();
+    ASSERT_FALSE(old.empty());
+    EXPECT_EQ(old.filename().string().size(), std::string("old-2026-12-24T10-00-00").size()) << old;
+    EXPECT_EQ(slurp((old / "c" / "ZEB" / "ZB.EXE").string()), "installed");
+    EXPECT_NE(slurp((old / "machine.toml").string()).find("# mine"), std::string::npos);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find(old.string()), std::string::npos) << err;
+}
+
+TEST_F(Launcher, MachineMustBeARegularFileAndFreshCannotGoWithIt) {
+    const std::string fifo = (dir / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"--machine", fifo, "--headless"}, "not a regular file"},
+        {{"--machine", dir.string(), "--headless"}, "not a regular file"},
+        {{"--machine", (dir / "missing.toml").string(), "--headless"}, "missing.toml: no such file"},
+        {{"--machine", file("m.toml", "rows = 25\n"), "--fresh", "--headless"}, "--fresh"},
+    };
+    for (const auto& c : cases) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(launch(c.args, two_keys), 126) << c.says;
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    }
 }
 
 TEST_F(Launcher, StartRunsTheProgramAsThatPathWhichMustExistWhereRequired) {

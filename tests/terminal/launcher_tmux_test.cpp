@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -54,6 +55,32 @@ TEST_F(LauncherInTmux, APasteFillsTheFieldAsTyped) {
         tmux.send("C-F9");
         tmux.wait_for("DONE 130");
     }
+}
+
+TEST_F(LauncherInTmux, TheDemoIsLaidOutOnlyWhereItDestroysNothing) {
+    // A folder of the user's own: refused before anything is shown, the file stays.
+    fs::create_directories(root_ / "pc" / "c");
+    std::ofstream(root_ / "pc" / "c" / "BRIEF.TXT") << "mine";
+    std::string shown = start("zbupdate").wait_for("DONE 126");
+    EXPECT_NE(shown.find("did not lay out"), std::string::npos) << shown;
+    EXPECT_TRUE(fs::exists(root_ / "pc" / "c" / "BRIEF.TXT"));
+    fs::remove_all(root_ / "pc");
+
+    // --fresh over an installation keeps it in a dated folder and says where.
+    start("zbupdate").wait_for("Benutzerunterstützung:");
+    tmux_->send("C-F9");
+    tmux_->wait_for("DONE 130");
+    fs::create_directories(root_ / "pc" / "c" / "ZEB");
+    std::ofstream(root_ / "pc" / "c" / "ZEB" / "ZB.EXE") << "installed";
+    start("zbupdate", "--fresh").wait_for("Benutzerunterstützung:");
+    tmux_->send("C-F9");
+    tmux_->wait_for("DONE 130");
+    shown = tmux_->screen_and_history();
+    EXPECT_NE(shown.find("its earlier files are in " + (root_ / "pc").string() + "/old-"), std::string::npos) << shown;
+    EXPECT_FALSE(fs::exists(root_ / "pc" / "c" / "ZEB"));
+    bool kept = false;
+    for (const auto& e : fs::directory_iterator(root_ / "pc")) kept |= fs::exists(e.path() / "c" / "ZEB" / "ZB.EXE");
+    EXPECT_TRUE(kept);
 }
 
 }  // namespace
