@@ -8,7 +8,9 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 #include "platform/pc/utf8.h"
 #include "platform/seam/cp437.h"
@@ -106,8 +108,23 @@ TerminalDisplay::TerminalDisplay(FILE* out, FILE* in, const char* term, int rows
     // environment names none.
     if (!std::setlocale(LC_CTYPE, "") || std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
         std::setlocale(LC_CTYPE, "C.UTF-8");
-    screen_ = newterm(term, out, in);
-    if (!screen_) return;
+    const char* name = term ? term : std::getenv("TERM");
+    if (!name || !*name || std::strcmp(name, "dumb") == 0)
+        throw std::runtime_error(std::string("TERM is ") + (name && *name ? "'dumb'" : "not set") +
+                                 ": this terminal cannot show the PC's screen; start the program with "
+                                 "TERM=xterm-256color (or the type of your terminal)");
+    screen_ = newterm(name, out, in);
+    // A type that this system's terminfo does not know (xterm-kitty, alacritty, foot over
+    // SSH): the terminals speak xterm's language, so xterm's description serves.
+    for (const char* fallback : {"xterm-256color", "xterm"}) {
+        if (screen_) break;
+        screen_ = newterm(fallback, out, in);
+        if (screen_) fallback_note_ = std::string("TERM '") + name + "' is unknown to this system's terminfo; the screen was drawn as for " + fallback;
+    }
+    if (!screen_)
+        throw std::runtime_error(std::string("TERM '") + name +
+                                 "' is unknown to this system's terminfo, and so is xterm; start the program with "
+                                 "a TERM it knows, such as TERM=xterm-256color");
     open_ = true;
     set_term(screen_);
     raw();
@@ -187,6 +204,7 @@ void TerminalDisplay::close(const Machine* final) {
     if (keypad.find("\033>") == std::string::npos) send("\033>");
     send(kPasteOff);
     endwin();
+    if (!fallback_note_.empty()) std::fprintf(stderr, "%s\n", fallback_note_.c_str());
     // Without an alternate screen the picture is still there; with one, draw it again.
     if (final && !capability("rmcup").empty()) print_screen(*final);
     std::fflush(out_);
@@ -243,9 +261,16 @@ void TerminalDisplay::frame(const Machine& m) {
         return;
     }
     if (LINES < v.rows || COLS < ScreenMirror::kCols) {
+        // Many terminals take xterm's request to resize the window; asked once.
+        if (!resize_asked_) {
+            resize_asked_ = true;
+            char request[32];
+            std::snprintf(request, sizeof request, "\033[8;%d;%dt", v.rows, ScreenMirror::kCols);
+            send(request);
+        }
         std::snprintf(text, sizeof text,
                       "The PC's screen needs %d x %d characters; this terminal has %d x %d. "
-                      "Please make it larger.",
+                      "Please make it larger. Keys typed meanwhile do not reach the PC; Ctrl+F9 ends the run.",
                       ScreenMirror::kCols, v.rows, COLS, LINES);
         show_notice(text);
         return;

@@ -18,8 +18,9 @@ namespace vpc {
 
 class TerminalDisplay : public Display {
 public:
-    // Opens curses on `out` and `in` as terminal type `term` (null: $TERM). When `out`
-    // is no terminal (tests, benchmarks) the screen is `rows` × `cols`.
+    // Opens curses on `out` and `in` as terminal type `term` (null: $TERM), xterm's type
+    // for one that terminfo does not know. When `out` is no terminal (tests, benchmarks)
+    // the screen is `rows` × `cols`. Throws std::runtime_error for TERM=dumb or none.
     TerminalDisplay(FILE* out, FILE* in, const char* term = nullptr, int rows = 25, int cols = 80);
     ~TerminalDisplay() override;
     TerminalDisplay(const TerminalDisplay&) = delete;
@@ -59,6 +60,8 @@ private:
     bool sixteen_colours_ = false;
     bool colour_ = false;
     std::string notice_;
+    bool resize_asked_ = false;
+    std::string fallback_note_;  // said after the run: the terminal type stood in for $TERM
     int rows_ = 0;
     int mode_ = -1;
     ScreenMirror mirror_;

@@ -58,6 +58,10 @@ public:
         shell("tmux -S " + socket_ + " set-buffer -- '" + text + "'");
         shell("tmux -S " + socket_ + " paste-buffer -d " + (bracketed ? "-p " : "") + "-t 0");
     }
+    // Makes the terminal `cols` × `rows`, as a user drags the window.
+    void resize(int cols, int rows) const {
+        shell("tmux -S " + socket_ + " resize-window -t 0 -x " + std::to_string(cols) + " -y " + std::to_string(rows));
+    }
     // The process that the pane's shell runs.
     std::string program_pid() const {
         const std::string shell_pid = shell("tmux -S " + socket_ + " display -p -t 0 '#{pane_pid}'");

@@ -30,8 +30,10 @@ protected:
     const tmux_test::Tmux& start(const std::string& program, const std::string& arguments = "",
                                  const std::string& term = "xterm-256color") {
         const std::string path = (fs::path(ZB_BINARY_DIR) / "bin" / program).string();
+        // An empty `term` runs the program without TERM.
+        const std::string environment = term.empty() ? "env -u TERM " : "TERM=" + term + " ";
         tmux_.emplace(test_name(), "tmux-256color",
-                      "cd " + root_.string() + " && TERM=" + term + " " + path + " --root " + (root_ / "pc").string() +
+                      "cd " + root_.string() + " && " + environment + path + " --root " + (root_ / "pc").string() +
                           " " + arguments);
         return *tmux_;
     }
@@ -81,6 +83,21 @@ TEST_F(LauncherInTmux, TheDemoIsLaidOutOnlyWhereItDestroysNothing) {
     bool kept = false;
     for (const auto& e : fs::directory_iterator(root_ / "pc")) kept |= fs::exists(e.path() / "c" / "ZEB" / "ZB.EXE");
     EXPECT_TRUE(kept);
+}
+
+TEST_F(LauncherInTmux, AnyTerminalTypeShowsTheScreenOrSaysWhichToSet) {
+    // A type this system's terminfo does not know: drawn as xterm, and said after the run.
+    start("zbupdate", "", "xterm-kitty").wait_for("Benutzerunterstützung:");
+    tmux_->send("C-F9");
+    tmux_->wait_for("DONE 130");
+    const std::string after = tmux_->screen_and_history();
+    EXPECT_NE(after.find("TERM 'xterm-kitty' is unknown"), std::string::npos) << after;
+    // A terminal that cannot show the screen at all: refused with the TERM to set.
+    for (const char* term : {"dumb", ""}) {
+        start("zbupdate", "", term).wait_for("DONE 126");
+        const std::string shown = tmux_->screen_and_history();
+        EXPECT_NE(shown.find("TERM=xterm-256color"), std::string::npos) << term << "\n" << shown;
+    }
 }
 
 }  // namespace

@@ -160,6 +160,23 @@ TEST(TerminalInTmux, KeypadModeComesBackAfterAStop) {
     tmux.wait_for("DONE 0");
 }
 
+TEST(TerminalInTmux, KeysTypedWhileTheTerminalIsTooSmallNeverReachThePc) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    Tmux tmux("small", "tmux-256color", self_path() + " --key-echo");
+    tmux.wait_for("READY");
+    tmux.resize(70, 20);
+    tmux.wait_for("Ctrl+F9 ends the run");
+    tmux.send("KPEnter");
+    tmux.send("x");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    tmux.resize(80, 30);
+    tmux.wait_for("READY");
+    tmux.send("q");
+    const std::vector<std::string> shown = lines_of(tmux.wait_for("DONE 0"));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(rtrim(shown[0]), "1071") << "only the key typed after the resize";
+}
+
 // "screen" lacks keypad Enter, Ctrl+Home and Ctrl+End in its terminfo.
 INSTANTIATE_TEST_SUITE_P(TermTypes, KeysInTmux, testing::Values("screen", "tmux-256color"),
                          [](const auto& info) { return std::string(info.param) == "screen" ? "screen" : "tmux256"; });
