@@ -13,7 +13,7 @@ dir=${FUZZ_BUILD_DIR:-build-fuzz}
 targets=(${FUZZ_TARGETS:-machine_description key_script terminal_keys message_file panel_library help_file
          command_line package start_file profile})
 
-bash scripts/deps.sh
+bash scripts/deps.sh clang libclang-rt-14-dev
 CC=clang CXX=clang++ cmake -S . -B "$dir" -DZB_FUZZ=ON -DZB_SANITIZE=ON -DZB_BENCH=OFF \
     -DCMAKE_CXX_FLAGS=-Wno-unknown-warning-option >/dev/null
 cmake --build "$dir" -j"$(nproc)" --target fuzz_targets >/dev/null
