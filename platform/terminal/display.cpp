@@ -14,6 +14,7 @@
 
 #include "platform/pc/utf8.h"
 #include "platform/seam/cp437.h"
+#include "platform/terminal/terminfo.h"
 
 namespace vpc {
 
@@ -113,14 +114,17 @@ TerminalDisplay::TerminalDisplay(FILE* out, FILE* in, const char* term, int rows
         throw std::runtime_error(std::string("TERM is ") + (name && *name ? "'dumb'" : "not set") +
                                  ": this terminal cannot show the PC's screen; start the program with "
                                  "TERM=xterm-256color (or the type of your terminal)");
-    screen_ = newterm(name, out, in);
     // A type that this system's terminfo does not know (xterm-kitty, alacritty, foot over
     // SSH): the terminals speak xterm's language, so xterm's description serves.
+    auto known = [&](const char* type) { return terminfo_knows(type, fileno(out)); };
+    const char* type = name;
     for (const char* fallback : {"xterm-256color", "xterm"}) {
-        if (screen_) break;
-        screen_ = newterm(fallback, out, in);
-        if (screen_) fallback_note_ = std::string("TERM '") + name + "' is unknown to this system's terminfo; the screen was drawn as for " + fallback;
+        if (known(type)) break;
+        fallback_note_ = std::string("TERM '") + name +
+                         "' is unknown to this system's terminfo; the screen was drawn as for " + fallback;
+        type = fallback;
     }
+    if (known(type)) screen_ = newterm(type, out, in);
     if (!screen_)
         throw std::runtime_error(std::string("TERM '") + name +
                                  "' is unknown to this system's terminfo, and so is xterm; start the program with "
