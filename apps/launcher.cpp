@@ -70,7 +70,7 @@ void print_help(const char* name) {
         "  --help, --version\n"
         "\n"
         "Exit status: the DOS program's exit code; 124 timeout; 125 the key script ran out while\n"
-        "the program waits for a key; 126 launcher error; 130 ended with Ctrl+F9.\n",
+        "the program waits for a key; 126 launcher error; 130 ended with Ctrl+F9 or SIGINT.\n",
         name);
 }
 
@@ -178,7 +178,7 @@ bool write_pictures(const Options& o, Machine& m, ScreenRecorder& recorder) {
 // relative to their common folder, so the line stays short).
 void report_end(int status, const MachineConfig& config) {
     if (status == 130)
-        std::printf("The run was ended with Ctrl+F9.\n");
+        std::printf("The run was ended with %s.\n", TerminalInput::ended_on_request() ? "SIGINT" : "Ctrl+F9");
     else
         std::printf("The program ended with exit code %d%s.\n", status, status == 0 ? " (normal end)" : "");
     std::vector<std::pair<char, std::vector<std::filesystem::path>>> folders;

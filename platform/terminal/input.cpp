@@ -23,10 +23,12 @@ constexpr auto kPollingLoopPause = milliseconds(100);
 constexpr auto kWatchInterval = milliseconds(10);
 
 volatile sig_atomic_t g_halt_request = 0;
+bool g_ended_on_request = false;
 
 }  // namespace
 
 void TerminalInput::request_halt(int status) { g_halt_request = status; }
+bool TerminalInput::ended_on_request() { return g_ended_on_request; }
 
 
 int FdSource::get(int timeout_ms) {
@@ -60,6 +62,7 @@ void TerminalInput::read_arrived(Machine& m) {
     if (g_halt_request) {
         const int status = g_halt_request;
         g_halt_request = 0;
+        g_ended_on_request = true;
         m.halt(status);
     }
     while (auto k = read_key(source_, 0, reading_)) {
@@ -138,10 +141,9 @@ void TerminalInput::wait_for_key(Machine& m) {
             }
             if (m.display) m.display->refresh(m, true);
         }
-        if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            read_arrived(m);
-            if (type_next(m)) return;
-        }
+        // Also after a signal: SIGINT's request to end is seen here.
+        read_arrived(m);
+        if (type_next(m)) return;
     }
 }
 

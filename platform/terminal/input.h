@@ -47,6 +47,8 @@ public:
     // From a signal handler: the run ends with `status` at the next call into the PC or
     // wait for a key (0 takes the request back).
     static void request_halt(int status);
+    // True when such a request ended the run.
+    static bool ended_on_request();
 
     // While this says so (the PC's screen cannot be seen), keys are dropped as they
     // arrive; Ctrl+F9 still ends the run.

@@ -130,17 +130,20 @@ TEST(TerminalInTmux, CtrlF9AndSigtermEndTheRunAndGiveTheTerminalBack) {
     }
 }
 
-TEST(TerminalInTmux, CtrlF9AndSigintEndAProgramThatNeverWaits) {
+TEST(TerminalInTmux, CtrlF9AndSigintEndAProgramThatNeverWaitsOrWaitsForAKey) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     const std::string after = "; echo DONE \\$?; stty -a | grep -o ' icanon' ";
+    for (const char* mode : {"--spin", "--key-echo"})
     for (const bool by_signal : {false, true}) {
-        Tmux tmux(by_signal ? "spin-int" : "spin-f9", "tmux-256color", self_path() + " --spin" + after);
-        tmux.wait_for("SPINNING");
+        Tmux tmux(std::string(by_signal ? "int" : "f9") + mode, "tmux-256color", self_path() + " " + mode + after);
+        tmux.wait_for(std::string(mode) == "--spin" ? "SPINNING" : "READY");
         if (by_signal)
             shell("kill -INT " + tmux.program_pid());
         else
             tmux.send("C-F9");
-        tmux.wait_for("DONE 130");
+        const std::string shown = tmux.wait_for("DONE 130");
+        // Ended by the program's own way out: its last screen stays.
+        if (std::string(mode) == "--key-echo") EXPECT_NE(shown.find("READY"), std::string::npos) << shown;
         tmux.wait_for(" icanon");
     }
 }
