@@ -143,7 +143,9 @@ TEST(TerminalInTmux, CtrlF9AndSigintEndAProgramThatNeverWaitsOrWaitsForAKey) {
             tmux.send("C-F9");
         const std::string shown = tmux.wait_for("DONE 130");
         // Ended by the program's own way out: its last screen stays.
-        if (std::string(mode) == "--key-echo") EXPECT_NE(shown.find("READY"), std::string::npos) << shown;
+        if (std::string(mode) == "--key-echo") {
+            EXPECT_NE(shown.find("READY"), std::string::npos) << shown;
+        }
         tmux.wait_for(" icanon");
     }
 }
