@@ -32,9 +32,9 @@ struct HeadlessRun {
 struct HeadlessOutcome {
     // The program's exit code; 124 timeout, 125 the script ran out, 126 a launcher error.
     int status = 0;
-    std::string error;                       // the launcher error, "FILE:LINE: problem"
-    std::vector<std::string> screen;         // rows of 80 UTF-8 glyphs
-    std::vector<std::string> attrs;          // rows of 80 hexadecimal attributes
+    std::string error;                // the launcher error, "FILE:LINE: problem"
+    std::vector<std::string> screen;  // rows of 80 UTF-8 glyphs
+    std::vector<std::string> attrs;   // rows of 80 hexadecimal attributes
     std::vector<Tone> tones;
     std::vector<std::string> leftover_keys;  // as written in the script
     std::unique_ptr<Machine> machine;        // as the run left it

@@ -21,7 +21,7 @@ struct ScriptItem {
     uint32_t wait_ms = 0;  // Wait
     std::string action;    // Action: its name and argument
     std::string argument;
-    std::string text;      // as written, for messages
+    std::string text;  // as written, for messages
     std::size_t line = 1;
 };
 

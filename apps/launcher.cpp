@@ -243,10 +243,13 @@ int run_attached(std::unique_ptr<Machine> m, ProgramMain main, const std::string
     if (o.record) recorder.start(*m);
     // The screenshot key saves pictures beside the machine description.
     std::vector<std::filesystem::path> screenshots;
-    const auto screenshot_folder = (config.file.empty() ? std::filesystem::current_path() : config.file.parent_path()) / "screenshots";
+    const auto screenshot_folder =
+        (config.file.empty() ? std::filesystem::current_path() : config.file.parent_path()) / "screenshots";
     terminal->input().on_screenshot = [&](Machine& pc) {
-        if (auto file = save_screenshot(screenshot_folder, pc); !file.empty()) screenshots.push_back(file);
-        else if (pc.display) pc.display->bell();
+        if (auto file = save_screenshot(screenshot_folder, pc); !file.empty())
+            screenshots.push_back(file);
+        else if (pc.display)
+            pc.display->bell();
     };
     const int status = run_until_end(*m, main, dos_path, o.args);
     const bool pictures = write_pictures(o, *m, recorder);

@@ -12,17 +12,13 @@ void ScriptInput::wait_for_key(Machine& m) {
     while (next_ < items_.size()) {
         const ScriptItem& item = items_[next_++];
         switch (item.kind) {
-            case ScriptItem::Kind::Wait:
-                m.clock.pass_ms(item.wait_ms);
-                break;
-            case ScriptItem::Kind::Action:
-                m.script_actions.at(item.action)(item.argument);
-                break;
-            case ScriptItem::Kind::Key:
-                m.clock.pass_ms(100);
-                ++keys_;
-                if (auto* kb = m.find<Keyboard>()) kb->type(item.key);
-                return;
+        case ScriptItem::Kind::Wait: m.clock.pass_ms(item.wait_ms); break;
+        case ScriptItem::Kind::Action: m.script_actions.at(item.action)(item.argument); break;
+        case ScriptItem::Kind::Key:
+            m.clock.pass_ms(100);
+            ++keys_;
+            if (auto* kb = m.find<Keyboard>()) kb->type(item.key);
+            return;
         }
     }
     m.halt(125);

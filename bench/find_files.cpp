@@ -50,7 +50,8 @@ const fs::path& tree() {
                 fill(r / t / s);
             }
         }
-        std::atexit([] { fs::remove_all(fs::temp_directory_path() / ("zb_bench_tree_" + std::to_string(::getpid()))); });
+        std::atexit(
+            [] { fs::remove_all(fs::temp_directory_path() / ("zb_bench_tree_" + std::to_string(::getpid()))); });
         return r;
     }();
     return root;
@@ -131,7 +132,8 @@ BENCHMARK(BM_FindFilesAgainstFind)->Unit(benchmark::kMillisecond);
 // stays flat.
 void BM_FindNext(benchmark::State& state) {
     const auto n = int(state.range(0));
-    const fs::path dir = fs::temp_directory_path() / ("zb_bench_next_" + std::to_string(::getpid()) + "_" + std::to_string(n));
+    const fs::path dir =
+        fs::temp_directory_path() / ("zb_bench_next_" + std::to_string(::getpid()) + "_" + std::to_string(n));
     fs::create_directories(dir);
     for (int i = 0; i < n; ++i) {
         char name[16];

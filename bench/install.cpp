@@ -3,7 +3,6 @@
 // the same spawn; with the peak resident memory of each as the operating system saw it;
 // and the installation recorded with --record (its time and the recording's size).
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,15 +26,16 @@ void fresh_drives() {
     fs::remove_all(kRoot);
     fs::create_directories(kRoot / "a");
     fs::create_directories(kRoot / "c" / "ZEB");
-    for (const char* f : {"ZBUPDATE.EXE", "ZBUPDATE.MSG", "ZBZIP.EXE"}) fs::copy_file(fs::path(ZB_DEMO_DIR) / f, kRoot / "a" / f);
+    for (const char* f : {"ZBUPDATE.EXE", "ZBUPDATE.MSG", "ZBZIP.EXE"})
+        fs::copy_file(fs::path(ZB_DEMO_DIR) / f, kRoot / "a" / f);
     std::ofstream(kRoot / "machine.toml") << "start = 'A:\\ZBUPDATE.EXE'\n"
                                              "[drives.A]\ntype = \"diskette\"\ndisks = [\"a\"]\n"
                                              "[drives.C]\ntype = \"fixed\"\ndir = \"c\"\n";
 }
 
 bench_process::Cost install(bool recorded = false) {
-    std::vector<std::string> args = {bench_process::launcher("zbupdate"), "--machine", (kRoot / "machine.toml").string(),
-                                     "--keys", "{Enter}{KPEnter}{Enter}"};
+    std::vector<std::string> args = {bench_process::launcher("zbupdate"), "--machine",
+                                     (kRoot / "machine.toml").string(), "--keys", "{Enter}{KPEnter}{Enter}"};
     if (recorded) args.insert(args.end(), {"--record", (kRoot / "run.png").string()});
     auto cost = bench_process::run(args);
     if (!fs::exists(kRoot / "c" / "ZEB.BAT")) cost.status = -1;
@@ -80,8 +80,10 @@ void BM_HeadlessInstallationRecorded(benchmark::State& state) {
         fresh_drives();
         state.ResumeTiming();
         const auto b = install(true);
-        if (a.status != 0 || b.status != 0 || !fs::exists(kRoot / "run.png")) state.SkipWithError("a run failed");
-        else bytes = fs::file_size(kRoot / "run.png");
+        if (a.status != 0 || b.status != 0 || !fs::exists(kRoot / "run.png"))
+            state.SkipWithError("a run failed");
+        else
+            bytes = fs::file_size(kRoot / "run.png");
         plain += a.wall_s;
         recorded += b.wall_s;
     }

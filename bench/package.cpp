@@ -74,8 +74,12 @@ const fs::path& archive(int count, std::size_t size) {
 
 void BM_PackageAgainstUnzip(benchmark::State& state) {
     const fs::path& file = archive(int(state.range(0)), std::size_t(state.range(1)));
-    const std::vector<std::string> runner{bench_process::launcher("zbdos"), "--machine", (kRoot / "machine.toml").string(),
-                                          "--headless", "--", "/C",
+    const std::vector<std::string> runner{bench_process::launcher("zbdos"),
+                                          "--machine",
+                                          (kRoot / "machine.toml").string(),
+                                          "--headless",
+                                          "--",
+                                          "/C",
                                           "A:\\" + file.filename().string() + " -o C:\\ZIEL"};
     const std::vector<std::string> unzip{"/usr/bin/unzip", "-o", file.string(), "-d", (kRoot / "unzip").string()};
     // "over": each run replaces the files the one before extracted (an update).

@@ -1,7 +1,6 @@
 // One picture of the screen as --png writes it: the installer's main panel drawn in
 // the VGA's pixels, compressed by libpng and written to a file (at most 5 ms).
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <filesystem>

@@ -18,10 +18,10 @@ extern char** environ;
 namespace bench_process {
 
 struct Cost {
-    int status = -1;         // the exit status, -1 when it could not run or was killed
+    int status = -1;  // the exit status, -1 when it could not run or was killed
     double wall_s = 0;
-    double cpu_s = 0;        // user and system time
-    double peak_mib = 0;     // ru_maxrss
+    double cpu_s = 0;     // user and system time
+    double peak_mib = 0;  // ru_maxrss
 };
 
 inline Cost run(const std::vector<std::string>& args, const std::string& dir = "") {

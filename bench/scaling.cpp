@@ -12,7 +12,6 @@
 // 200,000 files at most 1.5 times find per walk, peak resident memory at most 16 MiB at
 // either size.
 #include <benchmark/benchmark.h>
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -72,10 +71,13 @@ CopyRun copy_once(const fs::path& root, int files) {
         fs::remove_all(root / "c" / d);
         fs::create_directories(root / "c" / d);
     }
-    const auto ours = bench_process::run({bench_process::launcher("zbdos"), "--machine", (root / "machine.toml").string(),
-                                          "--keys", "COPY C:\\SRC\\*.* C:\\DST{Enter}EXIT{Enter}"});
-    const auto theirs = bench_process::run({"cp", "-p", "-r", (root / "c" / "SRC").string() + "/.", (root / "c" / "CP").string()});
-    if (ours.status != 0 || theirs.status != 0 || !all_copied(root / "c" / "DST", files) || !all_copied(root / "c" / "CP", files))
+    const auto ours =
+        bench_process::run({bench_process::launcher("zbdos"), "--machine", (root / "machine.toml").string(), "--keys",
+                            "COPY C:\\SRC\\*.* C:\\DST{Enter}EXIT{Enter}"});
+    const auto theirs =
+        bench_process::run({"cp", "-p", "-r", (root / "c" / "SRC").string() + "/.", (root / "c" / "CP").string()});
+    if (ours.status != 0 || theirs.status != 0 || !all_copied(root / "c" / "DST", files) ||
+        !all_copied(root / "c" / "CP", files))
         r.ours = r.theirs = -1;
     else
         r = CopyRun{ours.wall_s, theirs.wall_s};
@@ -137,7 +139,8 @@ struct SurveyRun {
 
 SurveyRun survey_once(const fs::path& root) {
     // The key script runs out while the main panel waits for a key: exit status 125.
-    const auto ours = bench_process::run({bench_process::launcher("zbupdate"), "--root", root.string(), "--keys", "{Enter}"});
+    const auto ours =
+        bench_process::run({bench_process::launcher("zbupdate"), "--root", root.string(), "--keys", "{Enter}"});
     const auto find = bench_process::run({"find", (root / "c").string(), "-iname", "ZB*.NAM"});
     if (ours.status != 125 || find.status != 0) return SurveyRun{-1, -1, 0};
     return SurveyRun{ours.wall_s, find.wall_s, ours.peak_mib};

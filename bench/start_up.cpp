@@ -3,7 +3,6 @@
 // both started in the same tmux terminal (80 x 25) and watched there. Target: a ratio
 // of at most 1.5. The tmux server runs throughout, so only the programs are timed.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <chrono>
@@ -25,7 +24,8 @@ struct Server {
         fs::create_directories(kRoot);
         // The demo machine, laid out before anything is timed.
         bench_process::run({bench_process::launcher("zbupdate"), "--root", (kRoot / "pc").string(), "--keys", "{Esc}"});
-        ok = bench_process::run({"tmux", "-L", kSocket, "new-session", "-d", "-s", "keep", "-x", "80", "-y", "25"}).status == 0;
+        ok = bench_process::run({"tmux", "-L", kSocket, "new-session", "-d", "-s", "keep", "-x", "80", "-y", "25"})
+                 .status == 0;
     }
     ~Server() {
         bench_process::run({"tmux", "-L", kSocket, "kill-server"});

@@ -57,9 +57,12 @@ Screen with_window(Screen s) {
         for (int c = 0; c < width; ++c) {
             const bool edge_r = r == 0 || r == height - 1, edge_c = c == 0 || c == width - 1;
             uint8_t ch = ' ';
-            if (edge_r && edge_c) ch = r == 0 ? (c == 0 ? 0xC9 : 0xBB) : (c == 0 ? 0xC8 : 0xBC);
-            else if (edge_r) ch = 0xCD;
-            else if (edge_c) ch = 0xBA;
+            if (edge_r && edge_c)
+                ch = r == 0 ? (c == 0 ? 0xC9 : 0xBB) : (c == 0 ? 0xC8 : 0xBC);
+            else if (edge_r)
+                ch = 0xCD;
+            else if (edge_c)
+                ch = 0xBA;
             s[((top + r) * 80 + left + c) * 2] = ch;
             s[((top + r) * 80 + left + c) * 2 + 1] = 0x4F;
         }

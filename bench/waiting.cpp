@@ -3,7 +3,6 @@
 // (target: at most 10 % of a core over its length). Both run on a PC without a
 // terminal, so what is counted is the platform's and the program's own work.
 #include <benchmark/benchmark.h>
-
 #include <time.h>
 
 #include <chrono>

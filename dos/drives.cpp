@@ -45,7 +45,6 @@ uint16_t equipment() {
     return r.ax;
 }
 
-
 // A path at DS:DX for DOS, copied into PC memory.
 struct DosPathText {
     char text[128];

@@ -51,7 +51,6 @@ int search_dir(const char* dir, const char* name, char* output, int size) {
     return count;
 }
 
-
 }  // namespace
 
 int find_files(const char* pattern, char* output, int size) {

@@ -66,17 +66,10 @@ void cursor_shape(int kind) {
         set_cursor_lines(0x14, 0);
         break;
     }
-    case 1:
-        set_cursor_lines(uint8_t(state->cursor_start_line), uint8_t(state->cursor_end_line));
-        break;
-    case 2:
-        cursor_pair(6, 12, 4, 7);
-        break;
-    case 3:
-        cursor_pair(11, 12, 6, 7);
-        break;
-    default:
-        break;
+    case 1: set_cursor_lines(uint8_t(state->cursor_start_line), uint8_t(state->cursor_end_line)); break;
+    case 2: cursor_pair(6, 12, 4, 7); break;
+    case 3: cursor_pair(11, 12, 6, 7); break;
+    default: break;
     }
 }
 

@@ -92,9 +92,7 @@ int session_call_query() {
     return st->session_call_int == 0x44 ? 1 : st->session_call_int == 0x7F ? 2 : 0;
 }
 
-int set_parameters(char* params) {
-    return session_call(9, far_address(params), uint16_t(std::strlen(params)));
-}
+int set_parameters(char* params) { return session_call(9, far_address(params), uint16_t(std::strlen(params))); }
 
 int send_keys(const char* text, std::size_t length) {
     const int rc = session_call(3, far_address(text), uint16_t(length));

@@ -13,15 +13,15 @@
 
 // Sub-operations of host_session_call.
 enum HostOp : uint16_t {
-    HOST_PROBE = 0,          // host_backend + 1: 0 none, 1 native, 2 session call on 44h, 3 on 7Fh
-    HOST_CONNECT = 1,        // data: one session letter, NUL-terminated; 0 connected, 1 not
-    HOST_DISCONNECT = 2,     // 0 done, 1 failed
-    HOST_COPY_TEXT = 3,      // data: buffer of at least 1921 bytes; 0 copied, 1 failed
+    HOST_PROBE = 0,       // host_backend + 1: 0 none, 1 native, 2 session call on 44h, 3 on 7Fh
+    HOST_CONNECT = 1,     // data: one session letter, NUL-terminated; 0 connected, 1 not
+    HOST_DISCONNECT = 2,  // 0 done, 1 failed
+    HOST_COPY_TEXT = 3,   // data: buffer of at least 1921 bytes; 0 copied, 1 failed
     HOST_COPY_ATTRIBUTES = 4,
-    HOST_TYPE = 5,           // data: NUL-terminated text with "@" mnemonics; 0 typed, 1 failed
-    HOST_STATUS = 6,         // 0 ready, 1 not connected, 2 input inhibited, 3 busy, 4 other error
-    HOST_CURSOR_ROW = 7,     // 0..23, or -1 when no position is reported
-    HOST_CURSOR_COL = 8,     // 0..79, or -1
+    HOST_TYPE = 5,        // data: NUL-terminated text with "@" mnemonics; 0 typed, 1 failed
+    HOST_STATUS = 6,      // 0 ready, 1 not connected, 2 input inhibited, 3 busy, 4 other error
+    HOST_CURSOR_ROW = 7,  // 0..23, or -1 when no position is reported
+    HOST_CURSOR_COL = 8,  // 0..79, or -1
 };
 
 // Every op but HOST_PROBE gives -1 when no interface was found; an unknown op -3.

@@ -20,14 +20,13 @@ struct KeyMnemonic {
     uint16_t code;
 };
 const KeyMnemonic key_mnemonics[] = {
-    {'1', 0, 0x0007}, {'2', 0, 0x000F}, {'3', 0, 0x0017}, {'4', 0, 0x001F}, {'5', 0, 0x0027},
-    {'6', 0, 0x002F}, {'7', 0, 0x0037}, {'8', 0, 0x003F}, {'9', 0, 0x0047}, {'a', 0, 0x004F},
-    {'b', 0, 0x0056}, {'c', 0, 0x005E}, {'d', 0, 0x0008}, {'e', 0, 0x0010}, {'f', 0, 0x0018},
-    {'g', 0, 0x0020}, {'h', 0, 0x0028}, {'i', 0, 0x0030}, {'j', 0, 0x0038}, {'k', 0, 0x0040},
-    {'l', 0, 0x0048}, {'m', 0, 0x0050}, {'n', 0, 0x0057}, {'o', 0, 0x005F}, {'x', 0, 0x0067},
-    {'y', 0, 0x006E}, {'0', 0, 0x0462}, {'U', 0, 0x0063}, {'V', 0, 0x0060}, {'L', 0, 0x0061},
-    {'Z', 0, 0x006A}, {'R', 0, 0x0011}, {'E', 0, 0x0058}, {'N', 0, 0x005A}, {'T', 0, 0x000D},
-    {'B', 0, 0x0064}, {'C', 0, 0x0006}, {'F', 0, 0x000B}, {0, 0, 0},
+    {'1', 0, 0x0007}, {'2', 0, 0x000F}, {'3', 0, 0x0017}, {'4', 0, 0x001F}, {'5', 0, 0x0027}, {'6', 0, 0x002F},
+    {'7', 0, 0x0037}, {'8', 0, 0x003F}, {'9', 0, 0x0047}, {'a', 0, 0x004F}, {'b', 0, 0x0056}, {'c', 0, 0x005E},
+    {'d', 0, 0x0008}, {'e', 0, 0x0010}, {'f', 0, 0x0018}, {'g', 0, 0x0020}, {'h', 0, 0x0028}, {'i', 0, 0x0030},
+    {'j', 0, 0x0038}, {'k', 0, 0x0040}, {'l', 0, 0x0048}, {'m', 0, 0x0050}, {'n', 0, 0x0057}, {'o', 0, 0x005F},
+    {'x', 0, 0x0067}, {'y', 0, 0x006E}, {'0', 0, 0x0462}, {'U', 0, 0x0063}, {'V', 0, 0x0060}, {'L', 0, 0x0061},
+    {'Z', 0, 0x006A}, {'R', 0, 0x0011}, {'E', 0, 0x0058}, {'N', 0, 0x005A}, {'T', 0, 0x000D}, {'B', 0, 0x0064},
+    {'C', 0, 0x0006}, {'F', 0, 0x000B}, {0, 0, 0},
 };
 
 struct NativeState {
@@ -205,8 +204,8 @@ int16_t emu_status(uint16_t session) {
     return 0;
 }
 
-int16_t emu_copy(int direction, uint16_t session, uint8_t flags, FarPtr buffer, uint16_t start,
-                 uint16_t position, uint16_t count) {
+int16_t emu_copy(int direction, uint16_t session, uint8_t flags, FarPtr buffer, uint16_t start, uint16_t position,
+                 uint16_t count) {
     uint16_t gate;
     if (!gate_for(GATE_COPY, gate)) return -1;
     const uint8_t type = uint8_t(emu_query(session, 0));
@@ -275,9 +274,7 @@ int16_t emu_session_call(uint16_t op, FarPtr data) {
         st->emu_session = uint16_t(id);
         return 0;
     }
-    case HOST_DISCONNECT:
-        st->emu_session = 0;
-        return 0;
+    case HOST_DISCONNECT: st->emu_session = 0; return 0;
     case HOST_COPY_TEXT:
     case HOST_COPY_ATTRIBUTES: {
         if (session == 0) return 1;
@@ -287,8 +284,8 @@ int16_t emu_session_call(uint16_t op, FarPtr data) {
         std::memset(st->emu_copy_buffer, 0, sizeof st->emu_copy_buffer);
         emu_kbd_connect(session);
         emu_kbd_start(session);
-        const int16_t copied = emu_read_screen(session, far_address(st->emu_copy_buffer),
-                                               op == HOST_COPY_TEXT ? 0x00 : 0x40);
+        const int16_t copied =
+            emu_read_screen(session, far_address(st->emu_copy_buffer), op == HOST_COPY_TEXT ? 0x00 : 0x40);
         emu_kbd_stop(session);
         emu_kbd_disconnect(session);
         if (copied == -1) return 1;
@@ -316,7 +313,9 @@ int16_t emu_session_call(uint16_t op, FarPtr data) {
         switch (emu_status(session)) {
         case 0: return 0;
         case 1: return 2;
-        case 2: case 3: case 5: return 3;
+        case 2:
+        case 3:
+        case 5: return 3;
         default: return 4;
         }
     }

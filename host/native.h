@@ -20,8 +20,8 @@ int16_t emu_cursor(uint16_t session);
 int16_t emu_status(uint16_t session);
 // direction 0: `count` positions of the screen from `start` into `buffer` (two bytes a
 // position); 1: positions start .. start + count - 1 of `buffer` onto the screen at `position`.
-int16_t emu_copy(int direction, uint16_t session, uint8_t flags, FarPtr buffer, uint16_t start,
-                 uint16_t position, uint16_t count);
+int16_t emu_copy(int direction, uint16_t session, uint8_t flags, FarPtr buffer, uint16_t start, uint16_t position,
+                 uint16_t count);
 int16_t emu_read_screen(uint16_t session, FarPtr buffer, uint8_t flags);
 int16_t emu_write_text(uint16_t session, FarPtr text, uint16_t position, uint16_t count);
 int16_t emu_send_key(uint16_t session, uint16_t code);

@@ -106,20 +106,12 @@ int check_directory(const char* value, int field) {
     }
     char full[65];
     switch (full_path(full, copy, 0, sizeof full)) {
-        case 0:
-        case 1:
-            return 0;
-        case 2:
-            warning_box(no_drive_text);
-            return field;
-        case 3:
-            warning_box(bad_path_text);
-            return field;
-        case 4:
-            return ask_create_directory(full) == 0 ? 0 : field;
-        default:
-            error_beep();
-            return field;
+    case 0:
+    case 1: return 0;
+    case 2: warning_box(no_drive_text); return field;
+    case 3: warning_box(bad_path_text); return field;
+    case 4: return ask_create_directory(full) == 0 ? 0 : field;
+    default: error_beep(); return field;
     }
 }
 
@@ -288,16 +280,16 @@ char ask_session(char& session) {
 }
 
 int confirm_session(char session) {
-    static const char* const lines[4] = {
-        "Bitte stellen Sie sicher, daß die"_cp, "gewünschte Host-Session bereit ist"_cp,
-        "(KABIS Hauptmenü)."_cp, "Dann bitte 'Eingabe' betätigen."_cp};
+    static const char* const lines[4] = {"Bitte stellen Sie sicher, daß die"_cp,
+                                         "gewünschte Host-Session bereit ist"_cp, "(KABIS Hauptmenü)."_cp,
+                                         "Dann bitte 'Eingabe' betätigen."_cp};
     return confirm("SESSION_OK", lines, session_label, session);
 }
 
 int confirm_drive(char drive) {
-    static const char* const lines[4] = {
-        "Bitte legen Sie die Installations-Diskette", "in das gewünschte Laufwerk ein."_cp,
-        "Wenn die Diskette bereit ist, bitte 'Eingabe'", "betätigen."_cp};
+    static const char* const lines[4] = {"Bitte legen Sie die Installations-Diskette",
+                                         "in das gewünschte Laufwerk ein."_cp,
+                                         "Wenn die Diskette bereit ist, bitte 'Eingabe'", "betätigen."_cp};
     return confirm("DRIVE_OK", lines, "Disketten-Laufwerk . . .", drive);
 }
 
@@ -313,8 +305,8 @@ int ask_create_directory(const char* path) {
     }
     std::strcpy(items, create_item);
     std::strcpy(items + iw + 1, other_item);
-    int w = larger(larger(iw + 6, length(create_item)), larger(length("Das angegebene Verzeichnis"),
-                                                               larger(length("existiert nicht."), length(path) + 2)));
+    int w = larger(larger(iw + 6, length(create_item)),
+                   larger(length("Das angegebene Verzeichnis"), larger(length("existiert nicht."), length(path) + 2)));
     w += 4;
     const int left = (80 - w) / 2;
     window_create("CREATE_PATH", 6, left, 18, left + w - 1, -1);

@@ -83,8 +83,8 @@ void run_main_panel(Driver& d) {
         }
         if (pm_last_key() != key_eingabe) continue;
         window_show(main_panel, 0);
-        if (retrieve_package(drive, session, s.transfer_path, s.transfer_kind, program_dir_slot(s),
-                             data_dir_slot(s), nickname_slot(s)) == kRetrievalFailed) {
+        if (retrieve_package(drive, session, s.transfer_path, s.transfer_kind, program_dir_slot(s), data_dir_slot(s),
+                             nickname_slot(s)) == kRetrievalFailed) {
             window_show(main_panel, 1);
             fields_redraw(main_panel);
             continue;

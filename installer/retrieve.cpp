@@ -101,16 +101,14 @@ int from_diskette(char drive, const char* program_dir, const char* data_dir, con
 bool transfer_command(uint16_t kind, const char* transfer_path, char session, const char* program_dir) {
     char letter[3] = "";
     switch (kind) {
-        case TRANSFER_RECEIVE:
-            if (session != 'E' && session != ' ') std::snprintf(letter, sizeof letter, "%c:", session);
-            return command("%s %s\\ZBZIP.EXE %sZBZIP EXEBIN * ", transfer_path, program_dir, letter);
-        case TRANSFER_T41COPY:
-            return command("%s h:ZBZIP EXEBIN * %s\\ZBZIP.EXE /b%s", transfer_path, program_dir, "");
-        case TRANSFER_KOJACOPY:
-            letter[0] = session;
-            return command("%s h%s:ZBZIP EXEBIN * %s\\ZBZIP.EXE /B /ST", transfer_path, letter, program_dir);
-        default:
-            return false;
+    case TRANSFER_RECEIVE:
+        if (session != 'E' && session != ' ') std::snprintf(letter, sizeof letter, "%c:", session);
+        return command("%s %s\\ZBZIP.EXE %sZBZIP EXEBIN * ", transfer_path, program_dir, letter);
+    case TRANSFER_T41COPY: return command("%s h:ZBZIP EXEBIN * %s\\ZBZIP.EXE /b%s", transfer_path, program_dir, "");
+    case TRANSFER_KOJACOPY:
+        letter[0] = session;
+        return command("%s h%s:ZBZIP EXEBIN * %s\\ZBZIP.EXE /B /ST", transfer_path, letter, program_dir);
+    default: return false;
     }
 }
 
@@ -123,8 +121,8 @@ int install_downloaded(const char* program_dir, const char* data_dir, const char
     return kRetrieved;
 }
 
-int from_host(char session, const char* transfer_path, uint16_t kind, const char* program_dir,
-              const char* data_dir, const char* nickname, int session_count) {
+int from_host(char session, const char* transfer_path, uint16_t kind, const char* program_dir, const char* data_dir,
+              const char* nickname, int session_count) {
     char package[48];
     in_dir(package, sizeof package, program_dir, "ZBZIP.EXE");
     if (kind == TRANSFER_NOT) {
@@ -154,8 +152,8 @@ int from_host(char session, const char* transfer_path, uint16_t kind, const char
 
 }  // namespace
 
-int retrieve_package(char drive, char session, const char* transfer_path, uint16_t transfer_kind,
-                     char* program_dir, char* data_dir, char* nickname) {
+int retrieve_package(char drive, char session, const char* transfer_path, uint16_t transfer_kind, char* program_dir,
+                     char* data_dir, char* nickname) {
     text_rtrim(program_dir);
     const std::size_t n = std::strlen(program_dir);
     if (n && program_dir[n - 1] == '\\') program_dir[n - 1] = '\0';
@@ -165,9 +163,9 @@ int retrieve_package(char drive, char session, const char* transfer_path, uint16
     std::memset(retrieval->command, 0, kCommandSize);
     const int session_count = host_session_count();
 
-    const int result = drive ? from_diskette(drive, program_dir, data_dir, nickname)
-                             : from_host(session, transfer_path, transfer_kind, program_dir, data_dir, nickname,
-                                         session_count);
+    const int result =
+        drive ? from_diskette(drive, program_dir, data_dir, nickname)
+              : from_host(session, transfer_path, transfer_kind, program_dir, data_dir, nickname, session_count);
     if (result == kRetrieved) {
         char info[48];
         in_dir(info, sizeof info, program_dir, "ZBINFO.bat");

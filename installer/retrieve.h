@@ -9,8 +9,8 @@ constexpr int kRetrievalFailed = 20;
 
 // drive 0: from the host with the transfer program. The three slots are rewritten in
 // place (blanks and a final "\" removed, "ABR" for an empty nickname). 0 or 20.
-int retrieve_package(char drive, char session, const char* transfer_path, uint16_t transfer_kind,
-                     char* program_dir, char* data_dir, char* nickname);
+int retrieve_package(char drive, char session, const char* transfer_path, uint16_t transfer_kind, char* program_dir,
+                     char* data_dir, char* nickname);
 // 0 when the program directory holds no "ZBZIP.EXE"; otherwise it is run, 1.
 int extract_package(const char* program_dir);
 // Deletes the package and the template; 1.

@@ -14,10 +14,10 @@ enum TransferKind : uint16_t {
 };
 
 // Offsets and sizes of the main panel's value block.
-constexpr int kMarksEnd = 10;           // the marks lie in front of it, its byte is 0
-constexpr int kProgramDirSlot = 11;     // 31 bytes
-constexpr int kDataDirSlot = 42;        // 31 bytes
-constexpr int kNicknameSlot = 73;       // 7 bytes
+constexpr int kMarksEnd = 10;        // the marks lie in front of it, its byte is 0
+constexpr int kProgramDirSlot = 11;  // 31 bytes
+constexpr int kDataDirSlot = 42;     // 31 bytes
+constexpr int kNicknameSlot = 73;    // 7 bytes
 constexpr int kDirSlotSize = 31;
 constexpr int kNicknameSize = 7;
 constexpr int kValueBlockSize = 80;

@@ -9,24 +9,16 @@ namespace {
 
 // "ZEB" in block letters of upper-half blocks, 45 columns by 8 rows.
 const char* const kBanner[8] = {
-    "▀▀▀▀▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀▀▀  "_cp,
-    "          ▀▀▀   ▀▀▀             ▀▀▀        ▀▀"_cp,
-    "        ▀▀▀     ▀▀▀             ▀▀▀        ▀▀"_cp,
-    "      ▀▀▀       ▀▀▀▀▀▀▀▀▀▀      ▀▀▀▀▀▀▀▀▀▀   "_cp,
-    "    ▀▀▀         ▀▀▀             ▀▀▀        ▀▀"_cp,
-    "  ▀▀▀           ▀▀▀             ▀▀▀        ▀▀"_cp,
-    "▀▀▀             ▀▀▀             ▀▀▀        ▀▀"_cp,
-    "▀▀▀▀▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀▀▀  "_cp,
+    "▀▀▀▀▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀▀▀  "_cp, "          ▀▀▀   ▀▀▀             ▀▀▀        ▀▀"_cp,
+    "        ▀▀▀     ▀▀▀             ▀▀▀        ▀▀"_cp, "      ▀▀▀       ▀▀▀▀▀▀▀▀▀▀      ▀▀▀▀▀▀▀▀▀▀   "_cp,
+    "    ▀▀▀         ▀▀▀             ▀▀▀        ▀▀"_cp, "  ▀▀▀           ▀▀▀             ▀▀▀        ▀▀"_cp,
+    "▀▀▀             ▀▀▀             ▀▀▀        ▀▀"_cp, "▀▀▀▀▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀▀▀  "_cp,
 };
 
 // Every line is 21 characters; they drop into the frame bottom line first.
 const char* const kLines[6] = {
-    "        Z E B        "_cp,
-    "      Zebulatur      "_cp,
-    "═════════════════════"_cp,
-    " Inland  Version 3.0 "_cp,
-    " Ausland Version 3.0 "_cp,
-    "   Stand  1.4.1992   "_cp,
+    "        Z E B        "_cp, "      Zebulatur      "_cp, "═════════════════════"_cp,
+    " Inland  Version 3.0 "_cp, " Ausland Version 3.0 "_cp, "   Stand  1.4.1992   "_cp,
 };
 
 // With its terminating zero, which wipes the cell the text has just left.
@@ -66,9 +58,7 @@ void pace(const Logo& logo) {
     wait_retrace();
 }
 
-void put(const Logo& logo, int row, int col, uint8_t ch) {
-    poke_byte(logo.segment, uint16_t(row * 160 + col * 2), ch);
-}
+void put(const Logo& logo, int row, int col, uint8_t ch) { poke_byte(logo.segment, uint16_t(row * 160 + col * 2), ch); }
 
 Logo prepare() {
     const bool mono = (peek_byte(0x0040, 0x0010) & 0x30) == 0x30;

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int result_size = 160;  // more than the slot shows
+constexpr int result_size = 160;    // more than the slot shows
 constexpr int view_line_size = 81;  // 80 characters, a definition line of the panel library
 constexpr int view_line_limit = 400;
 
@@ -86,8 +86,7 @@ void address(char* result) {
         field_value(name, data, 20);
         field_value(amount, data + 21, 5);
         marked_items(marks, sizeof marks, data + 27, 3);
-        std::snprintf(result, result_size, "%s: Name=%s, Betrag=%s, Anrede=%s", key_name(key), name, amount,
-                      marks);
+        std::snprintf(result, result_size, "%s: Name=%s, Betrag=%s, Anrede=%s", key_name(key), name, amount, marks);
     } else {
         std::snprintf(result, result_size, "abgebrochen mit %s", key_name(key));
     }

@@ -52,8 +52,8 @@ void window_text(const char* name, int row, int column, const char* text, int ro
         if (length > 0) {
             // Nothing may pass the inner area's right edge, reach into the F-key lines or
             // lie outside the window's rectangle.
-            if (column + length - 1 > w->inner_width || row + w->fkey_rows > w->inner_height ||
-                row + t < 1 || column + t < 1)
+            if (column + length - 1 > w->inner_width || row + w->fkey_rows > w->inner_height || row + t < 1 ||
+                column + t < 1)
                 fail_with_name(name, "9933");
             put_cells(w, row, column, text, length, attr);
         }

@@ -37,8 +37,7 @@ int key_map(Window* mask_window, Window* key_window, uint16_t key, int* label, i
         if (key_window->fast_keys[i] != key) continue;
         const int code = key_window->fast_codes[i];
         const int switches = key_window->action_count * 10 + 10;
-        if (key_window->action_marks && code >= 0 && code < switches && key_window->action_marks[code] == '!')
-            return 0;
+        if (key_window->action_marks && code >= 0 && code < switches && key_window->action_marks[code] == '!') return 0;
         *choice = code;
         return 1;
     }

@@ -14,13 +14,9 @@ namespace {
     pm_fatal(message);
 }
 
-bool is_input_type(char type) {
-    return type == 'A' || type == 'a' || type == 'd' || type == '+' || type == '-';
-}
+bool is_input_type(char type) { return type == 'A' || type == 'a' || type == 'd' || type == '+' || type == '-'; }
 
-bool is_list_type(char type) {
-    return type == 's' || type == 'm' || type == 'x' || type == 'p' || type == 't';
-}
+bool is_list_type(char type) { return type == 's' || type == 'm' || type == 'x' || type == 'p' || type == 't'; }
 
 int min_of(int a, int b) { return a < b ? a : b; }
 
@@ -85,8 +81,8 @@ void fields_allocate(const char* name, int count) {
     w->field_count = int16_t(count);
 }
 
-void field_define(const char* name, int number, int row, int column, int height, int width, char type,
-                  int format, const char* items, int item_count, int item_length) {
+void field_define(const char* name, int number, int row, int column, int height, int width, char type, int format,
+                  const char* items, int item_count, int item_length) {
     Window* w = window_find(name, "9952");
     if (number < 1 || number > w->field_count) fail_with_name(name, "9961");
     const bool input = is_input_type(type);
@@ -112,8 +108,8 @@ void field_define(const char* name, int number, int row, int column, int height,
     width = min_of(width, item_length);
     f.item_length = int16_t(item_length);
 
-    const bool numbered = (w->field_count == 1 && type == 's' && w->list_mode == 0 && item_count <= 9) ||
-                          (type == 'p' && number == 1);
+    const bool numbered =
+        (w->field_count == 1 && type == 's' && w->list_mode == 0 && item_count <= 9) || (type == 'p' && number == 1);
     const int text_width = width;
     if (numbered) width += 3;
     width = min_of(width, type == 't' ? w->inner_width - column : w->inner_width - column - 1);
@@ -281,8 +277,8 @@ void actions_allocate(const char* name, int count) {
     window_attr(name, 1, 1, w->inner_width, 6);
 }
 
-void action_define(const char* name, int item, int column, const char* label, const char* pulldown,
-                   const char* items, int item_count, int item_length) {
+void action_define(const char* name, int item, int column, const char* label, const char* pulldown, const char* items,
+                   int item_count, int item_length) {
     Window* w = window_find(name, "9959");
     if (item > w->action_count) fail_with_name(name, "9960");
     ActionEntry& entry = w->actions[item - 1];

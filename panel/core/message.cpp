@@ -24,9 +24,7 @@ DosData<MessageText> message;
 const char* const no_file_text = "Message-Datei konnte nicht gefunden \noder nicht geöffnet werden."_cp;
 const char* const not_found_text = "Message wurde nicht in der \nMessage-Datei gefunden."_cp;
 
-DosFile* open_message_file() {
-    return pm->msg_file_name ? open_shared(pm->msg_file_name, "rb") : nullptr;
-}
+DosFile* open_message_file() { return pm->msg_file_name ? open_shared(pm->msg_file_name, "rb") : nullptr; }
 
 bool is_message_number(const char* text) { return std::strlen(text) == 4 && std::atoi(text) > 0; }
 
@@ -113,8 +111,8 @@ bool show_box_in_copy(const Window* w, const char* text, bool tone) {
         if (window_find(name, nullptr)) continue;
         window_create(name, w->top, w->left, w->top + outer_height(w) - 1, w->left + outer_width(w) - 1,
                       window_query(w->name, 5));
-        slot_define(name, '1', slot_query(w->name, '1', 1), slot_query(w->name, '1', 2),
-                    slot_query(w->name, '1', 4), 1);
+        slot_define(name, '1', slot_query(w->name, '1', 1), slot_query(w->name, '1', 2), slot_query(w->name, '1', 4),
+                    1);
         show_box(name, text, tone);
         window_destroy(name);
         return true;

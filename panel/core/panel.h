@@ -22,8 +22,8 @@ extern const uint8_t colour_table_mono[40];
 void pm_set_message_origin(int row, int column);  // of "ERROR", "WARNING", "MESSAGE"
 void pm_set_msg_file_name(const char* path);      // kept by reference
 void pm_set_enter_advances(int on);
-uint16_t pm_last_key();                           // the key that ended the last dialog
-void pm_set_message_param(const char* text);      // shown with the next message (37 characters)
+uint16_t pm_last_key();                       // the key that ended the last dialog
+void pm_set_message_param(const char* text);  // shown with the next message (37 characters)
 
 // mode FFh keeps the current video mode; colours: 40 bytes, or none for the built-in
 // table of the mode; base_path names the panel library, help and message files.
@@ -74,8 +74,8 @@ void fields_allocate(const char* name, int count);
 // Types: "A", "a", "d", "+", "-" input fields; "s", "m", "x" selection lists;
 // "p" pull-down list; "t" text list. items: the input field's text, or item_count
 // texts item_length bytes apart; they stay the caller's.
-void field_define(const char* name, int number, int row, int column, int height, int width, char type,
-                  int format, const char* items, int item_count, int item_length);
+void field_define(const char* name, int number, int row, int column, int height, int width, char type, int format,
+                  const char* items, int item_count, int item_length);
 // Items: 0 exists, 1 row, 2 column, 3 height, 4 width, 5 type, 6 format, 7 current item.
 int field_query(const char* name, int number, int item);
 // position 1: first line; any other: last line.
@@ -89,8 +89,8 @@ void list_scroll_marks(Window* w, int screen_row, int current, int line, int cou
 void fast_keys_allocate(const char* name, int count);
 void fast_keys_set(const char* name, const uint16_t* keys, const uint16_t* codes);
 void actions_allocate(const char* name, int count);
-void action_define(const char* name, int item, int column, const char* label, const char* pulldown,
-                   const char* items, int item_count, int item_length);
+void action_define(const char* name, int item, int column, const char* label, const char* pulldown, const char* items,
+                   int item_count, int item_length);
 
 // ---- Dialog loop and key dispatch
 
@@ -100,8 +100,8 @@ int key_map(Window* mask_window, Window* key_window, uint16_t key, int* label_in
 // number of the field in which the dialog ended.
 int dialog_run(const char* name, char* data);
 int dialog_choose(const char* name);
-void text_view(const char* name, int row, int column, int height, int width, const char* lines,
-               int line_count, int line_length);
+void text_view(const char* name, int row, int column, int height, int width, const char* lines, int line_count,
+               int line_length);
 void pick_from_list(const char* name, char* dest);
 void error_beep();
 

@@ -168,8 +168,7 @@ int pm_start(uint16_t mode, const uint8_t* colours, const char* base_path) {
     create_message_window("ERROR", 6);
     create_message_window("WARNING", 5);
     create_message_window("MESSAGE", 4);
-    for (const char* name : {"ERROR", "WARNING", "MESSAGE"})
-        slot_define(name, '1', 1, 2, window_query(name, 4) - 2, 1);
+    for (const char* name : {"ERROR", "WARNING", "MESSAGE"}) slot_define(name, '1', 1, 2, window_query(name, 4) - 2, 1);
     pm->message_param[0] = '\0';
 
     if (first && pm->panel_file_name) {

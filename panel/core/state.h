@@ -8,10 +8,10 @@
 #include "platform/seam/pc.h"
 
 constexpr int text_slot_limit = 9;
-constexpr int fkey_label_count = 15;    // 14 mask positions and the scroll prompt
-constexpr int fkey_mask_size = 15;      // 14 characters and a NUL
-constexpr int help_name_size = 12;      // 11 characters and a NUL
-constexpr int window_name_size = 12;    // of a displayed window
+constexpr int fkey_label_count = 15;  // 14 mask positions and the scroll prompt
+constexpr int fkey_mask_size = 15;    // 14 characters and a NUL
+constexpr int help_name_size = 12;    // 11 characters and a NUL
+constexpr int window_name_size = 12;  // of a displayed window
 constexpr int pulldown_name_size = 12;
 constexpr int message_param_size = 38;
 constexpr int colour_count = 40;
@@ -26,14 +26,14 @@ struct TextSlot {
 };
 
 struct Field {
-    int16_t row;           // first line (of a scrolling list: first item line)
+    int16_t row;  // first line (of a scrolling list: first item line)
     int16_t column;
-    int16_t height;        // 1 for an input field; visible item lines of a list
-    int16_t width;         // display width
-    int16_t format;        // input option; heading lines of a scrolling list
+    int16_t height;  // 1 for an input field; visible item lines of a list
+    int16_t width;   // display width
+    int16_t format;  // input option; heading lines of a scrolling list
     char type;
-    const char* items;     // input text, or item texts item_length bytes apart
-    int16_t item_count;    // 1 for an input field
+    const char* items;   // input text, or item texts item_length bytes apart
+    int16_t item_count;  // 1 for an input field
     int16_t item_length;
     int16_t current_item;  // 1-based
     int16_t redraw;        // 1: the editor draws the field again
@@ -41,9 +41,9 @@ struct Field {
 
 // One item of the action bar.
 struct ActionEntry {
-    int16_t column;        // label column - 1
-    int16_t width;         // label width + 2
-    char* pulldown;        // 12-byte block with the pull-down window's name
+    int16_t column;  // label column - 1
+    int16_t width;   // label width + 2
+    char* pulldown;  // 12-byte block with the pull-down window's name
 };
 
 struct Window {
@@ -51,26 +51,26 @@ struct Window {
     int16_t left;
     int16_t inner_height;
     int16_t inner_width;
-    int16_t cursor_row;      // the window cursor, inner coordinates
+    int16_t cursor_row;  // the window cursor, inner coordinates
     int16_t cursor_column;
-    int16_t frame;           // 0 none, 2 double line
+    int16_t frame;  // 0 none, 2 double line
     int16_t shown;
-    int16_t colour_group;    // 0, 10, 20, 30, 33 or 37
+    int16_t colour_group;  // 0, 10, 20, 30, 33 or 37
     int16_t field_count;
     int16_t narrowest_field;
     int16_t action_count;
     int16_t fast_key_count;
     int16_t fkey_rows;
     int16_t last_title_row;
-    int16_t list_mode;       // 0 none, 1 scrolling list with headings, 2 without
-    char* fkey_mask;         // fkey_mask_size bytes
-    char* help_name;         // help_name_size bytes
-    uint8_t* cells;          // outer width x outer height cells, row after row
+    int16_t list_mode;  // 0 none, 1 scrolling list with headings, 2 without
+    char* fkey_mask;    // fkey_mask_size bytes
+    char* help_name;    // help_name_size bytes
+    uint8_t* cells;     // outer width x outer height cells, row after row
     char* name;
     uint16_t* fast_keys;
     uint16_t* fast_codes;
-    char* action_marks;      // action_count x 10 + 10 switches: "1" on, "!" off
-    TextSlot* text_slots;    // text_slot_limit slots, allocated on first use
+    char* action_marks;    // action_count x 10 + 10 switches: "1" on, "!" off
+    TextSlot* text_slots;  // text_slot_limit slots, allocated on first use
     Field* fields;
     ActionEntry* actions;
     Window* prev;
@@ -87,26 +87,26 @@ struct DisplayNode {
 struct PanelState {
     int16_t first_start = 1;
     uint16_t start_video_mode;
-    FarPtr video_base;          // text video memory for all direct screen access
+    FarPtr video_base;  // text video memory for all direct screen access
     int16_t screen_row_count;
-    uint8_t* screen_buffer;     // screen_row_count x 160 bytes
+    uint8_t* screen_buffer;  // screen_row_count x 160 bytes
     uint8_t colours[colour_count];
     const char* fkey_labels[fkey_label_count];
     int16_t fkey_labels_owned;  // 1: the labels were read from the panel library
     char message_param[message_param_size];
-    Window* window_head;        // all windows, in order of creation
+    Window* window_head;  // all windows, in order of creation
     Window* window_tail;
-    DisplayNode* display_stack; // the topmost displayed window's node
+    DisplayNode* display_stack;  // the topmost displayed window's node
     uint16_t last_key;
     int16_t enter_advances;
     const char* msg_file_name;
     const char* help_file_name;
     const char* panel_file_name;
     DosFile* panel_file;
-    int16_t message_row = 9;    // origin of the three standard message windows
+    int16_t message_row = 9;  // origin of the three standard message windows
     int16_t message_column = 7;
-    uint16_t snapshot_mode;     // video mode saved with the screen by screen_snapshot
-    int16_t fatal_depth;        // fatal ends under way (an error box can fail in turn)
+    uint16_t snapshot_mode;  // video mode saved with the screen by screen_snapshot
+    int16_t fatal_depth;     // fatal ends under way (an error box can fail in turn)
 };
 
 extern DosData<PanelState> pm;

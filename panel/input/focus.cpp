@@ -39,8 +39,7 @@ bool is_input(char type) { return type == 'a' || type == 'A' || type == 'd' || t
 
 int field_hit(Window* w, int number, int row, int column, int enter) {
     const Field& f = field_of(w, number);
-    if (row < f.row || row > f.row + f.height - 1 || column < f.column || column > f.column + f.width - 1)
-        return 0;
+    if (row < f.row || row > f.row + f.height - 1 || column < f.column || column > f.column + f.width - 1) return 0;
     if (!enter) {
         w->cursor_row = int16_t(row);
         w->cursor_column = int16_t(column);

@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int max_help_windows = 10;
-constexpr int help_line_size = 40;   // 39 characters
+constexpr int help_line_size = 40;  // 39 characters
 constexpr int max_body_lines = 150;
 constexpr int max_index_entries = 100;
 constexpr int index_line_size = 49;  // 48 characters
@@ -191,8 +191,7 @@ void run_index(const char* name, char* names, char* texts, DosFile* file) {
 
     Window* w = window_find(name, "9958");
     fields_allocate(name, 1);
-    field_define(name, 1, w->last_title_row + 2, 4, max_index_entries, width, 's', 1, texts, count,
-                 index_text_size);
+    field_define(name, 1, w->last_title_row + 2, 4, max_index_entries, width, 's', 1, texts, count, index_text_size);
     window_show(name, 1);
     int close = 0;
     while (close == 0 && help->depth > 0) {

@@ -136,8 +136,8 @@ int format_input_field(char* text, int width, char type, int format, int decimal
     return 0;
 }
 
-int accept_input_char(uint16_t* key, const char* text, int pos, char type, int width, int insert,
-                      int clear_first, int decimals) {
+int accept_input_char(uint16_t* key, const char* text, int pos, char type, int width, int insert, int clear_first,
+                      int decimals) {
     uint16_t k = *key;
     if (type == 'A') {
         if (k < 0x80) k = uint8_t(char_upper(char(k)));

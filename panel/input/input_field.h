@@ -10,8 +10,8 @@ struct Window;
 // the field. 0 = valid, 1 = invalid.
 int format_input_field(char* text, int width, char type, int format, int decimals, int check);
 // 1 when the key may be typed at pos; may change the key (upper case, comma to point).
-int accept_input_char(uint16_t* key, const char* text, int pos, char type, int width, int insert,
-                      int clear_first, int decimals);
+int accept_input_char(uint16_t* key, const char* text, int pos, char type, int width, int insert, int clear_first,
+                      int decimals);
 // Types the key at pos in insert or overtype mode and moves the cursor on.
 void type_input_char(uint16_t key, char* text, int* pos, char type, int width, int* insert);
 // Calculator-style entry: a digit or point enters at pos while the text moves left;

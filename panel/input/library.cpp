@@ -230,8 +230,8 @@ bool load_list(Loader& l) {
     l.row += items.leading;
     // A list without items keeps one line, so that the window cursor can stand in it
     // (a field of no cells would never take the keyboard).
-    field_define(l.name, l.field, l.row, 4, items.count > 0 ? items.count : 1, items.width > 0 ? items.width : 1,
-                 type, 0, items.texts, items.count, items.width + 1);
+    field_define(l.name, l.field, l.row, 4, items.count > 0 ? items.count : 1, items.width > 0 ? items.width : 1, type,
+                 0, items.texts, items.count, items.width + 1);
     l.row += items.count + items.after;
     if (l.w->list_mode != 0) {
         if (l.w->field_count > 1) pm_fatal("9932");

@@ -26,9 +26,7 @@ struct ListView {
 
 int top_item(int cur, int bar) { return cur - bar + 1; }
 
-bool item_disabled(const ListView& v, int item) {
-    return v.disabled && item >= 1 && v.disabled[item - 1] == '!';
-}
+bool item_disabled(const ListView& v, int item) { return v.disabled && item >= 1 && v.disabled[item - 1] == '!'; }
 
 void write_mark(const ListView& v, int line, int item) {
     const char c = v.marks[item - 1] == mark_char ? mark_char : ' ';

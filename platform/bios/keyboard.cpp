@@ -32,7 +32,7 @@ std::optional<uint16_t> standard_key_word(uint16_t word) {
     // Scan codes above 84h (F11, F12, Ctrl+Up ...) exist only on an enhanced keyboard.
     if (scan > 0x84 && (ch == 0x00 || ch == 0xE0)) return std::nullopt;
     if (ch == 0xE0 && scan != 0) return uint16_t(scan << 8);  // grey keys: the keypad's
-    if (ch == 0xF0 && scan != 0) return std::nullopt;          // Alt with an enhanced-only key
+    if (ch == 0xF0 && scan != 0) return std::nullopt;         // Alt with an enhanced-only key
     return word;
 }
 
@@ -128,48 +128,44 @@ bool Keyboard::poll(bool standard) {
 
 void Keyboard::interrupt(Regs& r) {
     switch (r.ah) {
-        case 0x00:
-        case 0x10: {
-            const bool standard = r.ah == 0x00;
-            for (;;) {
-                while (!has_key()) m_.wait_for_key();
-                const KeyStroke k = take();
-                if (!standard) {
-                    r.ax = k.word;
-                    break;
-                }
-                if (auto w = standard_key_word(k.word)) {
-                    r.ax = *w;
-                    break;
-                }
+    case 0x00:
+    case 0x10: {
+        const bool standard = r.ah == 0x00;
+        for (;;) {
+            while (!has_key()) m_.wait_for_key();
+            const KeyStroke k = take();
+            if (!standard) {
+                r.ax = k.word;
+                break;
             }
-            empty_polls_ = 0;
-            return;
-        }
-        case 0x01:
-        case 0x11: {
-            const bool standard = r.ah == 0x01;
-            r.zero = !poll(standard);
-            if (!r.zero) {
-                const uint16_t w = peek()->word;
-                r.ax = standard ? *standard_key_word(w) : w;
+            if (auto w = standard_key_word(k.word)) {
+                r.ax = *w;
+                break;
             }
-            return;
         }
-        case 0x02:
-            r.al = m_.memory.read8(kShiftFlags);
-            return;
-        case 0x03:
-            // The typematic rate and delay: keys repeat as the terminal repeats them.
-            if (r.al == 0x05) return;
-            break;
-        case 0x05:
-            r.al = store(KeyStroke{r.cx, m_.memory.read8(kShiftFlags)}) ? 0x00 : 0x01;
-            return;
-        case 0x12:
-            r.al = m_.memory.read8(kShiftFlags);
-            r.ah = m_.memory.read8(kShiftFlags2);
-            return;
+        empty_polls_ = 0;
+        return;
+    }
+    case 0x01:
+    case 0x11: {
+        const bool standard = r.ah == 0x01;
+        r.zero = !poll(standard);
+        if (!r.zero) {
+            const uint16_t w = peek()->word;
+            r.ax = standard ? *standard_key_word(w) : w;
+        }
+        return;
+    }
+    case 0x02: r.al = m_.memory.read8(kShiftFlags); return;
+    case 0x03:
+        // The typematic rate and delay: keys repeat as the terminal repeats them.
+        if (r.al == 0x05) return;
+        break;
+    case 0x05: r.al = store(KeyStroke{r.cx, m_.memory.read8(kShiftFlags)}) ? 0x00 : 0x01; return;
+    case 0x12:
+        r.al = m_.memory.read8(kShiftFlags);
+        r.ah = m_.memory.read8(kShiftFlags2);
+        return;
     }
     m_.unimplemented(0x16, r);
 }

@@ -41,7 +41,8 @@ Speaker& install_speaker(Machine& m) {
     Speaker& s = m.add<Speaker>(m);
     m.map_port(0x42, nullptr, [&s](uint8_t v) { s.write_counter(v); });
     m.map_port(0x43, nullptr, [&s](uint8_t v) { s.write_control(v); });
-    m.map_port(0x61, [&s] { return s.read_gate(); }, [&s](uint8_t v) { s.write_gate(v); });
+    m.map_port(
+        0x61, [&s] { return s.read_gate(); }, [&s](uint8_t v) { s.write_gate(v); });
     return s;
 }
 

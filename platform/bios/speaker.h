@@ -31,7 +31,6 @@ public:
     uint8_t read_gate() const { return port61_; }
 
 private:
-
     Machine& m_;
     uint8_t port61_ = 0;
     uint16_t divisor_ = 0;

@@ -93,52 +93,50 @@ bool Timer::waits(const Answer& last, uint32_t value) {
 
 void Timer::interrupt(Regs& r) {
     switch (r.ah) {
-        case 0x00: {
-            uint32_t ticks = poll();
-            if (waits(told_ticks_, ticks)) {
-                m_.clock.pass_until_us(m_.clock.next_tick_us());
-                ticks = poll();
-            }
-            answered(told_ticks_, ticks);
-            r.cx = uint16_t(ticks >> 16);
-            r.dx = uint16_t(ticks);
-            r.al = m_.memory.read8(kMidnight);
-            m_.memory.write8(kMidnight, 0);
-            return;
+    case 0x00: {
+        uint32_t ticks = poll();
+        if (waits(told_ticks_, ticks)) {
+            m_.clock.pass_until_us(m_.clock.next_tick_us());
+            ticks = poll();
         }
-        case 0x01:
-            set_time_of_day_us((uint64_t(r.cx) << 16 | r.dx) * 65536 * 1000000 / 1193180);
-            return;
-        case 0x02: {
-            poll();
-            const uint32_t t = m_.clock.time_of_day_hundredths();
-            r.ch = bcd(int(t / 360000));
-            r.cl = bcd(int(t / 6000 % 60));
-            r.dh = bcd(int(t / 100 % 60));
-            r.dl = 0;  // no daylight saving
-            r.carry = false;
-            return;
-        }
-        case 0x03: {
-            const int h = from_bcd(r.ch), m = from_bcd(r.cl), sec = from_bcd(r.dh);
-            r.carry = h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59;
-            if (!r.carry) set_time_of_day_us((uint64_t(h) * 3600 + uint64_t(m) * 60 + uint64_t(sec)) * 1000000);
-            return;
-        }
-        case 0x04: {
-            const CalendarDate c = date();
-            r.ch = bcd(c.year / 100);
-            r.cl = bcd(c.year % 100);
-            r.dh = bcd(c.month);
-            r.dl = bcd(c.day);
-            r.carry = false;
-            return;
-        }
-        case 0x05: {
-            const int century = from_bcd(r.ch), year = from_bcd(r.cl);
-            r.carry = century < 0 || year < 0 || !set_date(century * 100 + year, from_bcd(r.dh), from_bcd(r.dl));
-            return;
-        }
+        answered(told_ticks_, ticks);
+        r.cx = uint16_t(ticks >> 16);
+        r.dx = uint16_t(ticks);
+        r.al = m_.memory.read8(kMidnight);
+        m_.memory.write8(kMidnight, 0);
+        return;
+    }
+    case 0x01: set_time_of_day_us((uint64_t(r.cx) << 16 | r.dx) * 65536 * 1000000 / 1193180); return;
+    case 0x02: {
+        poll();
+        const uint32_t t = m_.clock.time_of_day_hundredths();
+        r.ch = bcd(int(t / 360000));
+        r.cl = bcd(int(t / 6000 % 60));
+        r.dh = bcd(int(t / 100 % 60));
+        r.dl = 0;  // no daylight saving
+        r.carry = false;
+        return;
+    }
+    case 0x03: {
+        const int h = from_bcd(r.ch), m = from_bcd(r.cl), sec = from_bcd(r.dh);
+        r.carry = h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59;
+        if (!r.carry) set_time_of_day_us((uint64_t(h) * 3600 + uint64_t(m) * 60 + uint64_t(sec)) * 1000000);
+        return;
+    }
+    case 0x04: {
+        const CalendarDate c = date();
+        r.ch = bcd(c.year / 100);
+        r.cl = bcd(c.year % 100);
+        r.dh = bcd(c.month);
+        r.dl = bcd(c.day);
+        r.carry = false;
+        return;
+    }
+    case 0x05: {
+        const int century = from_bcd(r.ch), year = from_bcd(r.cl);
+        r.carry = century < 0 || year < 0 || !set_date(century * 100 + year, from_bcd(r.dh), from_bcd(r.dl));
+        return;
+    }
     }
     m_.unimplemented(0x1A, r);
 }
@@ -164,7 +162,9 @@ Timer& install_timer(Machine& m) {
     Timer& t = m.add<Timer>(m);
     m.install_handler(0x1A, [&t](Regs& r) { t.interrupt(r); });
     // The colour adapter's status port; a mono adapter has none there.
-    if (m.config().video == VideoAdapter::Colour) m.map_port(0x3DA, [&t] { return t.read_status(); }, nullptr);
+    if (m.config().video == VideoAdapter::Colour)
+        m.map_port(
+            0x3DA, [&t] { return t.read_status(); }, nullptr);
     return t;
 }
 

@@ -46,7 +46,7 @@ private:
 
     Machine& m_;
     uint32_t last_ticks_;
-    int64_t boot_day_;      // days from 1 January 1980 to the date at boot
+    int64_t boot_day_;        // days from 1 January 1980 to the date at boot
     int64_t day_offset_ = 0;  // what setting the date moved it by
     Answer told_ticks_, told_status_;
 };

@@ -13,7 +13,7 @@ constexpr uint32_t kMode = kBiosData + 0x49;
 constexpr uint32_t kColumns = kBiosData + 0x4A;
 constexpr uint32_t kPageSize = kBiosData + 0x4C;
 constexpr uint32_t kPageStart = kBiosData + 0x4E;
-constexpr uint32_t kCursorPos = kBiosData + 0x50;  // eight pages, column then row
+constexpr uint32_t kCursorPos = kBiosData + 0x50;    // eight pages, column then row
 constexpr uint32_t kCursorShape = kBiosData + 0x60;  // end line, then start line
 constexpr uint32_t kActivePage = kBiosData + 0x62;
 constexpr uint32_t kCrtcPort = kBiosData + 0x63;
@@ -23,8 +23,13 @@ constexpr uint32_t kCharHeight = kBiosData + 0x85;
 bool is_text_mode(uint8_t mode) { return mode <= 3 || mode == 7; }
 int columns_of(uint8_t mode) {
     switch (mode) {
-        case 0: case 1: case 4: case 5: case 0x0D: case 0x13: return 40;
-        default: return 80;
+    case 0:
+    case 1:
+    case 4:
+    case 5:
+    case 0x0D:
+    case 0x13: return 40;
+    default: return 80;
     }
 }
 bool mode_exists(uint8_t mode) { return mode <= 7 || (mode >= 0x0D && mode <= 0x13); }
@@ -132,24 +137,20 @@ void Video::teletype(uint8_t ch) {
     const ScreenView v = screen_view(m_);
     int row = v.cursor_row, col = v.cursor_col;
     switch (ch) {
-        case 0x07:
-            if (auto* speaker = m_.find<Speaker>()) speaker->beep();
-            return;
-        case 0x08:
-            if (col > 0) --col;
-            break;
-        case 0x0D:
+    case 0x07:
+        if (auto* speaker = m_.find<Speaker>()) speaker->beep();
+        return;
+    case 0x08:
+        if (col > 0) --col;
+        break;
+    case 0x0D: col = 0; break;
+    case 0x0A: ++row; break;
+    default:
+        if (v.text) m_.memory.write8(v.cell_address(row, col), ch);
+        if (++col >= v.cols) {
             col = 0;
-            break;
-        case 0x0A:
             ++row;
-            break;
-        default:
-            if (v.text) m_.memory.write8(v.cell_address(row, col), ch);
-            if (++col >= v.cols) {
-                col = 0;
-                ++row;
-            }
+        }
     }
     if (row >= v.rows) {
         // The new line takes the attribute of the cell at the cursor.
@@ -163,39 +164,29 @@ void Video::teletype(uint8_t ch) {
 void Video::interrupt(Regs& r) {
     Memory& mem = m_.memory;
     switch (r.ah) {
-        case 0x00:
-            set_mode(r.al & 0x7F, !(r.al & 0x80));
+    case 0x00: set_mode(r.al & 0x7F, !(r.al & 0x80)); return;
+    case 0x01: set_cursor_shape(r.ch, r.cl); return;
+    case 0x02: set_cursor(r.bh, r.dh, r.dl); return;
+    case 0x03:
+        r.cx = uint16_t(mem.read8(kCursorShape + 1) << 8 | mem.read8(kCursorShape));
+        r.dx = mem.read16(kCursorPos + 2 * (r.bh & 7));
+        return;
+    case 0x06:
+    case 0x07: scroll(r.ah == 0x06, r.al, r.bh, r.ch, r.cl, r.dh, r.dl); return;
+    case 0x0E: teletype(r.al); return;
+    case 0x0F:
+        r.al = mem.read8(kMode);
+        r.ah = uint8_t(mem.read16(kColumns));
+        r.bh = mem.read8(kActivePage);
+        return;
+    case 0x11:
+        if (r.al == 0x30) {
+            r.cx = mem.read8(kCharHeight);
+            r.dl = mem.read8(kRowsLess1);
+            r.es = 0xC000;
             return;
-        case 0x01:
-            set_cursor_shape(r.ch, r.cl);
-            return;
-        case 0x02:
-            set_cursor(r.bh, r.dh, r.dl);
-            return;
-        case 0x03:
-            r.cx = uint16_t(mem.read8(kCursorShape + 1) << 8 | mem.read8(kCursorShape));
-            r.dx = mem.read16(kCursorPos + 2 * (r.bh & 7));
-            return;
-        case 0x06:
-        case 0x07:
-            scroll(r.ah == 0x06, r.al, r.bh, r.ch, r.cl, r.dh, r.dl);
-            return;
-        case 0x0E:
-            teletype(r.al);
-            return;
-        case 0x0F:
-            r.al = mem.read8(kMode);
-            r.ah = uint8_t(mem.read16(kColumns));
-            r.bh = mem.read8(kActivePage);
-            return;
-        case 0x11:
-            if (r.al == 0x30) {
-                r.cx = mem.read8(kCharHeight);
-                r.dl = mem.read8(kRowsLess1);
-                r.es = 0xC000;
-                return;
-            }
-            break;
+        }
+        break;
     }
     m_.unimplemented(0x10, r, true);
 }

@@ -76,7 +76,8 @@ uint16_t set_host_attributes(int dir, const std::string& host, uint8_t attribute
     const uint8_t stored = is_dir ? attributes : uint8_t(attributes & ~kAttrReadOnly);
     const uint8_t plain = is_dir ? 0 : kAttrArchive;
     if (stored == plain) {
-        if (::removexattr(self.c_str(), kXattr) != 0 && errno != ENODATA && errno != ENOTSUP) return dos_error_of(errno);
+        if (::removexattr(self.c_str(), kXattr) != 0 && errno != ENODATA && errno != ENOTSUP)
+            return dos_error_of(errno);
         return 0;
     }
     const std::string text = letters_of(stored);

@@ -18,8 +18,8 @@ struct DosFile {
     uint16_t handle = 0;
     bool text = true;
     bool can_read = false, can_write = false, append = false;
-    bool flush_always = false;  // the console
-    uint32_t buffer = 0;        // linear address in PC memory
+    bool flush_always = false;     // the console
+    uint32_t buffer = 0;           // linear address in PC memory
     std::size_t pos = 0, len = 0;  // read buffer: next byte and bytes held
     std::size_t pending = 0;       // write buffer: bytes not yet written
     bool eof = false, error = false;

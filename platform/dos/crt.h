@@ -21,11 +21,11 @@ public:
 
     struct Running {
         Program* program = nullptr;
-        std::vector<DosFile*> streams;         // opened by the program
-        std::map<uint32_t, uint32_t> blocks;   // heap blocks: address -> bytes
+        std::vector<DosFile*> streams;        // opened by the program
+        std::map<uint32_t, uint32_t> blocks;  // heap blocks: address -> bytes
         uint32_t heap_bytes = 0;
-        std::map<std::string, uint32_t> env;   // copies of environment values in PC memory
-        DosFile* out = nullptr;                // standard output
+        std::map<std::string, uint32_t> env;  // copies of environment values in PC memory
+        DosFile* out = nullptr;               // standard output
     };
     Running& running();
     Machine& machine() { return m_; }

@@ -94,9 +94,7 @@ int Dos::last_drive() const {
     return last;
 }
 
-Dos::Disk* Dos::disk_of(int drive) {
-    return const_cast<Disk*>(static_cast<const Dos*>(this)->disk_of(drive));
-}
+Dos::Disk* Dos::disk_of(int drive) { return const_cast<Disk*>(static_cast<const Dos*>(this)->disk_of(drive)); }
 
 const Dos::Disk* Dos::disk_of(int drive) const {
     if (!drive_exists(drive)) return nullptr;
@@ -110,12 +108,12 @@ uint16_t Dos::medium(int drive, bool write) const {
     const Disk* disk = disk_of(drive);
     if (!disk) return kPathNotFound;
     switch (disk->state) {
-        case DisketteState::Empty: return kNotReady;
-        case DisketteState::Unreadable: return kGeneralFailure;
-        case DisketteState::Protected:
-            if (write) return kWriteProtected;
-            break;
-        case DisketteState::Ready: break;
+    case DisketteState::Empty: return kNotReady;
+    case DisketteState::Unreadable: return kGeneralFailure;
+    case DisketteState::Protected:
+        if (write) return kWriteProtected;
+        break;
+    case DisketteState::Ready: break;
     }
     if (!disk->root) return kPathNotFound;
     return 0;

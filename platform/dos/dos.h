@@ -178,10 +178,10 @@ private:
     };
     struct Drive {
         DriveType type = DriveType::Fixed;
-        int unit = -1;                  // diskette drives: the physical unit
-        Disk fixed;                     // fixed and network drives
+        int unit = -1;  // diskette drives: the physical unit
+        Disk fixed;     // fixed and network drives
         bool valid = true;
-        std::vector<std::string> cwd;   // the current directory
+        std::vector<std::string> cwd;  // the current directory
     };
     struct OpenFile;
     using Handles = std::array<std::shared_ptr<OpenFile>, 20>;
@@ -234,7 +234,7 @@ private:
     struct Running {
         const Program* program;
         Handles handles;
-        FarPtr saved_dta;  // the parent's transfer area
+        FarPtr saved_dta;                     // the parent's transfer area
         std::array<FarPtr, 3> saved_vectors;  // INT 22h to 24h as the parent had them
         uint16_t psp = 0;                     // its program segment prefix
     };
@@ -255,7 +255,7 @@ private:
     // Reads a line with echo and editing into `line` (at most `max` characters, the
     // closing CR not stored), from the keyboard or standard input.
     void edit_line(std::vector<uint8_t>& line, std::size_t max, bool keyboard);
-    uint8_t pending_scan_ = 0;  // the scan code that the next character call returns
+    uint8_t pending_scan_ = 0;     // the scan code that the next character call returns
     bool break_checking_ = false;  // BREAK ON
     bool ended_by_break_ = false;
     uint16_t last_exit_ = 0;

@@ -17,11 +17,11 @@ struct Dos::OpenFile {
     enum Kind { Console, Null, Disk } kind = Disk;
     Fd fd;
     int drive = 0;
-    std::string dos_path;   // "C:\DIR\NAME"
-    uint8_t access = 0;     // 0 read, 1 write, 2 both
-    uint8_t share = 0;      // 00h compatibility, 10h deny all ... 40h deny none
+    std::string dos_path;  // "C:\DIR\NAME"
+    uint8_t access = 0;    // 0 read, 1 write, 2 both
+    uint8_t share = 0;     // 00h compatibility, 10h deny all ... 40h deny none
     uint32_t position = 0;
-    bool written = false;   // the archive attribute is set
+    bool written = false;  // the archive attribute is set
 };
 
 Dos::Handles& Dos::handles() { return program_handles_.empty() ? base_handles_ : program_handles_.back().handles; }
@@ -71,13 +71,14 @@ bool compatible(uint8_t access, uint8_t share, uint8_t held_access, uint8_t held
     }
     auto denies = [&](uint8_t s, bool r, bool w) {
         switch (s) {
-            case 0x10: return r || w;
-            case 0x20: return w;
-            case 0x30: return r;
-            default: return false;
+        case 0x10: return r || w;
+        case 0x20: return w;
+        case 0x30: return r;
+        default: return false;
         }
     };
-    return !denies(held_share, reads(access), writes(access)) && !denies(share, reads(held_access), writes(held_access));
+    return !denies(held_share, reads(access), writes(access)) &&
+           !denies(share, reads(held_access), writes(held_access));
 }
 }  // namespace
 
@@ -155,7 +156,8 @@ uint16_t Dos::create(const std::string& path, uint8_t attributes, uint16_t& hand
         if (::fstatat(dir.get(), host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return dos_error_of(errno);
         if (!(st.st_mode & S_IWUSR)) return kAccessDenied;  // a read-only file is not replaced
     }
-    f->fd = Fd(::openat(dir.get(), host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, perm));
+    f->fd =
+        Fd(::openat(dir.get(), host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, perm));
     struct stat st {};
     if (!f->fd || ::fstat(f->fd.get(), &st) != 0) return dos_error_of(errno, HostTarget::New);
     if (!S_ISREG(st.st_mode)) return kAccessDenied;
@@ -223,9 +225,9 @@ uint16_t Dos::read(uint16_t handle, uint8_t* buffer, uint16_t count, uint16_t& d
     if (!f) return kInvalidHandle;
     if (f->access == 1) return kAccessDenied;
     switch (f->kind) {
-        case OpenFile::Console: done = uint16_t(console_read(buffer, count)); return 0;
-        case OpenFile::Null: return 0;
-        case OpenFile::Disk: break;
+    case OpenFile::Console: done = uint16_t(console_read(buffer, count)); return 0;
+    case OpenFile::Null: return 0;
+    case OpenFile::Disk: break;
     }
     if (uint16_t e = medium(f->drive, false)) return e;
     const ssize_t n = ::pread(f->fd.get(), buffer, count, off_t(f->position));
@@ -241,12 +243,12 @@ uint16_t Dos::write(uint16_t handle, const uint8_t* buffer, uint16_t count, uint
     if (!f) return kInvalidHandle;
     if (f->access == 0) return kAccessDenied;
     switch (f->kind) {
-        case OpenFile::Console:
-            console_write(buffer, count);
-            done = count;
-            return 0;
-        case OpenFile::Null: done = count; return 0;
-        case OpenFile::Disk: break;
+    case OpenFile::Console:
+        console_write(buffer, count);
+        done = count;
+        return 0;
+    case OpenFile::Null: done = count; return 0;
+    case OpenFile::Disk: break;
     }
     if (uint16_t e = medium(f->drive, true)) return e;
     struct stat st {};
@@ -259,8 +261,7 @@ uint16_t Dos::write(uint16_t handle, const uint8_t* buffer, uint16_t count, uint
     if (count == 0) {
         // A write of nothing sets the file's length to the position.
         if (full(f->drive) && f->position > size) return 0;
-        if (::ftruncate(f->fd.get(), off_t(f->position)) != 0)
-            return write_ends_short(errno) ? 0 : dos_error_of(errno);
+        if (::ftruncate(f->fd.get(), off_t(f->position)) != 0) return write_ends_short(errno) ? 0 : dos_error_of(errno);
         return 0;
     }
     // A full drive stores nothing beyond the file's present end.
@@ -314,9 +315,9 @@ uint16_t Dos::handle_info(uint16_t handle, uint16_t& info) {
     auto f = file_of(handle);
     if (!f) return kInvalidHandle;
     switch (f->kind) {
-        case OpenFile::Console: info = 0x80D3; break;  // device, console input and output
-        case OpenFile::Null: info = 0x8084; break;     // device, NUL
-        case OpenFile::Disk: info = uint16_t(f->drive & 0x3F); break;
+    case OpenFile::Console: info = 0x80D3; break;  // device, console input and output
+    case OpenFile::Null: info = 0x8084; break;     // device, NUL
+    case OpenFile::Disk: info = uint16_t(f->drive & 0x3F); break;
     }
     return 0;
 }

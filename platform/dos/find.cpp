@@ -20,8 +20,8 @@ namespace {
 constexpr std::size_t kMaxSearches = 4096;
 
 // The transfer area: 21 reserved bytes (drive, search number), then the match.
-constexpr std::size_t kDtaDrive = 0, kDtaSearch = 1, kDtaAttr = 21, kDtaTime = 22, kDtaDate = 24,
-                      kDtaSize = 26, kDtaName = 30;
+constexpr std::size_t kDtaDrive = 0, kDtaSearch = 1, kDtaAttr = 21, kDtaTime = 22, kDtaDate = 24, kDtaSize = 26,
+                      kDtaName = 30;
 
 FoundEntry entry_of(const std::string& name, const HostEntry::Stat& st) {
     FoundEntry f;
@@ -94,7 +94,7 @@ uint16_t Dos::find_first(const std::string& pattern, uint8_t attributes, uint8_t
         // A name without wildcards is looked up, not matched against every entry.
         Listing* listing = listings_.get(dir.get());
         HostEntry* named = listing && !p.wildcards ? listing->find(p.name) : nullptr;
-        const std::span<HostEntry> candidates = !listing     ? std::span<HostEntry>()
+        const std::span<HostEntry> candidates = !listing      ? std::span<HostEntry>()
                                                 : p.wildcards ? std::span<HostEntry>(listing->entries)
                                                 : named       ? std::span<HostEntry>(named, 1)
                                                               : std::span<HostEntry>();

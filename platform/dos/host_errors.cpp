@@ -46,7 +46,8 @@ constexpr Mapping kMappings[] = {
 
 uint16_t dos_error_of(int host_errno, HostTarget target) {
     for (const Mapping& m : kMappings)
-        if (m.host == host_errno) return target == HostTarget::Name ? m.name : target == HostTarget::Path ? m.path : m.made;
+        if (m.host == host_errno)
+            return target == HostTarget::Name ? m.name : target == HostTarget::Path ? m.path : m.made;
     return kGeneralFailure;
 }
 

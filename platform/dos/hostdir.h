@@ -45,7 +45,7 @@ struct HostEntry {
     std::string dos;   // upper-case 8.3 name
     std::string host;  // the host's name
     bool dir = false;
-    FcbName fcb{};     // the padded form of `dos`, for matching (the listing fills it in)
+    FcbName fcb{};  // the padded form of `dos`, for matching (the listing fills it in)
     // What find first reports of the file, once looked at; DOS forgets it when it
     // changes the file.
     struct Stat {

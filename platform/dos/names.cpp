@@ -138,8 +138,8 @@ int path_drive(const std::string& path, int current_drive) {
     return current_drive;
 }
 
-std::optional<DosPath> parse_dos_path(const std::string& path, int current_drive,
-                                      const std::vector<std::string>& cwd, uint16_t& error) {
+std::optional<DosPath> parse_dos_path(const std::string& path, int current_drive, const std::vector<std::string>& cwd,
+                                      uint16_t& error) {
     error = kPathNotFound;
     if (path.empty() || path.size() > 127) return std::nullopt;
     DosPath p;
@@ -193,8 +193,8 @@ std::optional<DosPath> parse_dos_path(const std::string& path, int current_drive
 
 bool is_device_name(const std::string& name) {
     const std::string base = name.substr(0, name.find('.'));
-    static const char* const kDevices[] = {"CON",  "NUL",  "PRN",  "AUX",  "COM1",  "COM2", "COM3",
-                                           "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
+    static const char* const kDevices[] = {"CON",  "NUL",  "PRN",  "AUX",  "COM1", "COM2",
+                                           "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
     for (const char* d : kDevices)
         if (base == d) return true;
     return false;

@@ -30,12 +30,12 @@ FcbName fcb_form(const std::string& name);
 bool fcb_match(const FcbName& pattern, const FcbName& name);
 
 struct DosPath {
-    int drive = 0;                   // 0 = A
-    std::vector<std::string> dirs;   // directories below the root, canonical
-    std::string name;                // the last part (may hold wildcards); empty for a directory
+    int drive = 0;                  // 0 = A
+    std::vector<std::string> dirs;  // directories below the root, canonical
+    std::string name;               // the last part (may hold wildcards); empty for a directory
     bool wildcards = false;
-    std::string text() const;        // "C:\DIR\NAME"
-    std::string dir_text() const;    // "C:\DIR"
+    std::string text() const;      // "C:\DIR\NAME"
+    std::string dir_text() const;  // "C:\DIR"
 };
 
 // Splits `path` (code page 437) against the drive's current directory `cwd`: '/' or
@@ -43,8 +43,8 @@ struct DosPath {
 // and upper-cased as DOS does. `drive` is the current drive unless the path names one.
 // None, with `error` set (03h path not found, 02h bad last name), when the path is not
 // a DOS path.
-std::optional<DosPath> parse_dos_path(const std::string& path, int current_drive,
-                                      const std::vector<std::string>& cwd, uint16_t& error);
+std::optional<DosPath> parse_dos_path(const std::string& path, int current_drive, const std::vector<std::string>& cwd,
+                                      uint16_t& error);
 // The drive a path names ("C:..."), else `current_drive`.
 int path_drive(const std::string& path, int current_drive);
 

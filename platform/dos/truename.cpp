@@ -35,8 +35,7 @@ uint16_t Dos::truename(const std::string& path, std::string& canonical) const {
     }
     canonical = p.text();
     // A network drive by its network name.
-    if (drives_[p.drive]->type == DriveType::Network)
-        canonical = network_name(p.drive) + canonical.substr(2);
+    if (drives_[p.drive]->type == DriveType::Network) canonical = network_name(p.drive) + canonical.substr(2);
     return 0;
 }
 

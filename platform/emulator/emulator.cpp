@@ -5,13 +5,13 @@
 
 #include "platform/emulator/transfer.h"
 
-
 namespace vpc {
 
 Emulator::Emulator(Machine& m, const EmulatorConfig& config) : m_(m), config_(config) {
     for (const auto& s : config_.sessions) {
         if (s.rows > HostSession::kMaxRows || s.cols > HostSession::kMaxCols)
-            m_.report_once(std::string("emulator: session ") + s.letter + ": the presentation space is cut to 62 x 160");
+            m_.report_once(std::string("emulator: session ") + s.letter +
+                           ": the presentation space is cut to 62 x 160");
         sessions_.emplace_back(s);
     }
     keyboard_.assign(sessions_.size(), 0);

@@ -47,7 +47,7 @@ public:
     std::vector<SessionCall> session_calls;
     struct NativeCall {
         uint8_t ah, al;
-        uint16_t gate;   // DX of a request; the gate's number after a resolution
+        uint16_t gate;     // DX of a request; the gate's number after a resolution
         std::string name;  // the name of a resolution
     };
     std::vector<NativeCall> native_calls;

@@ -20,8 +20,7 @@ HostSession::HostSession(const HostSessionConfig& c)
     std::sort(fields_.begin(), fields_.end(),
               [](const auto& a, const auto& b) { return a.row != b.row ? a.row < b.row : a.col < b.col; });
     // Input fields the host has not written into hold nulls, as on a 3270 screen.
-    for (const auto& f : fields_)
-        std::fill_n(cells_.begin() + f.row * cols_ + f.col, f.length, uint8_t(0));
+    for (const auto& f : fields_) std::fill_n(cells_.begin() + f.row * cols_ + f.col, f.length, uint8_t(0));
     for (int r = 0; r < rows_ && r < int(c.screen.size()); ++r) {
         const std::string& line = c.screen[std::size_t(r)];
         for (int col = 0; col < cols_ && col < int(line.size()); ++col)
@@ -96,7 +95,10 @@ void HostSession::press(HostKey key) {
     switch (key) {
     case HostKey::Tab: set_cursor(next_field_start(cursor_)); break;
     case HostKey::BackTab: {
-        if (fields_.empty()) { set_cursor(0); break; }
+        if (fields_.empty()) {
+            set_cursor(0);
+            break;
+        }
         int target = fields_.back().row * cols_ + fields_.back().col;
         for (const auto& f : fields_) {
             const int start = f.row * cols_ + f.col;
@@ -114,8 +116,8 @@ void HostSession::press(HostKey key) {
     case HostKey::EraseEof: {
         const int f = field_at(cursor_);
         if (f < 0) break;
-        const int end = fields_[std::size_t(f)].row * cols_ + fields_[std::size_t(f)].col +
-                        fields_[std::size_t(f)].length;
+        const int end =
+            fields_[std::size_t(f)].row * cols_ + fields_[std::size_t(f)].col + fields_[std::size_t(f)].length;
         std::fill(cells_.begin() + cursor_, cells_.begin() + end, uint8_t(0));
         break;
     }

@@ -14,8 +14,20 @@ namespace vpc {
 
 // Keys of the emulator's keyboard beyond plain characters.
 enum class HostKey {
-    Tab, BackTab, Home, Left, Right, Up, Down, NewLine, EraseEof,
-    Enter, Clear, Reset, Pf, Pa,
+    Tab,
+    BackTab,
+    Home,
+    Left,
+    Right,
+    Up,
+    Down,
+    NewLine,
+    EraseEof,
+    Enter,
+    Clear,
+    Reset,
+    Pf,
+    Pa,
 };
 
 class HostSession {

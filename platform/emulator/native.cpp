@@ -21,8 +21,7 @@ struct Gate {
     const char* name;
     uint16_t number;
 };
-constexpr Gate kGates[] = {
-    {"SESSMGR", kSessionManager}, {"KEYBOARD", kKeyboard}, {"COPY", kCopy}, {"OIAM", kOia}};
+constexpr Gate kGates[] = {{"SESSMGR", kSessionManager}, {"KEYBOARD", kKeyboard}, {"COPY", kCopy}, {"OIAM", kOia}};
 
 constexpr uint8_t kOk = 0x00, kBadGate = 0x01, kBadSession = 0x02, kNotReady = 0x05, kKeyboardClosed = 0x06,
                   kBadKey = 0x07, kCopyFailed = 0xFF;
@@ -35,18 +34,45 @@ struct KeyCode {
     HostKey key;
 };
 constexpr KeyCode kKeys[] = {
-    {0x000D, HostKey::Tab},     {0x0064, HostKey::BackTab},  {0x0462, HostKey::Home},
-    {0x0061, HostKey::Left},    {0x006A, HostKey::Right},    {0x0063, HostKey::Up},
-    {0x0060, HostKey::Down},    {0x005A, HostKey::NewLine},  {0x000B, HostKey::EraseEof},
-    {0x0058, HostKey::Enter},   {0x0006, HostKey::Clear},    {0x0011, HostKey::Reset},
-    {0x0067, HostKey::Pa},      {0x006E, HostKey::Pa},
+    {0x000D, HostKey::Tab},
+    {0x0064, HostKey::BackTab},
+    {0x0462, HostKey::Home},
+    {0x0061, HostKey::Left},
+    {0x006A, HostKey::Right},
+    {0x0063, HostKey::Up},
+    {0x0060, HostKey::Down},
+    {0x005A, HostKey::NewLine},
+    {0x000B, HostKey::EraseEof},
+    {0x0058, HostKey::Enter},
+    {0x0006, HostKey::Clear},
+    {0x0011, HostKey::Reset},
+    {0x0067, HostKey::Pa},
+    {0x006E, HostKey::Pa},
     // PF1 to PF24
-    {0x0007, HostKey::Pf}, {0x000F, HostKey::Pf}, {0x0017, HostKey::Pf}, {0x001F, HostKey::Pf},
-    {0x0027, HostKey::Pf}, {0x002F, HostKey::Pf}, {0x0037, HostKey::Pf}, {0x003F, HostKey::Pf},
-    {0x0047, HostKey::Pf}, {0x004F, HostKey::Pf}, {0x0056, HostKey::Pf}, {0x005E, HostKey::Pf},
-    {0x0008, HostKey::Pf}, {0x0010, HostKey::Pf}, {0x0018, HostKey::Pf}, {0x0020, HostKey::Pf},
-    {0x0028, HostKey::Pf}, {0x0030, HostKey::Pf}, {0x0038, HostKey::Pf}, {0x0040, HostKey::Pf},
-    {0x0048, HostKey::Pf}, {0x0050, HostKey::Pf}, {0x0057, HostKey::Pf}, {0x005F, HostKey::Pf},
+    {0x0007, HostKey::Pf},
+    {0x000F, HostKey::Pf},
+    {0x0017, HostKey::Pf},
+    {0x001F, HostKey::Pf},
+    {0x0027, HostKey::Pf},
+    {0x002F, HostKey::Pf},
+    {0x0037, HostKey::Pf},
+    {0x003F, HostKey::Pf},
+    {0x0047, HostKey::Pf},
+    {0x004F, HostKey::Pf},
+    {0x0056, HostKey::Pf},
+    {0x005E, HostKey::Pf},
+    {0x0008, HostKey::Pf},
+    {0x0010, HostKey::Pf},
+    {0x0018, HostKey::Pf},
+    {0x0020, HostKey::Pf},
+    {0x0028, HostKey::Pf},
+    {0x0030, HostKey::Pf},
+    {0x0038, HostKey::Pf},
+    {0x0040, HostKey::Pf},
+    {0x0048, HostKey::Pf},
+    {0x0050, HostKey::Pf},
+    {0x0057, HostKey::Pf},
+    {0x005F, HostKey::Pf},
 };
 
 }  // namespace
@@ -56,11 +82,10 @@ void Emulator::native_call(Regs& r) {
     const uint32_t block = linear(r.es, r.di);
     if (r.ah == 0x81) {
         std::string name = read_text(block, 8);
-        name.erase(std::find_if(name.begin(), name.end(), [](char c) { return c == ' ' || c == '\0'; }),
-                   name.end());
+        name.erase(std::find_if(name.begin(), name.end(), [](char c) { return c == ' ' || c == '\0'; }), name.end());
         log(native_calls, NativeCall{r.ah, r.al, 0, name});
-        const bool withdrawn = std::find(config_.missing_gates.begin(), config_.missing_gates.end(), name) !=
-                               config_.missing_gates.end();
+        const bool withdrawn =
+            std::find(config_.missing_gates.begin(), config_.missing_gates.end(), name) != config_.missing_gates.end();
         r.cx = 0x1201;
         for (const Gate& g : kGates)
             if (name == g.name && !withdrawn) {
@@ -84,9 +109,7 @@ uint8_t Emulator::native_request(uint8_t service, uint16_t gate, uint32_t block)
         HostSession* s = session(char(id & 0xFF));
         return s && s->letter() == char(id & 0xFF) ? s : nullptr;
     };
-    auto keyboard_state = [&](HostSession& s) -> uint8_t& {
-        return keyboard_[std::size_t(&s - sessions_.data())];
-    };
+    auto keyboard_state = [&](HostSession& s) -> uint8_t& { return keyboard_[std::size_t(&s - sessions_.data())]; };
     enum : uint8_t { kConnected = 1, kStarted = 2 };
 
     switch (gate) {
@@ -136,8 +159,7 @@ uint8_t Emulator::native_request(uint8_t service, uint16_t gate, uint32_t block)
             const uint32_t buffer = linear(mem.read16(block + 6), mem.read16(block + 4));
             const int at = mem.read16(block + 22);
             if (at + (end - start) >= s->size()) return kCopyFailed;
-            for (int i = 0; i <= end - start; ++i)
-                s->put(at + i, read_text(buffer + uint32_t(2 * (start + i)), 1)[0]);
+            for (int i = 0; i <= end - start; ++i) s->put(at + i, read_text(buffer + uint32_t(2 * (start + i)), 1)[0]);
             return kOk;
         }
         if (end >= s->size()) return kCopyFailed;
@@ -170,7 +192,10 @@ uint8_t Emulator::native_request(uint8_t service, uint16_t gate, uint32_t block)
         switch (service) {
         case 0x01: state = kConnected; return kOk;
         case 0x02: state = 0; return kOk;
-        case 0x05: if (!(state & kConnected)) return kKeyboardClosed; state |= kStarted; return kOk;
+        case 0x05:
+            if (!(state & kConnected)) return kKeyboardClosed;
+            state |= kStarted;
+            return kOk;
         case 0x06: state &= uint8_t(~kStarted); return kOk;
         default: return kBadGate;
         }

@@ -28,9 +28,13 @@ int status_code(SessionStatus s) {
 
 // The keys behind the "@" mnemonics.
 bool mnemonic_key(uint8_t letter, HostKey& key) {
-    if ((letter >= '1' && letter <= '9') || (letter >= 'a' && letter <= 'o')) { key = HostKey::Pf; return true; }
+    if ((letter >= '1' && letter <= '9') || (letter >= 'a' && letter <= 'o')) {
+        key = HostKey::Pf;
+        return true;
+    }
     switch (letter) {
-    case 'x': case 'y': key = HostKey::Pa; return true;
+    case 'x':
+    case 'y': key = HostKey::Pa; return true;
     case 'T': key = HostKey::Tab; return true;
     case 'B': key = HostKey::BackTab; return true;
     case '0': key = HostKey::Home; return true;
@@ -64,8 +68,7 @@ void Emulator::session_call(uint8_t vector, Regs& r) {
     r.ax = 0;
 }
 
-int Emulator::session_function(uint8_t vector, uint8_t function, uint32_t data, uint16_t length,
-                               uint16_t& out_length) {
+int Emulator::session_function(uint8_t vector, uint8_t function, uint32_t data, uint16_t length, uint16_t& out_length) {
     Memory& mem = m_.memory;
     switch (function) {
     case 1: {  // connect to the session named by one letter
@@ -108,12 +111,14 @@ int Emulator::session_function(uint8_t vector, uint8_t function, uint32_t data, 
         std::string word;
         int rc = kDone;
         while (std::getline(words, word, ',')) {
-            if (word == "ATTRB") attributes_ = true;
-            else if (word == "NOATTRB") attributes_ = false;
-            else if (word.size() == 5 && word.compare(0, 4, "ESC=") == 0) escape_ = uint8_t(word[4]);
+            if (word == "ATTRB")
+                attributes_ = true;
+            else if (word == "NOATTRB")
+                attributes_ = false;
+            else if (word.size() == 5 && word.compare(0, 4, "ESC=") == 0)
+                escape_ = uint8_t(word[4]);
             else if (word != "CONLOG" && word != "CONPHYS" && word != "STRLEN" && word != "STREOT" &&
-                     word != "AUTORESET" && word != "NORESET" && word != "NWAIT" && word != "TWAIT" &&
-                     word != "LWAIT")
+                     word != "AUTORESET" && word != "NORESET" && word != "NWAIT" && word != "TWAIT" && word != "LWAIT")
                 rc = kParameterError;
         }
         return rc;

@@ -252,14 +252,15 @@ bool Reader::drive(char drive_letter, const toml::table& t, DriveConfig& d) {
     const std::string where = std::string("drives.") + drive_letter;
     const toml::node* type = t.get("type");
     if (!type) return fail(t.source(), "'" + where + "' needs a 'type' (diskette, fixed or network)");
-    auto kind = choice<DriveType>(*type, "type",
-                                  {{"diskette", DriveType::Diskette}, {"fixed", DriveType::Fixed},
-                                   {"network", DriveType::Network}});
+    auto kind = choice<DriveType>(
+        *type, "type",
+        {{"diskette", DriveType::Diskette}, {"fixed", DriveType::Fixed}, {"network", DriveType::Network}});
     if (!kind) return false;
     d.type = *kind;
     auto state_of = [&](const toml::node& n) {
         return choice<DisketteState>(n, "state",
-                                     {{"ready", DisketteState::Ready}, {"empty", DisketteState::Empty},
+                                     {{"ready", DisketteState::Ready},
+                                      {"empty", DisketteState::Empty},
                                       {"protected", DisketteState::Protected},
                                       {"unreadable", DisketteState::Unreadable}});
     };
@@ -270,8 +271,8 @@ bool Reader::drive(char drive_letter, const toml::table& t, DriveConfig& d) {
     }
     const bool diskette = d.type == DriveType::Diskette;
     auto only = [&](const std::string& key, const toml::node& v, bool allowed) -> bool {
-        if (!allowed) return fail(v, "'" + key + "' does not belong to a " + std::string(type->as_string()->get()) +
-                                          " drive");
+        if (!allowed)
+            return fail(v, "'" + key + "' does not belong to a " + std::string(type->as_string()->get()) + " drive");
         return true;
     };
     bool ok = keys(t, where, [&](const std::string& key, const toml::node& v) -> std::optional<bool> {
@@ -304,21 +305,21 @@ bool Reader::drive(char drive_letter, const toml::table& t, DriveConfig& d) {
                 disk.state = d.state;
                 if (item.is_table()) {
                     bool have_dir = false;
-                    if (!keys(*item.as_table(), "a diskette", [&](const std::string& k2, const toml::node& v2)
-                                                                       -> std::optional<bool> {
-                            if (k2 == "dir") {
-                                auto p = path(v2, k2);
-                                if (p) disk.dir = *p;
-                                have_dir = bool(p);
-                                return have_dir;
-                            }
-                            if (k2 == "state") {
-                                auto st = state_of(v2);
-                                if (st) disk.state = *st;
-                                return bool(st);
-                            }
-                            return std::nullopt;
-                        }))
+                    if (!keys(*item.as_table(), "a diskette",
+                              [&](const std::string& k2, const toml::node& v2) -> std::optional<bool> {
+                                  if (k2 == "dir") {
+                                      auto p = path(v2, k2);
+                                      if (p) disk.dir = *p;
+                                      have_dir = bool(p);
+                                      return have_dir;
+                                  }
+                                  if (k2 == "state") {
+                                      auto st = state_of(v2);
+                                      if (st) disk.state = *st;
+                                      return bool(st);
+                                  }
+                                  return std::nullopt;
+                              }))
                         return false;
                     if (!have_dir) return fail(item, "a diskette needs its 'dir'");
                 } else {
@@ -334,7 +335,8 @@ bool Reader::drive(char drive_letter, const toml::table& t, DriveConfig& d) {
     });
     if (!ok) return false;
     if (!diskette && d.dir.empty()) return fail(t.source(), "'" + where + "' needs its 'dir'");
-    if (d.same_as && !d.disks.empty()) return fail(t.source(), "'" + where + "' with 'same_as' has no disks of its own");
+    if (d.same_as && !d.disks.empty())
+        return fail(t.source(), "'" + where + "' with 'same_as' has no disks of its own");
     return true;
 }
 
@@ -453,27 +455,29 @@ bool Reader::emulator(const toml::table& t, EmulatorConfig& e) {
         if (key == "transfer") {
             auto* tr = table(v, key);
             if (!tr) return false;
-            return keys(*tr, "emulator.transfer", [&](const std::string& k2, const toml::node& r) -> std::optional<bool> {
-                if (k2 != "result") return std::nullopt;
-                auto one = [&](const toml::node& n) {
-                    return choice<TransferResult>(n, "result",
-                                                  {{"ok", TransferResult::Ok}, {"fails", TransferResult::Fails},
-                                                   {"partial", TransferResult::Partial}});
-                };
-                e.transfer.clear();
-                if (auto* list = r.as_array()) {
-                    if (list->empty()) return fail(r, "'result' must not be an empty list");
-                    for (const toml::node& n : *list) {
-                        auto x = one(n);
-                        if (!x) return false;
-                        e.transfer.push_back(*x);
-                    }
-                    return true;
-                }
-                auto x = one(r);
-                if (x) e.transfer.push_back(*x);
-                return bool(x);
-            });
+            return keys(*tr, "emulator.transfer",
+                        [&](const std::string& k2, const toml::node& r) -> std::optional<bool> {
+                            if (k2 != "result") return std::nullopt;
+                            auto one = [&](const toml::node& n) {
+                                return choice<TransferResult>(n, "result",
+                                                              {{"ok", TransferResult::Ok},
+                                                               {"fails", TransferResult::Fails},
+                                                               {"partial", TransferResult::Partial}});
+                            };
+                            e.transfer.clear();
+                            if (auto* list = r.as_array()) {
+                                if (list->empty()) return fail(r, "'result' must not be an empty list");
+                                for (const toml::node& n : *list) {
+                                    auto x = one(n);
+                                    if (!x) return false;
+                                    e.transfer.push_back(*x);
+                                }
+                                return true;
+                            }
+                            auto x = one(r);
+                            if (x) e.transfer.push_back(*x);
+                            return bool(x);
+                        });
         }
         return std::nullopt;
     });
@@ -502,7 +506,8 @@ bool Reader::session(const toml::table& t, HostSessionConfig& s) {
         if (key == "fields") return bool(fields_node = &v);
         if (key == "status") {
             auto st = choice<SessionStatus>(v, key,
-                                            {{"ready", SessionStatus::Ready}, {"busy", SessionStatus::Busy},
+                                            {{"ready", SessionStatus::Ready},
+                                             {"busy", SessionStatus::Busy},
                                              {"inhibited", SessionStatus::Inhibited},
                                              {"not-connected", SessionStatus::NotConnected}});
             if (st) s.status = *st;
@@ -563,8 +568,7 @@ std::optional<MachineConfig> parse_machine(const std::string& text, const std::f
     const std::string name = file.empty() ? std::string("demo machine") : file.string();
     std::error_code ec;
     const std::filesystem::path absolute = file.empty() ? std::filesystem::path() : std::filesystem::absolute(file, ec);
-    const std::filesystem::path base =
-        file.empty() ? std::filesystem::current_path(ec) : absolute.parent_path();
+    const std::filesystem::path base = file.empty() ? std::filesystem::current_path(ec) : absolute.parent_path();
     toml::table t;
     try {
         t = toml::parse(text, name);

@@ -8,7 +8,8 @@ namespace vpc {
 
 namespace {
 
-const char* const kLaidOutMachine = R"toml(# The demo machine of ZBUPDATE: the package diskette in A:, a fixed drive C: with the
+const char* const kLaidOutMachine =
+    R"toml(# The demo machine of ZBUPDATE: the package diskette in A:, a fixed drive C: with the
 # emulator's transfer program, and a terminal emulator with two host sessions, of which
 # A shows the host's ready prompt. Folders are relative to this file; change what you
 # like (see the README), or start the launcher with --fresh to get this file back.

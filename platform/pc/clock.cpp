@@ -10,14 +10,14 @@ constexpr uint64_t kUsPerDay = uint64_t(kHundredthsPerDay) * 10000;
 }
 
 Clock::Clock(bool virtual_time, uint32_t start_hundredths)
-    : virtual_(virtual_time), start_hundredths_(start_hundredths % kHundredthsPerDay),
+    : virtual_(virtual_time),
+      start_hundredths_(start_hundredths % kHundredthsPerDay),
       host_start_(std::chrono::steady_clock::now()) {}
 
 uint64_t Clock::elapsed_us() const {
     if (virtual_) return virtual_us_;
-    return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
-                        std::chrono::steady_clock::now() - host_start_)
-                        .count());
+    return uint64_t(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - host_start_).count());
 }
 
 void Clock::advance_us(uint64_t us) {

@@ -24,18 +24,18 @@ struct Diskette {
 struct DriveConfig {
     char letter = 'A';
     DriveType type = DriveType::Fixed;
-    std::filesystem::path dir;        // fixed and network drives
-    std::vector<Diskette> disks;      // diskette drives; the first is inserted
+    std::filesystem::path dir;                   // fixed and network drives
+    std::vector<Diskette> disks;                 // diskette drives; the first is inserted
     DisketteState state = DisketteState::Ready;  // state of a diskette given without its own
-    std::optional<char> same_as;      // a diskette drive that is another letter of one physical drive
-    bool valid = true;                // network: the redirection list's valid flag
+    std::optional<char> same_as;                 // a diskette drive that is another letter of one physical drive
+    bool valid = true;                           // network: the redirection list's valid flag
 };
 
 struct FaultsConfig {
-    std::optional<uint32_t> memory_kib;   // heap the program may allocate
-    std::vector<uint32_t> fail_alloc;     // 1-based numbers of allocations that fail
-    std::vector<std::string> locked;      // DOS paths held open by another program
-    std::vector<char> full;               // drives without room
+    std::optional<uint32_t> memory_kib;  // heap the program may allocate
+    std::vector<uint32_t> fail_alloc;    // 1-based numbers of allocations that fail
+    std::vector<std::string> locked;     // DOS paths held open by another program
+    std::vector<char> full;              // drives without room
 };
 
 enum class EmulatorInterface { None, Session7F, Session44, Native, Session7FNative };
@@ -44,12 +44,14 @@ enum class TransferResult { Ok, Fails, Partial };
 
 struct HostSessionConfig {
     char letter = 'A';
-    std::vector<std::string> screen;      // rows from the top, code page 437
+    std::vector<std::string> screen;  // rows from the top, code page 437
     int rows = 24;
     int cols = 80;
     int cursor_row = 1;
     int cursor_col = 0;
-    struct Field { int row, col, length; };
+    struct Field {
+        int row, col, length;
+    };
     std::vector<Field> fields;
     SessionStatus status = SessionStatus::Ready;
     std::optional<std::vector<uint8_t>> oia;  // native status bytes b0..b4
@@ -66,7 +68,7 @@ struct EmulatorConfig {
 };
 
 struct MachineConfig {
-    std::filesystem::path file;           // the description's own path (empty: built in)
+    std::filesystem::path file;  // the description's own path (empty: built in)
     std::string start = "A:\\ZBUPDATE.EXE";
     int dos_major = 3;
     int dos_minor = 30;

@@ -13,7 +13,6 @@ namespace vpc {
 namespace {
 thread_local Machine* g_bound = nullptr;
 
-
 // The layout of every program's data image, fixed once the code is linked.
 struct DataBlock {
     std::size_t offset;
@@ -49,9 +48,7 @@ Machine::~Machine() {
     }
 }
 
-FarPtr Machine::vector(uint8_t n) const {
-    return FarPtr{memory.read16(n * 4u + 2), memory.read16(n * 4u)};
-}
+FarPtr Machine::vector(uint8_t n) const { return FarPtr{memory.read16(n * 4u + 2), memory.read16(n * 4u)}; }
 
 void Machine::set_vector(uint8_t n, FarPtr entry) {
     memory.write16(n * 4u, entry.off);

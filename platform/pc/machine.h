@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc/description.h"
 #include "platform/pc/clock.h"
+#include "platform/pc/description.h"
 #include "platform/pc/memory.h"
 #include "platform/seam/pc.h"
 
@@ -73,11 +73,11 @@ public:
 
 // One running DOS program.
 struct Program {
-    std::string path;                 // the DOS path it was started as
-    uint32_t data = 0;                // linear address of its data image
-    std::vector<std::string> args;    // argv[1..]
-    std::vector<uint32_t> owned;      // arena blocks released when it ends
-    int status = 0;                   // its exit status, once it has ended
+    std::string path;               // the DOS path it was started as
+    uint32_t data = 0;              // linear address of its data image
+    std::vector<std::string> args;  // argv[1..]
+    std::vector<uint32_t> owned;    // arena blocks released when it ends
+    int status = 0;                 // its exit status, once it has ended
 };
 
 class Machine {
@@ -183,7 +183,7 @@ private:
     MachineConfig config_;
     uint64_t activities_ = 0;
     std::map<uint32_t, InterruptHandler> handlers_;  // by linear entry address
-    uint16_t rom_next_ = 0x0100;                      // next free offset in F000h
+    uint16_t rom_next_ = 0x0100;                     // next free offset in F000h
     struct Port {
         std::function<uint8_t()> read;
         std::function<void(uint8_t)> write;

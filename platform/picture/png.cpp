@@ -107,7 +107,8 @@ bool decode(Reader& reader, IndexedImage& image, std::vector<png_bytep>& rows) {
     image.height = int(png_get_image_height(png, info));
     image.pixels.assign(std::size_t(image.width) * std::size_t(image.height), 0);
     rows.resize(std::size_t(image.height));
-    for (int y = 0; y < image.height; ++y) rows[std::size_t(y)] = &image.pixels[std::size_t(y) * std::size_t(image.width)];
+    for (int y = 0; y < image.height; ++y)
+        rows[std::size_t(y)] = &image.pixels[std::size_t(y) * std::size_t(image.width)];
     png_read_image(png, rows.data());
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
@@ -130,7 +131,8 @@ std::vector<uint8_t> encode_png(const IndexedImage& image) {
 
 std::vector<uint8_t> encode_png(const TextScreen& s, int top, int left, int rows_of_cells, int cols) {
     CellPainter painter(s, top, left, rows_of_cells, cols);
-    Rows rows{painter.width(), painter.height(), nullptr, &painter, std::vector<uint8_t>(std::size_t(painter.width())), {}};
+    Rows rows{
+        painter.width(), painter.height(), nullptr, &painter, std::vector<uint8_t>(std::size_t(painter.width())), {}};
     return encode_rows(rows);
 }
 
@@ -186,7 +188,8 @@ std::filesystem::path save_screenshot(const std::filesystem::path& folder, const
         const std::string name = entry.path().filename().string();
         int n = 0;
         char tail = 0;
-        if (std::sscanf(name.c_str(), "screenshot-%d.pn%c", &n, &tail) == 2 && tail == 'g') highest = std::max(highest, n);
+        if (std::sscanf(name.c_str(), "screenshot-%d.pn%c", &n, &tail) == 2 && tail == 'g')
+            highest = std::max(highest, n);
     }
     char name[32];
     std::snprintf(name, sizeof name, "screenshot-%03d.png", highest + 1);

@@ -88,9 +88,12 @@ void ScreenRecorder::look(Machine& m) {
 std::vector<uint8_t> ScreenRecorder::encoded(const std::vector<uint8_t>& png) {
     std::vector<uint8_t> data;
     for (PngChunk& c : png_chunks(png)) {
-        if (c.type == "IDAT") data.insert(data.end(), c.data.begin(), c.data.end());
-        else if (c.type == "IHDR" && header_.empty()) header_ = std::move(c.data);
-        else if (c.type == "PLTE" && palette_.empty()) palette_ = std::move(c.data);
+        if (c.type == "IDAT")
+            data.insert(data.end(), c.data.begin(), c.data.end());
+        else if (c.type == "IHDR" && header_.empty())
+            header_ = std::move(c.data);
+        else if (c.type == "PLTE" && palette_.empty())
+            palette_ = std::move(c.data);
     }
     return data;
 }
@@ -104,8 +107,7 @@ void ScreenRecorder::commit(uint16_t delay_ms) {
         for (int r = 0; r < pending_.rows; ++r)
             for (int c = 0; c < kTextColumns; ++c) {
                 const std::size_t i = std::size_t(r * kTextColumns + c);
-                if (pending_.cells[i] == base_.cells[i] &&
-                    (pending_.cursor_in(r, c) == base_.cursor_in(r, c)) &&
+                if (pending_.cells[i] == base_.cells[i] && (pending_.cursor_in(r, c) == base_.cursor_in(r, c)) &&
                     (!pending_.cursor_in(r, c) || pending_.cursor == base_.cursor))
                     continue;
                 top = std::min(top, r), bottom = std::max(bottom, r);

@@ -21,7 +21,8 @@ TextScreen read_text_screen(const Machine& m) {
     s.cells.assign(std::size_t(v.rows * kTextColumns), 0x0720);
     if (v.shows_text())
         for (int r = 0; r < v.rows; ++r)
-            for (int c = 0; c < kTextColumns; ++c) s.cells[std::size_t(r * kTextColumns + c)] = m.memory.read16(v.cell_address(r, c));
+            for (int c = 0; c < kTextColumns; ++c)
+                s.cells[std::size_t(r * kTextColumns + c)] = m.memory.read16(v.cell_address(r, c));
     if (v.shows_text() && v.cursor_row < v.rows && v.cursor_col < kTextColumns) {
         s.cursor = v.cursor;
         s.cursor_row = v.cursor_row;
@@ -60,8 +61,12 @@ void CellPainter::prepare(int row) {
         const uint16_t cell = s_.cells[std::size_t((top_ + row) * kTextColumns + left_ + c)];
         const uint8_t ch = uint8_t(cell);
         const CellColours colours = cell_colours(uint8_t(cell >> 8), s_.mono);
-        cells_[std::size_t(c)] = {colours.glyph ? (tall ? kVgaFont16[ch] : kVgaFont8[ch]) : nullptr, colours.fg, colours.bg,
-                                  ch >= 0xC0 && ch <= 0xDF, colours.underline, s_.cursor_in(top_ + row, left_ + c)};
+        cells_[std::size_t(c)] = {colours.glyph ? (tall ? kVgaFont16[ch] : kVgaFont8[ch]) : nullptr,
+                                  colours.fg,
+                                  colours.bg,
+                                  ch >= 0xC0 && ch <= 0xDF,
+                                  colours.underline,
+                                  s_.cursor_in(top_ + row, left_ + c)};
     }
     prepared_ = row;
 }

@@ -12,10 +12,30 @@
 // The registers of a software interrupt call; the 8-bit halves alias the words
 // as on the 8086 (low byte first).
 struct Regs {
-    union { uint16_t ax; struct { uint8_t al, ah; }; };
-    union { uint16_t bx; struct { uint8_t bl, bh; }; };
-    union { uint16_t cx; struct { uint8_t cl, ch; }; };
-    union { uint16_t dx; struct { uint8_t dl, dh; }; };
+    union {
+        uint16_t ax;
+        struct {
+            uint8_t al, ah;
+        };
+    };
+    union {
+        uint16_t bx;
+        struct {
+            uint8_t bl, bh;
+        };
+    };
+    union {
+        uint16_t cx;
+        struct {
+            uint8_t cl, ch;
+        };
+    };
+    union {
+        uint16_t dx;
+        struct {
+            uint8_t dl, dh;
+        };
+    };
     uint16_t si;
     uint16_t di;
     uint16_t ds;
@@ -69,9 +89,7 @@ class DosData {
     static_assert(std::is_trivially_destructible_v<T>, "program data is never destroyed");
 
 public:
-    DosData()
-        : offset_(seam_detail::register_data(sizeof(T), alignof(T),
-                                             [](void* p) { ::new (p) T{}; })) {}
+    DosData() : offset_(seam_detail::register_data(sizeof(T), alignof(T), [](void* p) { ::new (p) T{}; })) {}
     T* operator->() const { return static_cast<T*>(seam_detail::program_data(offset_)); }
     T& operator*() const { return *operator->(); }
 

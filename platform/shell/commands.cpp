@@ -15,16 +15,16 @@ namespace vpc::shell {
 
 const char* dos_error_text(int code) {
     switch (code) {
-        case kFileNotFound: return "Datei nicht gefunden";
-        case kPathNotFound: return "Pfad nicht gefunden";
-        case kTooManyFiles: return "Zu viele offene Dateien";
-        case kAccessDenied: return "Zugriff verweigert";
-        case kInvalidDrive: return "Ungültiges Laufwerk"_cp;
-        case kNoMoreFiles: return "Datei nicht gefunden";
-        case kWriteProtected: return "Diskette ist schreibgeschützt"_cp;
-        case kNotReady: return "Laufwerk nicht bereit";
-        case kSharingViolation: return "Verletzung der gemeinsamen Dateibenutzung"_cp;
-        default: return "Allgemeiner Fehler";
+    case kFileNotFound: return "Datei nicht gefunden";
+    case kPathNotFound: return "Pfad nicht gefunden";
+    case kTooManyFiles: return "Zu viele offene Dateien";
+    case kAccessDenied: return "Zugriff verweigert";
+    case kInvalidDrive: return "Ungültiges Laufwerk"_cp;
+    case kNoMoreFiles: return "Datei nicht gefunden";
+    case kWriteProtected: return "Diskette ist schreibgeschützt"_cp;
+    case kNotReady: return "Laufwerk nicht bereit";
+    case kSharingViolation: return "Verletzung der gemeinsamen Dateibenutzung"_cp;
+    default: return "Allgemeiner Fehler";
     }
 }
 
@@ -45,7 +45,6 @@ std::string format(const char* f, long a, long b) {
 }
 
 namespace {
-
 
 void cmd_del(Shell& sh, const std::string& tail) {
     const std::vector<std::string> args = command_arguments(tail);
@@ -188,7 +187,8 @@ std::string dir_line(const DirEntry& e) {
     char buf[80];
     const std::string size = e.is_dir() ? "<DIR>    " : format("%9ld", long(e.size));
     std::snprintf(buf, sizeof buf, "%-8s %-3s %s  %2d.%02d.%02d  %2d:%02d", base.c_str(), ext.c_str(), size.c_str(),
-                  e.date & 0x1F, (e.date >> 5) & 0x0F, (1980 + (e.date >> 9)) % 100, e.time >> 11, (e.time >> 5) & 0x3F);
+                  e.date & 0x1F, (e.date >> 5) & 0x0F, (1980 + (e.date >> 9)) % 100, e.time >> 11,
+                  (e.time >> 5) & 0x3F);
     return buf;
 }
 
@@ -348,20 +348,20 @@ void cmd_if(Shell& sh, const std::string& tail) {
     }
     bool holds = false;
     switch (c->kind) {
-        case IfClause::ErrorLevel: holds = sh.errorlevel >= c->level; break;
-        case IfClause::Exist: {
-            std::string full;
-            std::vector<DirEntry> found;
-            if (sh.full_path(c->left, full)) break;
-            const auto [dir, base] = split_path(full);
-            // A device is in every directory: "IF EXIST C:\ZEB\NUL" asks for the directory.
-            if (vpc::is_device_name(base))
-                holds = is_directory(dir.size() > 3 ? dir.substr(0, dir.size() - 1) : dir);
-            else
-                holds = dos_find_all(full, 0, found) == 0;
-            break;
-        }
-        case IfClause::Equal: holds = c->left == c->right; break;
+    case IfClause::ErrorLevel: holds = sh.errorlevel >= c->level; break;
+    case IfClause::Exist: {
+        std::string full;
+        std::vector<DirEntry> found;
+        if (sh.full_path(c->left, full)) break;
+        const auto [dir, base] = split_path(full);
+        // A device is in every directory: "IF EXIST C:\ZEB\NUL" asks for the directory.
+        if (vpc::is_device_name(base))
+            holds = is_directory(dir.size() > 3 ? dir.substr(0, dir.size() - 1) : dir);
+        else
+            holds = dos_find_all(full, 0, found) == 0;
+        break;
+    }
+    case IfClause::Equal: holds = c->left == c->right; break;
     }
     if (holds != c->negate) sh.run_simple(c->command);
 }
@@ -404,14 +404,13 @@ void cmd_shift(Shell& sh, const std::string&) { sh.shift(); }
 void cmd_call(Shell& sh, const std::string& tail) { sh.run_simple(trim(tail), true); }
 
 constexpr InternalCommand kCommands[] = {
-    {"CALL", {}, cmd_call},           {"CD", {"CHDIR"}, cmd_cd},      {"CLS", {}, cmd_cls},           {"DATE", {}, cmd_date},
-    {"COPY", {}, cmd_copy},           {"DEL", {"ERASE"}, cmd_del},    {"DIR", {}, cmd_dir},
-    {"ECHO", {}, cmd_echo},           {"EXIT", {}, cmd_exit},         {"FOR", {}, cmd_for},         {"GOTO", {}, cmd_goto},
-    {"IF", {}, cmd_if},               {"MD", {"MKDIR"}, cmd_md},      {"PATH", {}, cmd_path},
-    {"PAUSE", {}, cmd_pause},         {"PROMPT", {}, cmd_prompt},     {"RD", {"RMDIR"}, cmd_rd},
-    {"REM", {}, cmd_rem},             {"REN", {"RENAME"}, cmd_ren},   {"SET", {}, cmd_set},
-    {"SHIFT", {}, cmd_shift},         {"TIME", {}, cmd_time},         {"TYPE", {}, cmd_type},
-    {"VER", {}, cmd_ver},             {"VOL", {}, cmd_vol},
+    {"CALL", {}, cmd_call},    {"CD", {"CHDIR"}, cmd_cd},   {"CLS", {}, cmd_cls},         {"DATE", {}, cmd_date},
+    {"COPY", {}, cmd_copy},    {"DEL", {"ERASE"}, cmd_del}, {"DIR", {}, cmd_dir},         {"ECHO", {}, cmd_echo},
+    {"EXIT", {}, cmd_exit},    {"FOR", {}, cmd_for},        {"GOTO", {}, cmd_goto},       {"IF", {}, cmd_if},
+    {"MD", {"MKDIR"}, cmd_md}, {"PATH", {}, cmd_path},      {"PAUSE", {}, cmd_pause},     {"PROMPT", {}, cmd_prompt},
+    {"RD", {"RMDIR"}, cmd_rd}, {"REM", {}, cmd_rem},        {"REN", {"RENAME"}, cmd_ren}, {"SET", {}, cmd_set},
+    {"SHIFT", {}, cmd_shift},  {"TIME", {}, cmd_time},      {"TYPE", {}, cmd_type},       {"VER", {}, cmd_ver},
+    {"VOL", {}, cmd_vol},
 };
 
 }  // namespace

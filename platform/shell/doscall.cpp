@@ -322,7 +322,8 @@ int dos_find_all(const std::string& pattern, uint8_t attrs, std::vector<DirEntry
         entry.time = uint16_t(d[0x16] | d[0x17] << 8);
         entry.date = uint16_t(d[0x18] | d[0x19] << 8);
         entry.size = uint32_t(d[0x1A] | d[0x1B] << 8 | d[0x1C] << 16 | uint32_t(d[0x1D]) << 24);
-        entry.name.assign(reinterpret_cast<const char*>(d + 0x1E), strnlen(reinterpret_cast<const char*>(d + 0x1E), 13));
+        entry.name.assign(reinterpret_cast<const char*>(d + 0x1E),
+                          strnlen(reinterpret_cast<const char*>(d + 0x1E), 13));
         out.push_back(entry);
         r = Regs{};
         r.ah = 0x4F;

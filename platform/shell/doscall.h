@@ -27,18 +27,18 @@ int dos_close(int handle);                                         // 3Eh
 // 3Fh / 40h; `done` is the number of bytes moved.
 int dos_read(int handle, void* buffer, std::size_t size, std::size_t& done);
 int dos_write(int handle, const void* buffer, std::size_t size, std::size_t& done);
-int dos_seek_end(int handle);                                      // 4202h
+int dos_seek_end(int handle);  // 4202h
 // 42h: moves the position (method 0 from the start, 1 from here, 2 from the end).
 int dos_seek(int handle, uint8_t method, int32_t offset, uint32_t& position);
-int dos_set_file_time(int handle, uint16_t time, uint16_t date);   // 5701h
-int dos_handle_info(int handle, uint16_t& info);                   // 4400h
-int dos_dup(int handle, int& copy);                                // 45h
-int dos_force_dup(int handle, int target);                         // 46h
-int dos_delete(const std::string& path);                           // 41h
-int dos_rename(const std::string& from, const std::string& to);    // 56h
-int dos_mkdir(const std::string& path);                            // 39h
-int dos_rmdir(const std::string& path);                            // 3Ah
-int dos_chdir(const std::string& path);                            // 3Bh
+int dos_set_file_time(int handle, uint16_t time, uint16_t date);  // 5701h
+int dos_handle_info(int handle, uint16_t& info);                  // 4400h
+int dos_dup(int handle, int& copy);                               // 45h
+int dos_force_dup(int handle, int target);                        // 46h
+int dos_delete(const std::string& path);                          // 41h
+int dos_rename(const std::string& from, const std::string& to);   // 56h
+int dos_mkdir(const std::string& path);                           // 39h
+int dos_rmdir(const std::string& path);                           // 3Ah
+int dos_chdir(const std::string& path);                           // 3Bh
 // 47h: the current directory of a drive (0 = current, 1 = A:), without drive and "\".
 int dos_getcwd(int drive, std::string& dir);
 // 60h: the canonical name of a path ("C:\DIR\NAME.EXT", see Dos::truename), by which
@@ -48,10 +48,10 @@ int dos_truename(const std::string& path, std::string& canonical);
 int dos_redirection(int index, std::string& local, std::string& network);
 // 4Dh: how the last program ended (high byte, 01h: Ctrl+C) and its exit code, told once.
 int dos_last_exit();
-int dos_current_drive();                                           // 19h, 0 = A:
+int dos_current_drive();  // 19h, 0 = A:
 // 0Eh: selects the drive; false when DOS did not take it.
 bool dos_select_drive(int drive);
-void dos_version(int& major, int& minor);                          // 30h
+void dos_version(int& major, int& minor);  // 30h
 // 2Ch: the time of day as "8.00.00,00" (hours, minutes, seconds, hundredths).
 std::string dos_time_text();
 // 2Ah: the date (weekday 0 = Sunday).

@@ -338,13 +338,14 @@ bool is_package(const std::string& path) {
     return found;
 }
 
-int run_package(Shell& shell, const std::string& name, const std::string& path,
-                const std::vector<std::string>& args) {
+int run_package(Shell& shell, const std::string& name, const std::string& path, const std::vector<std::string>& args) {
     std::string target = ".";
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string a = upper(args[i]);
-        if (a == "-O" && i + 1 < args.size()) target = args[++i];
-        else if (a.size() > 2 && a.compare(0, 2, "-O") == 0) target = args[i].substr(2);
+        if (a == "-O" && i + 1 < args.size())
+            target = args[++i];
+        else if (a.size() > 2 && a.compare(0, 2, "-O") == 0)
+            target = args[i].substr(2);
     }
     std::string dir;
     if (const int e = shell.full_path(target, dir)) {

@@ -22,7 +22,6 @@ bool is_package(const std::string& path);
 // Extracts the package file at `path` (DOS path; `name` is its file name); returns its
 // exit code: 0 all extracted, 1 some entry was refused or the package could not be
 // written, 2 the archive is damaged, 8 not enough memory.
-int run_package(Shell& shell, const std::string& name, const std::string& path,
-                const std::vector<std::string>& args);
+int run_package(Shell& shell, const std::string& name, const std::string& path, const std::vector<std::string>& args);
 
 }  // namespace vpc::shell

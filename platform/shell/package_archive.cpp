@@ -20,43 +20,43 @@ struct Window {
 zip_int64_t window_call(void* user, void* data, zip_uint64_t length, zip_source_cmd_t command) {
     auto* w = static_cast<Window*>(user);
     switch (command) {
-        case ZIP_SOURCE_OPEN: w->position = 0; return 0;
-        case ZIP_SOURCE_READ: {
-            const std::size_t n = std::size_t(std::min<uint64_t>(length, w->size - std::min(w->position, w->size)));
-            std::size_t done = 0;
-            if (n && !w->source->read_at(w->base + w->position, data, n, done)) {
-                zip_error_set(&w->error, ZIP_ER_READ, 0);
-                return -1;
-            }
-            w->position += done;
-            return zip_int64_t(done);
+    case ZIP_SOURCE_OPEN: w->position = 0; return 0;
+    case ZIP_SOURCE_READ: {
+        const std::size_t n = std::size_t(std::min<uint64_t>(length, w->size - std::min(w->position, w->size)));
+        std::size_t done = 0;
+        if (n && !w->source->read_at(w->base + w->position, data, n, done)) {
+            zip_error_set(&w->error, ZIP_ER_READ, 0);
+            return -1;
         }
-        case ZIP_SOURCE_CLOSE: return 0;
-        case ZIP_SOURCE_STAT: {
-            auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &w->error);
-            if (!st) return -1;
-            zip_stat_init(st);
-            st->size = w->size;
-            st->valid |= ZIP_STAT_SIZE;
-            return sizeof *st;
-        }
-        case ZIP_SOURCE_ERROR: return zip_error_to_data(&w->error, data, length);
-        case ZIP_SOURCE_FREE:
-            zip_error_fini(&w->error);
-            delete w;
-            return 0;
-        case ZIP_SOURCE_SEEK: {
-            const zip_int64_t to = zip_source_seek_compute_offset(w->position, w->size, data, length, &w->error);
-            if (to < 0) return -1;
-            w->position = uint64_t(to);
-            return 0;
-        }
-        case ZIP_SOURCE_TELL: return zip_int64_t(w->position);
-        case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
-                                                  ZIP_SOURCE_SUPPORTS, -1);
-        default: zip_error_set(&w->error, ZIP_ER_OPNOTSUPP, 0); return -1;
+        w->position += done;
+        return zip_int64_t(done);
+    }
+    case ZIP_SOURCE_CLOSE: return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &w->error);
+        if (!st) return -1;
+        zip_stat_init(st);
+        st->size = w->size;
+        st->valid |= ZIP_STAT_SIZE;
+        return sizeof *st;
+    }
+    case ZIP_SOURCE_ERROR: return zip_error_to_data(&w->error, data, length);
+    case ZIP_SOURCE_FREE:
+        zip_error_fini(&w->error);
+        delete w;
+        return 0;
+    case ZIP_SOURCE_SEEK: {
+        const zip_int64_t to = zip_source_seek_compute_offset(w->position, w->size, data, length, &w->error);
+        if (to < 0) return -1;
+        w->position = uint64_t(to);
+        return 0;
+    }
+    case ZIP_SOURCE_TELL: return zip_int64_t(w->position);
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                                              ZIP_SOURCE_SUPPORTS, -1);
+    default: zip_error_set(&w->error, ZIP_ER_OPNOTSUPP, 0); return -1;
     }
 }
 

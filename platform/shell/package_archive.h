@@ -24,8 +24,8 @@ public:
 };
 
 struct PackageEntry {
-    std::string name;       // as the archive holds it (code page 437)
-    uint64_t size = 0;      // inflated
+    std::string name;   // as the archive holds it (code page 437)
+    uint64_t size = 0;  // inflated
     bool has_time = false;
     time_t time = 0;
 };

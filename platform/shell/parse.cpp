@@ -49,7 +49,8 @@ bool take_redirections(std::string& line, Redirections& r) {
         }
         while (i < line.size() && is_blank(line[i])) ++i;
         std::string file;
-        while (i < line.size() && !is_blank(line[i]) && line[i] != '<' && line[i] != '>' && line[i] != '|') file += line[i++];
+        while (i < line.size() && !is_blank(line[i]) && line[i] != '<' && line[i] != '>' && line[i] != '|')
+            file += line[i++];
         if (file.empty()) return false;
         if (c == '<') {
             r.input = file;

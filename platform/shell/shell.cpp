@@ -95,30 +95,30 @@ std::string Shell::prompt_text() const {
         }
         if (++i == codes.size()) break;
         switch (char(std::toupper(static_cast<unsigned char>(codes[i])))) {
-            case 'P': {
-                std::string dir;
-                out += dos_getcwd(0, dir) ? std::string(1, drive) : std::string(1, drive) + ":\\" + dir;
-                break;
-            }
-            case 'N': out += drive; break;
-            case 'G': out += '>'; break;
-            case 'L': out += '<'; break;
-            case 'B': out += '|'; break;
-            case 'Q': out += '='; break;
-            case '$': out += '$'; break;
-            case 'T': out += dos_time_text(); break;
-            case 'V': {
-                int major = 0, minor = 0;
-                dos_version(major, minor);
-                char buf[32];
-                std::snprintf(buf, sizeof buf, "MS-DOS Version %d.%02d", major, minor);
-                out += buf;
-                break;
-            }
-            case '_': out += "\r\n"; break;
-            case 'E': out += '\x1B'; break;
-            case 'H': out += '\b'; break;
-            default: break;  // an unknown code shows nothing, as in DOS
+        case 'P': {
+            std::string dir;
+            out += dos_getcwd(0, dir) ? std::string(1, drive) : std::string(1, drive) + ":\\" + dir;
+            break;
+        }
+        case 'N': out += drive; break;
+        case 'G': out += '>'; break;
+        case 'L': out += '<'; break;
+        case 'B': out += '|'; break;
+        case 'Q': out += '='; break;
+        case '$': out += '$'; break;
+        case 'T': out += dos_time_text(); break;
+        case 'V': {
+            int major = 0, minor = 0;
+            dos_version(major, minor);
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "MS-DOS Version %d.%02d", major, minor);
+            out += buf;
+            break;
+        }
+        case '_': out += "\r\n"; break;
+        case 'E': out += '\x1B'; break;
+        case 'H': out += '\b'; break;
+        default: break;  // an unknown code shows nothing, as in DOS
         }
     }
     return out;

@@ -39,7 +39,6 @@ std::string capability(const char* name) {
     return s;
 }
 
-
 }  // namespace
 
 // How one attribute byte looks on this terminal.

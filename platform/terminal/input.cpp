@@ -3,8 +3,8 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 
 namespace vpc {
 
@@ -29,7 +29,6 @@ bool g_ended_on_request = false;
 
 void TerminalInput::request_halt(int status) { g_halt_request = status; }
 bool TerminalInput::ended_on_request() { return g_ended_on_request; }
-
 
 int FdSource::get(int timeout_ms) {
     if (!pushed_.empty()) {
@@ -67,21 +66,19 @@ void TerminalInput::read_arrived(Machine& m) {
     }
     while (auto k = read_key(source_, 0, reading_)) {
         switch (k->kind) {
-            case TermKey::Kind::Halt:
-                m.halt(130);
-            case TermKey::Kind::Key:
-            case TermKey::Kind::Swap:
-                if (hidden_ && hidden_()) break;
-                if (held_.size() < kMaxHeld)
-                    held_.push_back(*k);
-                else if (m.display)
-                    m.display->bell();
-                break;
-            case TermKey::Kind::Screenshot:
-                if (on_screenshot) on_screenshot(m);
-                break;
-            case TermKey::Kind::Ignored:
-                break;
+        case TermKey::Kind::Halt: m.halt(130);
+        case TermKey::Kind::Key:
+        case TermKey::Kind::Swap:
+            if (hidden_ && hidden_()) break;
+            if (held_.size() < kMaxHeld)
+                held_.push_back(*k);
+            else if (m.display)
+                m.display->bell();
+            break;
+        case TermKey::Kind::Screenshot:
+            if (on_screenshot) on_screenshot(m);
+            break;
+        case TermKey::Kind::Ignored: break;
         }
     }
     // The terminal went away (its hang-up signal may not come): end as that signal would.

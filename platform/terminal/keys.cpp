@@ -35,7 +35,30 @@ int escape_wait_from_environment() {
 namespace {
 
 // The keys without a character, with their words plain, with Shift, Ctrl and Alt.
-enum Named { F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins, Del };
+enum Named {
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+    Home,
+    Up,
+    PgUp,
+    Left,
+    Right,
+    End,
+    Down,
+    PgDn,
+    Ins,
+    Del
+};
 struct NamedWords {
     uint16_t plain, shift, ctrl, alt;
 };
@@ -58,9 +81,8 @@ struct TildeKey {
     Named key;
 };
 constexpr TildeKey kTildeKeys[] = {
-    {1, Home}, {2, Ins},  {3, Del},  {4, End},  {5, PgUp}, {6, PgDn}, {7, Home}, {8, End},
-    {11, F1},  {12, F2},  {13, F3},  {14, F4},  {15, F5},  {17, F6},  {18, F7},  {19, F8},
-    {20, F9},  {21, F10}, {23, F11}, {24, F12},
+    {1, Home}, {2, Ins}, {3, Del}, {4, End}, {5, PgUp}, {6, PgDn}, {7, Home}, {8, End},  {11, F1},  {12, F2},
+    {13, F3},  {14, F4}, {15, F5}, {17, F6}, {18, F7},  {19, F8},  {20, F9},  {21, F10}, {23, F11}, {24, F12},
 };
 
 // CSI x and SS3 x with a final letter.
@@ -69,8 +91,8 @@ struct LetterKey {
     Named key;
 };
 constexpr LetterKey kLetterKeys[] = {
-    {'A', Up}, {'B', Down}, {'C', Right}, {'D', Left}, {'H', Home},
-    {'F', End}, {'P', F1},  {'Q', F2},    {'R', F3},   {'S', F4},
+    {'A', Up},  {'B', Down}, {'C', Right}, {'D', Left}, {'H', Home},
+    {'F', End}, {'P', F1},   {'Q', F2},    {'R', F3},   {'S', F4},
 };
 
 // SS3 x of the keypad in application mode (DECKPAM); digits as with NumLock on.
@@ -102,7 +124,8 @@ uint8_t shift_of_modifier(int modifier) {
 TermKey named(Named k, uint8_t shift) {
     if (k == F9 && (shift & kCtrl)) return TermKey{TermKey::Kind::Halt, {}};
     if (k == F4 && (shift & kCtrl)) return TermKey{TermKey::Kind::Swap, {}};
-    if ((k == F5 && (shift & kCtrl)) || (k == F12 && shift == kShiftLeft)) return TermKey{TermKey::Kind::Screenshot, {}};
+    if ((k == F5 && (shift & kCtrl)) || (k == F12 && shift == kShiftLeft))
+        return TermKey{TermKey::Kind::Screenshot, {}};
     const NamedWords& w = kNamedWords[k];
     const uint16_t word = shift & kAlt ? w.alt : shift & kCtrl ? w.ctrl : shift & kShiftLeft ? w.shift : w.plain;
     return key(word, shift);
@@ -118,16 +141,16 @@ TermKey character(uint8_t ch, uint8_t extra_shift = 0) {
 // Control bytes: the keys that send them.
 TermKey control(uint8_t b) {
     switch (b) {
-        case 0x0D: return key(0x1C0D);
-        case 0x09: return key(0x0F09);
-        case 0x0A: return key(kEingabe);  // Ctrl+J: "Eingabe" where keypad Enter is not told apart
-        case 0x08:
-        case 0x7F: return key(0x0E08);
-        case 0x00: return key(0x0300, kCtrl);
-        case 0x1C: return key(0x0000, kCtrl);  // Ctrl+\ stands for Ctrl+Break
-        case 0x1D: return key(0x1B1D, kCtrl);
-        case 0x1E: return key(0x071E, kCtrl | kShiftLeft);
-        case 0x1F: return key(0x0C1F, kCtrl | kShiftLeft);
+    case 0x0D: return key(0x1C0D);
+    case 0x09: return key(0x0F09);
+    case 0x0A: return key(kEingabe);  // Ctrl+J: "Eingabe" where keypad Enter is not told apart
+    case 0x08:
+    case 0x7F: return key(0x0E08);
+    case 0x00: return key(0x0300, kCtrl);
+    case 0x1C: return key(0x0000, kCtrl);  // Ctrl+\ stands for Ctrl+Break
+    case 0x1D: return key(0x1B1D, kCtrl);
+    case 0x1E: return key(0x071E, kCtrl | kShiftLeft);
+    case 0x1F: return key(0x0C1F, kCtrl | kShiftLeft);
     }
     const KeyStroke letter = char_stroke(uint8_t('a' + b - 1));
     return key(uint16_t((letter.word & 0xFF00) | b), kCtrl);

@@ -46,11 +46,11 @@ int escape_wait_from_environment();
 
 struct TermKey {
     enum class Kind {
-        Key,        // `stroke` goes into the keyboard buffer
-        Ignored,    // a sequence that is no PC key
-        Halt,       // Ctrl+F9: end the run
-        Swap,       // Ctrl+F4: change the diskette
-        Screenshot, // Ctrl+F5, or Shift+F12 where the desktop takes Ctrl+F-keys: save a picture
+        Key,         // `stroke` goes into the keyboard buffer
+        Ignored,     // a sequence that is no PC key
+        Halt,        // Ctrl+F9: end the run
+        Swap,        // Ctrl+F4: change the diskette
+        Screenshot,  // Ctrl+F5, or Shift+F12 where the desktop takes Ctrl+F-keys: save a picture
     };
     Kind kind = Kind::Ignored;
     KeyStroke stroke{0, 0};

@@ -142,8 +142,9 @@ void restore_at_exit() { restore_now(); }
 
 TerminalSession::TerminalSession(Machine& m) : m_(m) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
-        throw std::runtime_error("standard input and output are not a terminal "
-                                 "(--headless or --keys run without one)");
+        throw std::runtime_error(
+            "standard input and output are not a terminal "
+            "(--headless or --keys run without one)");
     if (pipe(wake_) != 0) throw std::runtime_error("cannot create the terminal's resize pipe");
     for (int fd : wake_) {
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -162,14 +163,14 @@ TerminalSession::TerminalSession(Machine& m) : m_(m) {
     g_restore.active = 1;
     capture_stderr();
 
-    struct sigaction end{};
+    struct sigaction end {};
     end.sa_handler = on_end_signal;
     end.sa_flags = SA_RESETHAND | SA_NODEFER;
     sigemptyset(&end.sa_mask);
     for (std::size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &end, &g_previous[i]);
     void (*const own_handlers[])(int) = {on_interrupt, on_interrupt_unanswered, on_stop, on_continue, on_resize};
     for (std::size_t i = 0; i < std::size(kOwnSignals); ++i) {
-        struct sigaction own{};
+        struct sigaction own {};
         own.sa_handler = own_handlers[i];
         own.sa_flags = SA_RESTART;
         sigemptyset(&own.sa_mask);

@@ -107,7 +107,8 @@ bool in_cp437_order(const Font& font, std::string& error) {
     for (int g = 1; g < 256; ++g)
         if (!font.map[std::size_t(g)].count(cp437::kGlyph[g])) {
             char text[64];
-            std::snprintf(text, sizeof text, "glyph %02Xh is not code page 437's U+%04X", g, unsigned(cp437::kGlyph[g]));
+            std::snprintf(text, sizeof text, "glyph %02Xh is not code page 437's U+%04X", g,
+                          unsigned(cp437::kGlyph[g]));
             error = text;
             return false;
         }
@@ -121,7 +122,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s OUT.cpp NAME:ROWS:FONT.psf.gz ...\n", argv[0]);
         return 2;
     }
-    std::string out = "// Made by zb_fontconv from the console fonts; do not edit.\n#include <cstdint>\n\nnamespace vpc {\n\n";
+    std::string out =
+        "// Made by zb_fontconv from the console fonts; do not edit.\n#include <cstdint>\n\nnamespace vpc {\n\n";
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         const auto c1 = arg.find(':'), c2 = arg.find(':', c1 + 1);
@@ -134,7 +136,8 @@ int main(int argc, char** argv) {
         std::vector<uint8_t> data;
         Font font;
         std::string error;
-        if (!read_gzip(path, data)) error = "cannot read the font";
+        if (!read_gzip(path, data))
+            error = "cannot read the font";
         else if (parse_psf(data, font, error) && in_cp437_order(font, error) && (rows < 1 || rows > font.height))
             error = "the font has " + std::to_string(font.height) + " lines, not " + std::to_string(rows);
         if (!error.empty()) {
@@ -147,7 +150,8 @@ int main(int argc, char** argv) {
             out += "    {";
             for (int r = 0; r < rows; ++r) {
                 char hex[8];
-                std::snprintf(hex, sizeof hex, "%s0x%02X", r ? ", " : "", font.glyphs[std::size_t(g * font.height + r)]);
+                std::snprintf(hex, sizeof hex, "%s0x%02X", r ? ", " : "",
+                              font.glyphs[std::size_t(g * font.height + r)]);
                 out += hex;
             }
             out += "},\n";

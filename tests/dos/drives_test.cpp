@@ -1,8 +1,9 @@
+#include "dos/drives.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "dos/drives.h"
 #include "dosplatform/dos_machine.h"
 #include "platform/bios/speaker.h"
 #include "platform/dos/dos.h"
@@ -124,12 +125,14 @@ TEST(DriveServices, DriveReadyOfFixedAndNetworkDrives) {
         char letter;
         int code;
     } cases[] = {
-        {3, 'C', 0}, {3, 'G', 0}, {3, 'H', 3}, {3, 'Q', 4},
-        {2, 'H', 0},  // DOS 2 has no redirection list to ask
+        {3, 'C', 0}, {3, 'G', 0}, {3, 'H', 3}, {3, 'Q', 4}, {2, 'H', 0},  // DOS 2 has no redirection list to ask
     };
     for (const auto& c : cases) {
         DosMachine pc;
-        pc.diskette('A', {{"a", DisketteState::Ready}}).fixed('C', "c").network('G', "g", true).network('H', "h", false);
+        pc.diskette('A', {{"a", DisketteState::Ready}})
+            .fixed('C', "c")
+            .network('G', "g", true)
+            .network('H', "h", false);
         pc.config.dos_major = c.dos_major;
         DiskCalls calls;
         watch_int13(pc.machine(), calls);
@@ -187,9 +190,9 @@ TEST(DriveServices, OpenSharedRetriesABusyFileThreeTimesWithTones) {
     ASSERT_EQ(tones.size(), 3u);
     uint64_t previous_end = 0;
     for (const auto& t : tones) {
-        EXPECT_EQ(t.divisor, 3025);  // 440 Hz as the tone service computes it
+        EXPECT_EQ(t.divisor, 3025);                                 // 440 Hz as the tone service computes it
         EXPECT_NEAR(double(t.end_us - t.start_us), 110000, 15000);  // 60 ms: two tick periods
-        EXPECT_GE(t.start_us - previous_end, 440000u);  // the wait of 500 ms before it
+        EXPECT_GE(t.start_us - previous_end, 440000u);              // the wait of 500 ms before it
         previous_end = t.end_us;
     }
 

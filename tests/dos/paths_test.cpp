@@ -1,9 +1,10 @@
+#include "dos/paths.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "dos/drives.h"
-#include "dos/paths.h"
 #include "dosplatform/dos_machine.h"
 
 namespace {

@@ -27,7 +27,12 @@ TEST(ReadLine, ReadsLinesCutsLongOnesAndEndsAtTheFileEnd) {
         {"no final line feed", "one\r\nlast", "r", 20, {{3, "one"}, {-1, "last"}}},
         {"carriage return inside", "abc\rdef\ngh\n", "r", 20, {{3, "abc"}, {2, "gh"}}},
         {"binary mode keeps CR", "ab\r\ncd\r\n", "rb", 20, {{2, "ab"}, {2, "cd"}, {-1, ""}}},
-        {"Ctrl-Z ends", "a\r\nb\x1A" "c\r\n", "rb", 20, {{1, "a"}, {-1, "b"}}},
+        {"Ctrl-Z ends",
+         "a\r\nb\x1A"
+         "c\r\n",
+         "rb",
+         20,
+         {{1, "a"}, {-1, "b"}}},
         {"empty lines", "\r\n\n", "r", 20, {{0, ""}, {0, ""}, {-1, ""}}},
         {"size one", "abc\ndef\n", "r", 1, {{0, ""}, {0, ""}, {-1, ""}}},
     };

@@ -1,3 +1,5 @@
+#include "dos/screen.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "dos/pc.h"
-#include "dos/screen.h"
 #include "dos/video.h"
 #include "panel/core/state.h"
 
@@ -54,8 +55,8 @@ protected:
         for (std::size_t i = 0; i < now.size(); ++i)
             if (!(now[i] == expected[i])) {
                 ADD_FAILURE() << what << ": row " << i / 80 + 1 << ", column " << i % 80 + 1 << " holds "
-                              << int(now[i].ch) << "/" << int(now[i].attr) << ", expected "
-                              << int(expected[i].ch) << "/" << int(expected[i].attr);
+                              << int(now[i].ch) << "/" << int(now[i].attr) << ", expected " << int(expected[i].ch)
+                              << "/" << int(expected[i].attr);
                 return;
             }
     }
@@ -68,7 +69,7 @@ protected:
 
 TEST_F(ScreenPrimitives, PutTextWritesCharactersAndAttributeFromOneBasedPositions) {
     run([] {
-        screen_put_text("Hallo", 0, 3, 10, 0x1E);   // count 0: the text's length
+        screen_put_text("Hallo", 0, 3, 10, 0x1E);  // count 0: the text's length
         screen_put_text("abcdef", 2, 4, 1, 0x70);  // only the first two cells
         screen_put_text("", 0, 5, 5, 0x4F);        // nothing at all
     });

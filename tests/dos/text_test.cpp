@@ -1,9 +1,9 @@
+#include "dos/text.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
-
-#include "dos/text.h"
 
 // The string utilities touch no part of the PC, so they are called directly.
 namespace {
@@ -59,8 +59,8 @@ TEST(TextRtrim, RemovesTrailingBlanksOnly) {
         const char* in;
         const char* out;
     };
-    for (Case c : {Case{"abc  ", "abc"}, Case{"   ", ""}, Case{"", ""}, Case{" a b ", " a b"},
-                   Case{"tab\t", "tab\t"}, Case{"x \t ", "x \t"}}) {
+    for (Case c : {Case{"abc  ", "abc"}, Case{"   ", ""}, Case{"", ""}, Case{" a b ", " a b"}, Case{"tab\t", "tab\t"},
+                   Case{"x \t ", "x \t"}}) {
         char s[16];
         std::strcpy(s, c.in);
         EXPECT_EQ(text_rtrim(s), int(std::strlen(c.out))) << '"' << c.in << '"';
@@ -114,21 +114,12 @@ TEST(FormatFixed, WritesTheNumberRightAlignedIntoTheField) {
         const char* out;
     };
     const Case cases[] = {
-        {2, 12.5, 8, "   12.50"},
-        {2, 0.05, 8, "    0.05"},
-        {0, -3, 5, "   -3"},
-        {2, 0, 6, "  0.00"},
-        {2, 1.005, 6, "  1.00"},  // 1.005 is stored just below, and rounds down
-        {2, 2.675, 6, "  2.67"},
-        {1, 0.96, 5, "  1.0"},
-        {2, -0.5, 6, " -0.50"},
-        {3, 0.0004, 6, " 0.000"},
-        {0, 123456, 4, "3456"},  // integer digits that do not fit are dropped from the left
-        {2, 123.45, 5, "23.45"},
-        {2, -12.34, 5, "12.34"},  // no room left for the sign
-        {2, 1.5, 4, "1.50"},
-        {0, 0, 1, "0"},
-        {0, 999.6, 6, "  1000"},
+        {2, 12.5, 8, "   12.50"}, {2, 0.05, 8, "    0.05"}, {0, -3, 5, "   -3"},
+        {2, 0, 6, "  0.00"},      {2, 1.005, 6, "  1.00"},  // 1.005 is stored just below, and rounds down
+        {2, 2.675, 6, "  2.67"},  {1, 0.96, 5, "  1.0"},    {2, -0.5, 6, " -0.50"},
+        {3, 0.0004, 6, " 0.000"}, {0, 123456, 4, "3456"},   // integer digits that do not fit are dropped from the left
+        {2, 123.45, 5, "23.45"},  {2, -12.34, 5, "12.34"},  // no room left for the sign
+        {2, 1.5, 4, "1.50"},      {0, 0, 1, "0"},           {0, 999.6, 6, "  1000"},
     };
     for (const Case& c : cases) {
         char field[32];

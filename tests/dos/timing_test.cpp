@@ -1,7 +1,8 @@
+#include "dos/timing.h"
+
 #include <gtest/gtest.h>
 
 #include "dos/pc.h"
-#include "dos/timing.h"
 #include "platform/bios/speaker.h"
 
 namespace {
@@ -155,8 +156,7 @@ TEST(TimeHundredths, CombinesTheDosTimeOfDay) {
         uint32_t clock;
         uint32_t expected;
     };
-    for (Case c : {Case{12 * 360000 + 34 * 6000 + 56 * 100 + 78, 4529678}, Case{0, 0},
-                   Case{8639999, 8639999}}) {
+    for (Case c : {Case{12 * 360000 + 34 * 6000 + 56 * 100 + 78, 4529678}, Case{0, 0}, Case{8639999, 8639999}}) {
         auto m = pc_test::boot(at(c.clock));
         uint32_t t = 1;
         pc_test::run(*m, [&] { t = time_hundredths(); });

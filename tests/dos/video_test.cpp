@@ -1,3 +1,5 @@
+#include "dos/video.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "dos/pc.h"
-#include "dos/video.h"
 #include "platform/bios/keyboard.h"
 
 namespace {
@@ -84,8 +85,7 @@ TEST_P(KeyRead, TurnsTheKeyWordIntoItsKeyCode) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyRead, ::testing::ValuesIn(kKeyCases), [](const auto& info) {
     std::string name;
-    for (const char* p = info.param.name; *p; ++p)
-        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    for (const char* p = info.param.name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
     return name;
 });
 
@@ -209,8 +209,7 @@ TEST_P(CursorShape, SetsTheScanLinesOfTheMode) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CursorShape, ::testing::ValuesIn(kShapeCases), [](const auto& info) {
     std::string name;
-    for (const char* p = info.param.name; *p; ++p)
-        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    for (const char* p = info.param.name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
     return name;
 });
 
@@ -276,7 +275,8 @@ TEST(ScreenClear, BlanksEveryRowAndHomesTheCursor) {
 
 TEST(ScreenScroll, MovesTheAreaUpOrDownAndBlanksWithZeroLines) {
     auto m = pc_test::boot();
-    for (int row = 0; row < 25; ++row) m->memory.write16(vpc::linear(0xB800, uint16_t(row * 160)), uint16_t(0x0700 | ('A' + row)));
+    for (int row = 0; row < 25; ++row)
+        m->memory.write16(vpc::linear(0xB800, uint16_t(row * 160)), uint16_t(0x0700 | ('A' + row)));
     int up = -1, down = -1, blank = -1;
     pc_test::run(*m, [&] { up = screen_scroll(0, 0, 9, 79, 1, 0x70, 0); });
     EXPECT_EQ(cell(*m, 0, 0), 0x0742);

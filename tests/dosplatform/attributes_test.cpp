@@ -55,12 +55,12 @@ TEST(DosAttributes, AReadOnlyFileStaysAsItWasWhateverAProgramTries) {
             const char* second;
             uint16_t error;
         } refused[] = {
-            {0x3D01, 0, "", 0x05},               // open for writing
-            {0x3D02, 0, "", 0x05},               // open for reading and writing
-            {0x3D12, 0, "", 0x05},               // ... whatever the sharing mode
-            {0x3C00, 0, "", 0x05},               // create over it
-            {0x4100, 0, "", 0x05},               // delete
-            {0x5600, 0, "C:\\S.TXT", 0x05},      // rename
+            {0x3D01, 0, "", 0x05},           // open for writing
+            {0x3D02, 0, "", 0x05},           // open for reading and writing
+            {0x3D12, 0, "", 0x05},           // ... whatever the sharing mode
+            {0x3C00, 0, "", 0x05},           // create over it
+            {0x4100, 0, "", 0x05},           // delete
+            {0x5600, 0, "C:\\S.TXT", 0x05},  // rename
         };
         for (const auto& c : refused) EXPECT_EQ(call(c.ax, "C:\\R.TXT", c.cx, c.second), c.error) << std::hex << c.ax;
         Regs r{};

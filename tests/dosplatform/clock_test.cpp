@@ -29,14 +29,18 @@ TEST(PcClock, DosSetsTheDateAndTimeOfThePcForTheRestOfTheRun) {
             {2100, 1, 1, 0xFF},  {1993, 13, 1, 0xFF}, {1993, 4, 31, 0xFF}, {1993, 4, 0, 0xFF},
         };
         for (const auto& d : dates)
-            EXPECT_EQ(call(0x21, 0x2B00, d.year, uint16_t(d.month << 8 | d.day)).al, d.al) << d.year << "-" << int(d.month);
+            EXPECT_EQ(call(0x21, 0x2B00, d.year, uint16_t(d.month << 8 | d.day)).al, d.al)
+                << d.year << "-" << int(d.month);
         Regs r = call(0x21, 0x2A00);  // the last valid date stays
         EXPECT_EQ(r.cx, 2000);
         EXPECT_EQ(r.dx, 0x021D);
         EXPECT_EQ(r.al, 2);  // a Tuesday
         const struct {
             uint8_t h, m, s, hundredths, al;
-        } times[] = {{24, 0, 0, 0, 0xFF}, {12, 60, 0, 0, 0xFF}, {12, 0, 60, 0, 0xFF}, {12, 0, 0, 100, 0xFF},
+        } times[] = {{24, 0, 0, 0, 0xFF},
+                     {12, 60, 0, 0, 0xFF},
+                     {12, 0, 60, 0, 0xFF},
+                     {12, 0, 0, 100, 0xFF},
                      {23, 59, 59, 50, 0x00}};
         for (const auto& t : times)
             EXPECT_EQ(call(0x21, 0x2D00, uint16_t(t.h << 8 | t.m), uint16_t(t.s << 8 | t.hundredths)).al, t.al)
@@ -71,7 +75,8 @@ TEST(PcClock, TheBiosReadsAndSetsTheSameClock) {
             {0x0300, 0x1234, 0x5600, false},  // 12:34:56
             {0x0300, 0x2400, 0x0000, true},
         };
-        for (const auto& s : sets) EXPECT_EQ(call(0x1A, s.ax, s.cx, s.dx).carry, s.carry) << std::hex << s.ax << " " << s.cx;
+        for (const auto& s : sets)
+            EXPECT_EQ(call(0x1A, s.ax, s.cx, s.dx).carry, s.carry) << std::hex << s.ax << " " << s.cx;
         Regs r = call(0x1A, 0x0400);
         EXPECT_EQ(r.cx, 0x1993);
         EXPECT_EQ(r.dx, 0x0517);

@@ -58,19 +58,19 @@ TEST_F(ConsolePc, CharacterFunctionsAsTheirRegistersSay) {
             uint8_t al;
             bool zero;
         } cases[] = {
-            {{0x1E61}, {}, 0x0700, 0, 'a', false},          // 07h: no echo
-            {{}, {0x3062}, 0x0800, 0, 'b', false},          // 08h waits
-            {{0x3B00}, {}, 0x0700, 0, 0x00, false},         // F1: 00h ...
-            {{}, {}, 0x0700, 0, 0x3B, false},               // ... then its scan code
-            {{0x2E63}, {}, 0x0100, 0, 'c', false},          // 01h echoes
-            {{}, {}, 0x06FF, 0x00FF, 0x00, true},           // 06h: nothing waiting
-            {{0x2D78}, {}, 0x06FF, 0x00FF, 'x', false},     // 06h: a key
-            {{}, {}, 0x0600, 'Q', 'Q', false},              // 06h writes DL
-            {{}, {}, 0x0B00, 0, 0x00, false},               // 0Bh: none
-            {{0x2C7A}, {}, 0x0B00, 0, 0xFF, false},         // 0Bh: one
-            {{}, {0x1579}, 0x0C07, 0, 'y', false},          // 0Ch: the z goes, y is read
-            {{0x2E03}, {}, 0x0700, 0, 0x03, false},         // 07h: Ctrl+C is a character
-            {{}, {}, 0x0C05, 0, 0x00, false},               // 0Ch with no function
+            {{0x1E61}, {}, 0x0700, 0, 'a', false},       // 07h: no echo
+            {{}, {0x3062}, 0x0800, 0, 'b', false},       // 08h waits
+            {{0x3B00}, {}, 0x0700, 0, 0x00, false},      // F1: 00h ...
+            {{}, {}, 0x0700, 0, 0x3B, false},            // ... then its scan code
+            {{0x2E63}, {}, 0x0100, 0, 'c', false},       // 01h echoes
+            {{}, {}, 0x06FF, 0x00FF, 0x00, true},        // 06h: nothing waiting
+            {{0x2D78}, {}, 0x06FF, 0x00FF, 'x', false},  // 06h: a key
+            {{}, {}, 0x0600, 'Q', 'Q', false},           // 06h writes DL
+            {{}, {}, 0x0B00, 0, 0x00, false},            // 0Bh: none
+            {{0x2C7A}, {}, 0x0B00, 0, 0xFF, false},      // 0Bh: one
+            {{}, {0x1579}, 0x0C07, 0, 'y', false},       // 0Ch: the z goes, y is read
+            {{0x2E03}, {}, 0x0700, 0, 0x03, false},      // 07h: Ctrl+C is a character
+            {{}, {}, 0x0C05, 0, 0x00, false},            // 0Ch with no function
         };
         for (const auto& c : cases) {
             for (uint16_t w : c.buffered) kb().type({w, 0});

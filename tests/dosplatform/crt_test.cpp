@@ -1,11 +1,12 @@
+#include "platform/seam/crt.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "apps/headless.h"
 #include "dosplatform/dos_machine.h"
 #include "platform/bios/keyboard.h"
-#include "apps/headless.h"
-#include "platform/seam/crt.h"
 
 namespace {
 
@@ -36,7 +37,9 @@ TEST_F(Crt, TextModeReadsCrLfAsLineFeedAndStopsAtCtrlZ) {
     // A CR LF pair across the stream's 512-byte buffer still reads as one line feed.
     std::string big(511, 'x');
     big += "\r\nend\x1Atail";
-    pc.put("c/t.txt", "a\r\nb\rc\n\x1A" "after");
+    pc.put("c/t.txt",
+           "a\r\nb\rc\n\x1A"
+           "after");
     pc.put("c/big.txt", big);
     pc.run([] {
         DosFile* f = rt_fopen("C:\\T.TXT", "r");
@@ -50,7 +53,9 @@ TEST_F(Crt, TextModeReadsCrLfAsLineFeedAndStopsAtCtrlZ) {
         DosFile* b = rt_fopen("C:\\T.TXT", "rb");
         char buf[32] = {};
         EXPECT_EQ(rt_fread(buf, 1, sizeof buf, b), 13u);
-        EXPECT_EQ(std::string(buf, 13), "a\r\nb\rc\n\x1A" "after");
+        EXPECT_EQ(std::string(buf, 13),
+                  "a\r\nb\rc\n\x1A"
+                  "after");
         rt_fclose(b);
 
         DosFile* g = rt_fopen("C:\\BIG.TXT", "rt");
@@ -212,8 +217,8 @@ TEST(CrtSystem, RunsTheCommandProcessorComspecNames) {
         const char* comspec;  // nullptr: not set
         int probe, run;       // rt_system(NULL), rt_system("REM")
     } cases[] = {
-        {"C:\\COMMAND.COM", 1, 0}, {"c:\\command.com", 1, 0}, {"C:\\NOSUCH.COM", 0, -1},
-        {"C:\\", 0, -1},           {"", 0, -1},               {nullptr, 0, -1},
+        {"C:\\COMMAND.COM", 1, 0}, {"c:\\command.com", 1, 0}, {"C:\\NOSUCH.COM", 0, -1}, {"C:\\", 0, -1}, {"", 0, -1},
+        {nullptr, 0, -1},
     };
     for (const auto& c : cases) {
         DosMachine pc;

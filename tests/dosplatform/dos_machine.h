@@ -90,5 +90,4 @@ private:
     std::unique_ptr<vpc::Machine> m_;
 };
 
-
 }  // namespace dos_test

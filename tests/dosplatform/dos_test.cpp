@@ -1,10 +1,11 @@
+#include "platform/dos/dos.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "dosplatform/dos_machine.h"
 #include "platform/bios/video.h"
-#include "platform/dos/dos.h"
 
 namespace {
 
@@ -90,8 +91,8 @@ TEST(DosDrives, TheCurrentDirectoryStaysAsLongAsFunction47hCanReportIt) {
         EXPECT_EQ(d.create("NEU.TXT", 0, h), 0);  // relative paths still resolve
         return 0;
     });
-    EXPECT_TRUE(std::filesystem::exists(
-        pc.host("c/AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGG.GGG/NEU.TXT")));
+    EXPECT_TRUE(
+        std::filesystem::exists(pc.host("c/AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGG.GGG/NEU.TXT")));
 }
 
 TEST(DosFiles, SharingModesConflictAsOnDos) {
@@ -99,9 +100,9 @@ TEST(DosFiles, SharingModesConflictAsOnDos) {
         uint8_t held, wanted;
         bool allowed;
     } cases[] = {
-        {0x40, 0x42, true},  {0x10, 0x40, false}, {0x20, 0x20, true},  {0x20, 0x41, false},
-        {0x31, 0x41, true},  {0x31, 0x40, false}, {0x42, 0x20, false}, {0x02, 0x02, true},
-        {0x00, 0x40, true},  {0x02, 0x40, false}, {0x12, 0x12, false}, {0x40, 0x10, false},
+        {0x40, 0x42, true}, {0x10, 0x40, false}, {0x20, 0x20, true},  {0x20, 0x41, false},
+        {0x31, 0x41, true}, {0x31, 0x40, false}, {0x42, 0x20, false}, {0x02, 0x02, true},
+        {0x00, 0x40, true}, {0x02, 0x40, false}, {0x12, 0x12, false}, {0x40, 0x10, false},
     };
     DosMachine pc;
     pc.fixed('C', "c");

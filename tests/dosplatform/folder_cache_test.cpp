@@ -1,8 +1,8 @@
 // What DOS keeps of the host's folders (listings and directory handles): changes made
 // through DOS show at once, renamed and removed folders are not reached through what
 // was kept of them, and neither memory nor open handles grow with the drive.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>

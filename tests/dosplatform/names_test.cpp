@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/dos/names.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -11,10 +11,18 @@ TEST(DosNames, HostNamesAreSeenIn83UpperCaseOrNotAtAll) {
         const char* host;
         const char* dos;  // nullptr: invisible
     } cases[] = {
-        {"readme.txt", "README.TXT"}, {"ZEB.BAT", "ZEB.BAT"},   {"noext", "NOEXT"},
-        {"Müll.txt", "M\x9ALL.TXT"},  {"LongFileName.txt", nullptr}, {"a.text", nullptr},
-        {".hidden", nullptr},         {"a b.txt", nullptr},     {"a.b.c", nullptr},
-        {"euro€.txt", nullptr},       {"x.", nullptr},          {"a+b", nullptr},
+        {"readme.txt", "README.TXT"},
+        {"ZEB.BAT", "ZEB.BAT"},
+        {"noext", "NOEXT"},
+        {"Müll.txt", "M\x9ALL.TXT"},
+        {"LongFileName.txt", nullptr},
+        {"a.text", nullptr},
+        {".hidden", nullptr},
+        {"a b.txt", nullptr},
+        {"a.b.c", nullptr},
+        {"euro€.txt", nullptr},
+        {"x.", nullptr},
+        {"a+b", nullptr},
         {"12345678.123", "12345678.123"},
     };
     for (const auto& c : cases) {
@@ -33,10 +41,18 @@ TEST(DosNames, WildcardsMatchThePadded83Fields) {
         const char* name;
         bool match;
     } cases[] = {
-        {"*.*", "NOEXT", true},     {"*.*", "A.B", true},         {"*", "NOEXT", true},
-        {"*", "A.TXT", false},      {"A?", "A", true},            {"A?", "AB", true},
-        {"A?", "ABC", false},       {"ZB*.NAM", "ZB1.NAM", true}, {"ZB*.NAM", "ZB.NAM", true},
-        {"ZB*.NAM", "XZB.NAM", false}, {"*.T??", "ABC.T", true},  {"?.*", "X.BAT", true},
+        {"*.*", "NOEXT", true},
+        {"*.*", "A.B", true},
+        {"*", "NOEXT", true},
+        {"*", "A.TXT", false},
+        {"A?", "A", true},
+        {"A?", "AB", true},
+        {"A?", "ABC", false},
+        {"ZB*.NAM", "ZB1.NAM", true},
+        {"ZB*.NAM", "ZB.NAM", true},
+        {"ZB*.NAM", "XZB.NAM", false},
+        {"*.T??", "ABC.T", true},
+        {"?.*", "X.BAT", true},
         {"A*B.TXT", "AXXB.TXT", true},  // everything after '*' in a field is ignored
         {"*.*", "..", true},
     };

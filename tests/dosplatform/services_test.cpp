@@ -35,13 +35,12 @@ TEST(DosServices, MemoryBlocksComeFromTheProgramsHeap) {
             uint16_t ax_out;
             int bx_out;  // -1: not looked at
         } cases[] = {
-            {0x4800, 0xFFFF, 0, true, 0x08, 0x0E00},  // more than the 64 KiB leave: how much there is
-            {0x4A00, 0x0080, seg, false, 0, -1},      // shrink
-            {0x4A00, 0x0100, seg, false, 0, -1},      // and grow back into what it gave up
-            {0x4A00, 0x0010, 0x1234, true, 0x09, -1},   // no block of the program's
-            {0x4900, 0, 0x1234, true, 0x09, -1},
-            {0x4900, 0, seg, false, 0, -1},
-            {0x4900, 0, seg, true, 0x09, -1},          // not twice
+            {0x4800, 0xFFFF, 0, true, 0x08, 0x0E00},   // more than the 64 KiB leave: how much there is
+            {0x4A00, 0x0080, seg, false, 0, -1},       // shrink
+            {0x4A00, 0x0100, seg, false, 0, -1},       // and grow back into what it gave up
+            {0x4A00, 0x0010, 0x1234, true, 0x09, -1},  // no block of the program's
+            {0x4900, 0, 0x1234, true, 0x09, -1},      {0x4900, 0, seg, false, 0, -1},
+            {0x4900, 0, seg, true, 0x09, -1},  // not twice
         };
         // A block grows as far as what follows it is free: the most it can have, then that.
         const Regs most = call(0x4A00, 0xFFFF, seg);
@@ -151,11 +150,8 @@ TEST(DosServices, AProgramStartsAnotherThroughExec) {
             const char* path;
             uint16_t error;
         } cases[] = {
-            {0x4B00, "c:\\child.exe", 0},
-            {0x4B00, "C:\\DATA.EXE", 0x0B},
-            {0x4B00, "C:\\NOSUCH.EXE", 0x02},
-            {0x4B00, "Q:\\NOSUCH.EXE", 0x03},
-            {0x4B03, "C:\\CHILD.EXE", 0x01},  // no overlays
+            {0x4B00, "c:\\child.exe", 0},     {0x4B00, "C:\\DATA.EXE", 0x0B},  {0x4B00, "C:\\NOSUCH.EXE", 0x02},
+            {0x4B00, "Q:\\NOSUCH.EXE", 0x03}, {0x4B03, "C:\\CHILD.EXE", 0x01},  // no overlays
         };
         for (const auto& c : cases) {
             dos_test::PcText path(c.path), tail(std::string("\x07 a  b\tc\r"));

@@ -12,8 +12,8 @@ struct BackendCase {
     const char* name;
     EmulatorInterface kind;
     bool answers;
-    int16_t probe;       // op 0
-    bool native_asked;   // whether the native interface was looked at
+    int16_t probe;      // op 0
+    bool native_asked;  // whether the native interface was looked at
 };
 
 TEST(HostBackend, ProbeReportsTheInterfaceForEveryEmulatorKind) {
@@ -39,11 +39,12 @@ TEST(HostBackend, ProbeReportsTheInterfaceForEveryEmulatorKind) {
 }
 
 TEST(HostBackend, OnlyTheVectorsOfTheInterfaceAreSet) {
-    struct { EmulatorInterface kind; bool v7f, v44, v7a; } cases[] = {
-        {EmulatorInterface::None, false, false, false},
-        {EmulatorInterface::Session7F, true, false, false},
-        {EmulatorInterface::Session44, false, true, false},
-        {EmulatorInterface::Native, false, false, true},
+    struct {
+        EmulatorInterface kind;
+        bool v7f, v44, v7a;
+    } cases[] = {
+        {EmulatorInterface::None, false, false, false},          {EmulatorInterface::Session7F, true, false, false},
+        {EmulatorInterface::Session44, false, true, false},      {EmulatorInterface::Native, false, false, true},
         {EmulatorInterface::Session7FNative, true, false, true},
     };
     for (const auto& c : cases) {
@@ -64,7 +65,10 @@ TEST(HostBackend, TheSessionCallInterfaceOn44hCarriesItsSignatureBehindTheEntry)
 TEST(HostBackend, AHandlerOn44hWithoutTheSignatureIsNotUsed) {
     auto m = pc_test::boot();
     int calls = 0;
-    m->install_handler(0x44, [&](Regs& r) { ++calls; r.ax = 0; });
+    m->install_handler(0x44, [&](Regs& r) {
+        ++calls;
+        r.ax = 0;
+    });
     int16_t probe = -9, connect = -9;
     pc_test::run(*m, [&] {
         probe = call(HOST_PROBE);
@@ -87,9 +91,10 @@ TEST(HostBackend, WithoutAnyEmulatorEveryOperationFails) {
 
 TEST(HostBackend, NativeInterfaceWithoutTheCopyGateIsNotUsed) {
     std::string error;
-    auto config = vpc::parse_machine("[emulator]\ninterface = \"native\"\nmissing_gates = [\"COPY\"]\n"
-                                     "[[emulator.sessions]]\nletter = \"A\"\n",
-                                     "/pc/m.toml", error);
+    auto config = vpc::parse_machine(
+        "[emulator]\ninterface = \"native\"\nmissing_gates = [\"COPY\"]\n"
+        "[[emulator.sessions]]\nletter = \"A\"\n",
+        "/pc/m.toml", error);
     ASSERT_TRUE(config) << error;
     auto m = pc_test::boot(*config);
     pc_test::run(*m, [&] { EXPECT_EQ(call(HOST_PROBE), 0); });

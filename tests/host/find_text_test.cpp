@@ -12,7 +12,10 @@ const EmulatorInterface kBackends[] = {EmulatorInterface::Session7F, EmulatorInt
                                        EmulatorInterface::Native};
 
 TEST(HostFindText, APromptCountsOnlyAtTheVeryStartOfTheScreen) {
-    struct { std::vector<std::string> screen; int16_t found; } cases[] = {
+    struct {
+        std::vector<std::string> screen;
+        int16_t found;
+    } cases[] = {
         {{"===> "}, 0},
         {{" ===>"}, 2},
         {{"", "===>"}, 2},
@@ -38,7 +41,7 @@ TEST(HostFindText, RowAndColumnZeroSearchTheWholeScreen) {
             EXPECT_EQ(host_find_text(0, 0, 0, "LAST", 10), 0);
             EXPECT_EQ(host_find_text(24, 77, 4, "LAST", 10), 0);
             EXPECT_EQ(host_find_text(24, 76, 4, "LAST", 10), 2);  // cut after four characters
-            EXPECT_EQ(host_find_text(1, 1, 0, "last", 10), 2);     // case counts
+            EXPECT_EQ(host_find_text(1, 1, 0, "last", 10), 2);    // case counts
         });
     }
 }
@@ -61,7 +64,7 @@ TEST(HostFindText, ScreenTextFromARowAndColumn) {
 // hundredths after boot.
 struct TimedCase {
     const char* name;
-    uint32_t clock;        // time of day at boot
+    uint32_t clock;  // time of day at boot
     uint32_t ready_after;
     int16_t found;
 };
@@ -103,7 +106,11 @@ TEST(HostFindText, AnEmptyTextIsFoundAtOnce) {
 }
 
 TEST(HostSessionLetters, TheLettersThatConnect) {
-    struct { const char* name; std::string sessions; const char* letters; } cases[] = {
+    struct {
+        const char* name;
+        std::string sessions;
+        const char* letters;
+    } cases[] = {
         {"E alone wins", "AEB", "E"},
         {"prefix of ABCD", "ABD", "AB"},
         {"all four", "DCBA", "ABCD"},

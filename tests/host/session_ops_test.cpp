@@ -225,7 +225,8 @@ TEST(HostSessionOps, TypingIntoABusySessionFails) {
             EXPECT_EQ(call(HOST_TYPE, "abc"), 1);
         });
         EXPECT_EQ(host_row(*m, 'A', 1).substr(0, 3), "...");
-        for (const auto& c : emulator(*m).native_calls) EXPECT_NE(c.gate, vpc::Emulator::kKeyboardGate) << "a keyboard request";
+        for (const auto& c : emulator(*m).native_calls)
+            EXPECT_NE(c.gate, vpc::Emulator::kKeyboardGate) << "a keyboard request";
     }
 }
 
@@ -260,7 +261,10 @@ TEST(HostSessionOps, StatusOfTheSessionCallInterface) {
 }
 
 TEST(HostSessionOps, StatusBitsOfTheNativeInterface) {
-    struct { std::vector<uint8_t> oia; int16_t expected; } cases[] = {
+    struct {
+        std::vector<uint8_t> oia;
+        int16_t expected;
+    } cases[] = {
         {{0, 0, 0, 0, 0}, 0},
         {{0x04, 0, 0, 0, 0x02}, 3},  // the first rule that holds: 2
         {{0x08, 0, 0, 0, 0}, 3},
@@ -269,7 +273,8 @@ TEST(HostSessionOps, StatusBitsOfTheNativeInterface) {
         {{0x20, 0, 0, 0, 0}, 2},
         {{0, 0x01, 0, 0, 0}, 2},
         {{0, 0, 0x10, 0, 0}, 2},
-        {{0, 0, 0x20, 0, 0}, 0},  // bits 5-7 of b2 and b3 do not count
+        {{0, 0, 0x20, 0, 0}, 0},  // bits 5-7 of b2 and b3 do not
+                                  // count
         {{0, 0, 0, 0x80, 0}, 0},
         {{0, 0, 0, 0, 0x01}, 2},
     };
@@ -290,7 +295,9 @@ TEST(HostSessionOps, NativeStatusFromTheSessionsState) {
 }
 
 TEST(HostSessionOps, CursorRowAndColumn) {
-    struct { int row, col; } cases[] = {{1, 0}, {0, 0}, {23, 79}, {12, 34}};
+    struct {
+        int row, col;
+    } cases[] = {{1, 0}, {0, 0}, {23, 79}, {12, 34}};
     for (auto kind : kBackends)
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(name_of(kind)) + " " + std::to_string(c.row) + "," + std::to_string(c.col));

@@ -13,7 +13,8 @@ class TransferTest : public shell_test::ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        for (const char* program : {"RECEIVE.EXE", "T41COPY.EXE", "KOJACOPY.COM"}) put(std::string("EMU/") + program, "x");
+        for (const char* program : {"RECEIVE.EXE", "T41COPY.EXE", "KOJACOPY.COM"})
+            put(std::string("EMU/") + program, "x");
         fs::create_directories(host("ZEB"));
         fs::create_directories(root_ / "host");
         std::ofstream(root_ / "host" / "zbzip.exe", std::ios::binary) << kPackage;

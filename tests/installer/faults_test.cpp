@@ -2,7 +2,6 @@
 // missing or damaged message file. Each ends with a message the user can read, leaves
 // what was on the drives as it was, and never hangs.
 #include <gtest/gtest.h>
-
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -87,7 +86,10 @@ TEST_F(Faults, ReadOnlyDriveKeepsTheEarlierInstallation) {
 // Without its message file, or with a damaged one, the run ends: installed, or with the
 // panel manager's error and no start file; never a hang, never a failure as success.
 TEST_F(Faults, MissingOrDamagedMessageFile) {
-    for (const char* content : {static_cast<const char*>(nullptr), "\x01\x02\xFF" "9906\r\n\x1A garbage", ""}) {
+    for (const char* content : {static_cast<const char*>(nullptr),
+                                "\x01\x02\xFF"
+                                "9906\r\n\x1A garbage",
+                                ""}) {
         for (uint32_t fail : {0u, 3u, 12u, 30u}) {
             TearDown();
             SetUp();
@@ -98,7 +100,8 @@ TEST_F(Faults, MissingOrDamagedMessageFile) {
                 fs::remove(host("a/ZBUPDATE.MSG"));
             if (fail) config_.faults.fail_alloc = {fail};
             const Outcome o = run("{Enter}{KPEnter}{Enter}{Enter}{Enter}{Esc}{Esc}");
-            const std::string where = std::string(content ? "damaged" : "missing") + ", allocation " + std::to_string(fail);
+            const std::string where =
+                std::string(content ? "damaged" : "missing") + ", allocation " + std::to_string(fail);
             EXPECT_NE(o.run.status, 124) << where;  // never a hang
             if (!any_screen_shows(o, kInstalled)) {
                 EXPECT_NE(o.run.status, 0) << where;  // a failure is never reported as success

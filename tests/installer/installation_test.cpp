@@ -20,9 +20,9 @@ std::string data_dir(const std::string& value) { return "{Enter}{Enter}" + value
 std::string program_dir(const std::string& value) { return "{Enter}" + value + "{Ctrl+End}"; }
 
 struct Look {
-    std::string when;   // the first screen at a key wait that shows this text
-    int row;            // must have this row (1-based) ...
-    std::string starts; // ... starting with this text
+    std::string when;    // the first screen at a key wait that shows this text
+    int row;             // must have this row (1-based) ...
+    std::string starts;  // ... starting with this text
 };
 
 // A message box: its whole text, the window it stands in ("WARNING" or "ERROR", told by
@@ -42,8 +42,8 @@ struct Scenario {
     int status = 0;
     std::map<std::string, std::string> files{};  // host path below the root -> exact bytes
     std::vector<std::string> absent{};
-    std::optional<Profile> profile{};             // of C:\ZEB\ZBUPDATE.PRO; none: no profile there
-    std::vector<std::string> shown{};             // texts some screen at a key wait showed
+    std::optional<Profile> profile{};  // of C:\ZEB\ZBUPDATE.PRO; none: no profile there
+    std::vector<std::string> shown{};  // texts some screen at a key wait showed
     std::vector<Look> looks{};
     std::optional<Box> box = std::nullopt;
 };
@@ -91,33 +91,37 @@ std::vector<Scenario> scenarios() {
     t.push_back({.name = "DisketteFromTheDemoPackage",
                  .setup = [](InstallerPc& pc) { pc.package_diskette(); },
                  .keys = "{Enter}{KPEnter}{KPEnter}{Enter}",
-                 .files = [] {
-                     auto f = installed("C:\\ZEB", "A:\\", "ABR");
-                     f["c/ZEB/ZBABR.NAM"] = name_file(false);  // a diskette installation patches nothing
-                     return f;
-                 }(),
+                 .files =
+                     [] {
+                         auto f = installed("C:\\ZEB", "A:\\", "ABR");
+                         f["c/ZEB/ZBABR.NAM"] = name_file(false);  // a diskette installation patches nothing
+                         return f;
+                     }(),
                  .absent = {"c/ZEB/ZEBSTART.BAT", "c/ZEB/ZBZIP.EXE", "a/ZBUPDATE.PRO"},
                  .shown = {"Verzeichnis anlegen", "Die Zebulatur ist installiert."}});
     t.push_back({.name = "TwoDiskettesWithTheChangeOfDiskette",
-                 .setup = [](InstallerPc& pc) {
-                     pc.package_diskette("d1", "ZBZIP1.EXE");
-                     pc.put("d2/ZBZIP2.EXE", InstallerPc::demo("ZBZIP2.EXE"));
-                     pc.config_.drives[0].disks = {{pc.host("d1"), vpc::DisketteState::Ready},
-                                                   {pc.host("d2"), vpc::DisketteState::Ready}};
-                 },
+                 .setup =
+                     [](InstallerPc& pc) {
+                         pc.package_diskette("d1", "ZBZIP1.EXE");
+                         pc.put("d2/ZBZIP2.EXE", InstallerPc::demo("ZBZIP2.EXE"));
+                         pc.config_.drives[0].disks = {{pc.host("d1"), vpc::DisketteState::Ready},
+                                                       {pc.host("d2"), vpc::DisketteState::Ready}};
+                     },
                  .keys = "{Enter}{KPEnter}{KPEnter}{Swap:A}{Enter}{Enter}",
-                 .files = [] {
-                     auto f = installed("C:\\ZEB", "A:\\", "ABR");
-                     f["c/ZEB/ZBUPDATE.MSG"] = InstallerPc::demo("ZBUPDATE.MSG");  // from the second part
-                     return f;
-                 }(),
+                 .files =
+                     [] {
+                         auto f = installed("C:\\ZEB", "A:\\", "ABR");
+                         f["c/ZEB/ZBUPDATE.MSG"] = InstallerPc::demo("ZBUPDATE.MSG");  // from the second part
+                         return f;
+                     }(),
                  .absent = {"c/ZEB/ZEBSTART.BAT"},
                  .shown = {"Bitte ZEB Diskette 2 einlegen!"}});
     t.push_back({.name = "RootOfDriveAsProgramDirectory",
-                 .setup = [](InstallerPc& pc) {
-                     pc.installer_on_c();
-                     pc.package_diskette();
-                 },
+                 .setup =
+                     [](InstallerPc& pc) {
+                         pc.installer_on_c();
+                         pc.package_diskette();
+                     },
                  .keys = "{Enter}" + program_dir("C:\\") + "{KPEnter}{Enter}",
                  .start = kOnC,
                  .files = {{"c/ZEB.BAT", demo_start_file("C:\\", "A:\\", "ABR")}, {"c/ZEBP.BAT", zebp()}},
@@ -133,10 +137,11 @@ std::vector<Scenario> scenarios() {
     // An empty diskette drive is still a diskette drive: offered, and its root accepted
     // as the data directory.
     t.push_back({.name = "EmptyDisketteDriveOfferedAndItsRootAcceptedForData",
-                 .setup = [](InstallerPc& pc) {
-                     host_with("RECEIVE.EXE")(pc);
-                     pc.config_.drives[0].disks = {{pc.host("a"), vpc::DisketteState::Empty}};
-                 },
+                 .setup =
+                     [](InstallerPc& pc) {
+                         host_with("RECEIVE.EXE")(pc);
+                         pc.config_.drives[0].disks = {{pc.host("a"), vpc::DisketteState::Empty}};
+                     },
                  .keys = "{Enter}{KPEnter}{Enter}",
                  .start = kOnC,
                  .files = installed("C:\\ZEB", "A:\\", "ABR"),
@@ -190,13 +195,15 @@ std::vector<Scenario> scenarios() {
         const std::string kind = std::string(f.program).substr(0, std::string(f.program).find('.'));
         t.push_back({.name = f.name,
                      .setup = host_with(f.program, {TransferResult::Fails, TransferResult::Ok}),
-                     .keys = "{Enter}" + std::string(f.select) + data_dir("C:\\ZEB") + "{KPEnter}" + f.confirm + "{Enter}" +
-                         "{KPEnter}" + f.confirm + "{Enter}",
+                     .keys = "{Enter}" + std::string(f.select) + data_dir("C:\\ZEB") + "{KPEnter}" + f.confirm +
+                             "{Enter}" + "{KPEnter}" + f.confirm + "{Enter}",
                      .start = kOnC,
                      .files = installed("C:\\ZEB", "C:\\ZEB", "ABR", true),
                      .absent = kCleanedUp,
                      .profile = profile("C:\\ZEB", "C:\\ZEB", "ABR", std::string("C:\\EMU\\") + f.program,
-                             kind == "RECEIVE" ? 1 : kind == "T41COPY" ? 2 : 3),
+                                        kind == "RECEIVE"   ? 1
+                                        : kind == "T41COPY" ? 2
+                                                            : 3),
                      .shown = {"war nicht erfolgreich!"},
                      .looks = {{"Das Transferieren der ZEB Datei", 1, f.line}}});
     }
@@ -208,26 +215,29 @@ std::vector<Scenario> scenarios() {
                  .absent = kCleanedUp,
                  .profile = profile("C:\\ZEB", "C:\\ZEB", "ABR", "C:\\EMU\\RECEIVE.EXE", 1),
                  .shown = {"war nicht erfolgreich!"}});
-    t.push_back({.name = "BlankSessionWithT41copyTakesSessionE",
-                 .setup = host_with("T41COPY.EXE", {TransferResult::Ok}, EmulatorInterface::None),
-                 .keys = "{Enter}" + data_dir("C:\\ZEB") + "{KPEnter}{KPEnter}{Enter}",
-                 .start = kOnC,
-                 .files = installed("C:\\ZEB", "C:\\ZEB", "ABR", true),
-                 .absent = kCleanedUp,
-                 .profile = profile("C:\\ZEB", "C:\\ZEB", "ABR", "C:\\EMU\\T41COPY.EXE", 2),
-                 .shown = {"Host-Session . . : E"},
-                 .looks = {{"Host-Session . . : E", 1, "C:\\EMU\\T41COPY.EXE h:ZBZIP EXEBIN * C:\\ZEB\\ZBZIP.EXE /b"}}});
+    t.push_back(
+        {.name = "BlankSessionWithT41copyTakesSessionE",
+         .setup = host_with("T41COPY.EXE", {TransferResult::Ok}, EmulatorInterface::None),
+         .keys = "{Enter}" + data_dir("C:\\ZEB") + "{KPEnter}{KPEnter}{Enter}",
+         .start = kOnC,
+         .files = installed("C:\\ZEB", "C:\\ZEB", "ABR", true),
+         .absent = kCleanedUp,
+         .profile = profile("C:\\ZEB", "C:\\ZEB", "ABR", "C:\\EMU\\T41COPY.EXE", 2),
+         .shown = {"Host-Session . . : E"},
+         .looks = {{"Host-Session . . : E", 1, "C:\\EMU\\T41COPY.EXE h:ZBZIP EXEBIN * C:\\ZEB\\ZBZIP.EXE /b"}}});
     t.back().looks.clear();  // the command line is written after the confirmation
-    t.push_back({.name = "BlankSessionWithReceiveAsksTheLetter",
-                 .setup = host_with("RECEIVE.EXE", {TransferResult::Fails, TransferResult::Ok}, EmulatorInterface::None),
-                 .keys = "{Enter}" + data_dir("C:\\ZEB") + "{KPEnter}" + "{KPEnter}{Enter}" + "A{KPEnter}{KPEnter}" +
-                     "{Enter}{KPEnter}A{KPEnter}{KPEnter}{Enter}",
-                 .start = kOnC,
-                 .files = installed("C:\\ZEB", "C:\\ZEB", "ABR", true),
-                 .absent = kCleanedUp,
-                 .profile = profile("C:\\ZEB", "C:\\ZEB", "ABR", "C:\\EMU\\RECEIVE.EXE", 1),
-                 .shown = {"Bitte geben Sie die gewünschte", "Die Host Session muß angegeben"},
-                 .looks = {{"Das Transferieren der ZEB Datei", 1, "C:\\EMU\\RECEIVE.EXE C:\\ZEB\\ZBZIP.EXE A:ZBZIP EXEBIN * "}}});
+    t.push_back(
+        {.name = "BlankSessionWithReceiveAsksTheLetter",
+         .setup = host_with("RECEIVE.EXE", {TransferResult::Fails, TransferResult::Ok}, EmulatorInterface::None),
+         .keys = "{Enter}" + data_dir("C:\\ZEB") + "{KPEnter}" + "{KPEnter}{Enter}" + "A{KPEnter}{KPEnter}" +
+                 "{Enter}{KPEnter}A{KPEnter}{KPEnter}{Enter}",
+         .start = kOnC,
+         .files = installed("C:\\ZEB", "C:\\ZEB", "ABR", true),
+         .absent = kCleanedUp,
+         .profile = profile("C:\\ZEB", "C:\\ZEB", "ABR", "C:\\EMU\\RECEIVE.EXE", 1),
+         .shown = {"Bitte geben Sie die gewünschte", "Die Host Session muß angegeben"},
+         .looks = {
+             {"Das Transferieren der ZEB Datei", 1, "C:\\EMU\\RECEIVE.EXE C:\\ZEB\\ZBZIP.EXE A:ZBZIP EXEBIN * "}}});
     t.push_back({.name = "EscOnTheSessionPromptReturnsToTheMainPanel",
                  .setup = host_with("RECEIVE.EXE", {TransferResult::Ok}, EmulatorInterface::None),
                  .keys = "{Enter}" + data_dir("C:\\ZEB") + "{KPEnter}{Esc}{Esc}",
@@ -235,10 +245,11 @@ std::vector<Scenario> scenarios() {
                  .absent = kNothingInstalled,
                  .shown = {"Bitte geben Sie die gewünschte"}});
     t.push_back({.name = "NotOffersOnlyDisketteAndRecordsKind4",
-                 .setup = [](InstallerPc& pc) {
-                     host_with("RECEIVE.EXE")(pc);
-                     pc.package_diskette();
-                 },
+                 .setup =
+                     [](InstallerPc& pc) {
+                         host_with("RECEIVE.EXE")(pc);
+                         pc.package_diskette();
+                     },
                  .keys = "{Enter}" + data_dir("C:\\ZEB") + "{KPEnter}{Enter}",
                  .args = {"/not"},
                  .start = kOnC,
@@ -252,23 +263,27 @@ std::vector<Scenario> scenarios() {
                  .args = {"/MONO"},
                  .start = kOnC,
                  .absent = kNothingInstalled,
-                 .looks = {{"Das Transferieren der ZEB Datei", 1, "C:\\EMU\\RECEIVE.EXE C:\\ZEB\\ZBZIP.EXE A:ZBZIP EXEBIN * "}}});
-    t.push_back({.name = "Dos211EndsWithExitCode1",
-                 .setup = [](InstallerPc& pc) { pc.package_diskette(), pc.config_.dos_major = 2, pc.config_.dos_minor = 11; },
-                 .keys = "",
-                 .status = 1,
-                 .absent = kNothingInstalled});
-    t.push_back({.name = "Dos225Runs",
-                 .setup = [](InstallerPc& pc) { pc.package_diskette(), pc.config_.dos_major = 2, pc.config_.dos_minor = 25; },
-                 .keys = "{Esc}",
-                 .absent = kNothingInstalled,
-                 .shown = {"Benutzerunterstützung:"}});
+                 .looks = {{"Das Transferieren der ZEB Datei", 1,
+                            "C:\\EMU\\RECEIVE.EXE C:\\ZEB\\ZBZIP.EXE A:ZBZIP EXEBIN * "}}});
+    t.push_back(
+        {.name = "Dos211EndsWithExitCode1",
+         .setup = [](InstallerPc& pc) { pc.package_diskette(), pc.config_.dos_major = 2, pc.config_.dos_minor = 11; },
+         .keys = "",
+         .status = 1,
+         .absent = kNothingInstalled});
+    t.push_back(
+        {.name = "Dos225Runs",
+         .setup = [](InstallerPc& pc) { pc.package_diskette(), pc.config_.dos_major = 2, pc.config_.dos_minor = 25; },
+         .keys = "{Esc}",
+         .absent = kNothingInstalled,
+         .shown = {"Benutzerunterstützung:"}});
     t.push_back({.name = "SoftwareDistributionPresentEndsAfterItsWarning",
-                 .setup = [](InstallerPc& pc) {
-                     pc.installer_on_c();
-                     pc.package_diskette();
-                     pc.put("c/QRNSDIST/UTIL/QRNSINST.EXE", "qrns");
-                 },
+                 .setup =
+                     [](InstallerPc& pc) {
+                         pc.installer_on_c();
+                         pc.package_diskette();
+                         pc.put("c/QRNSDIST/UTIL/QRNSINST.EXE", "qrns");
+                     },
                  .keys = "{Enter}{Enter}",
                  .start = kOnC,
                  .absent = kNothingInstalled,
@@ -306,16 +321,22 @@ std::vector<Scenario> scenarios() {
     } invalid[] = {
         {"ProgramDirectoryEmpty", program_dir(""), {"Verzeichnis für ZEB-Programme\nmuß angegeben werden.", false, 14}},
         {"DataDirectoryEmpty", data_dir(""), {"Verzeichnis für ZEB-Daten\nmuß angegeben werden.", false, 15}},
-        {"NoDriveLetter", program_dir("ZEB"), {"Das Ziel muß mit Laufwerk und\nVerzeichnis angegeben werden.", false, 14}},
-        {"NoBackslashAfterTheColon", data_dir("C:ZEB"),
+        {"NoDriveLetter",
+         program_dir("ZEB"),
+         {"Das Ziel muß mit Laufwerk und\nVerzeichnis angegeben werden.", false, 14}},
+        {"NoBackslashAfterTheColon",
+         data_dir("C:ZEB"),
          {"Das Ziel muß mit Laufwerk und\nVerzeichnis angegeben werden.", false, 15}},
-        {"ProgramsOnADiskette", program_dir("A:\\ZEB"),
+        {"ProgramsOnADiskette",
+         program_dir("A:\\ZEB"),
          {"Die ZEB-Programme können nicht\nauf einem Disketten-Laufwerk\ninstalliert werden!", false, 14}},
-        {"DataInADisketteSubdirectory", data_dir("A:\\DATEN"),
+        {"DataInADisketteSubdirectory",
+         data_dir("A:\\DATEN"),
          {"Ungültiger Pfad. Bitte beachten Sie\nauch, daß auf einer Diskette keine\nUnterverzeichnisse für die\n"
           "Installation der ZEB erlaubt sind!",
           false, 15}},
-        {"DataOnADisketteWithoutTheBackslash", data_dir("A:X"),
+        {"DataOnADisketteWithoutTheBackslash",
+         data_dir("A:X"),
          {"Ungültiger Pfad. Bitte beachten Sie\nauch, daß auf einer Diskette keine\nUnterverzeichnisse für die\n"
           "Installation der ZEB erlaubt sind!",
           false, 15}},
@@ -335,11 +356,12 @@ std::vector<Scenario> scenarios() {
     // A directory that cannot be created (the drive is full): the error box, then the
     // cursor in that field.
     t.push_back({.name = "DirectoryCannotBeCreated",
-                 .setup = [](InstallerPc& pc) {
-                     pc.installer_on_c();
-                     pc.package_diskette();
-                     pc.config_.faults.full = {'C'};
-                 },
+                 .setup =
+                     [](InstallerPc& pc) {
+                         pc.installer_on_c();
+                         pc.package_diskette();
+                         pc.config_.faults.full = {'C'};
+                     },
                  .keys = "{Enter}" + data_dir("C:\\ZEB\\NEU") + "{KPEnter}{KPEnter}{Enter}{Esc}",
                  .start = kOnC,
                  .absent = {"c/ZEB/NEU", "c/ZEB.BAT"},
@@ -347,36 +369,40 @@ std::vector<Scenario> scenarios() {
                  .box = Box{"Das angegebene Verzeichnis konnte\nnicht angelegt werden.", true, 15}});
 
     t.push_back({.name = "CreatePathChosen",
-                 .setup = [](InstallerPc& pc) {
-                     pc.installer_on_c();
-                     pc.package_diskette();
-                 },
+                 .setup =
+                     [](InstallerPc& pc) {
+                         pc.installer_on_c();
+                         pc.package_diskette();
+                     },
                  .keys = "{Enter}" + program_dir("C:\\ZEB\\NEU") + "{KPEnter}{KPEnter}{Enter}",
                  .start = kOnC,
-                 .files = [] {
-                     auto f = installed("C:\\ZEB\\NEU", "A:\\", "ABR");
-                     f["c/ZEB/NEU/ZB.EXE"] = slurp(fs::path(ZB_SOURCE_DIR) / "demo/package/ZB.EXE");
-                     return f;
-                 }(),
+                 .files =
+                     [] {
+                         auto f = installed("C:\\ZEB\\NEU", "A:\\", "ABR");
+                         f["c/ZEB/NEU/ZB.EXE"] = slurp(fs::path(ZB_SOURCE_DIR) / "demo/package/ZB.EXE");
+                         return f;
+                     }(),
                  .absent = {"c/ZEB/NEU/ZEBSTART.BAT"},
                  .profile = profile("C:\\ZEB\\NEU", "A:\\", "ABR", "", 0),
                  .shown = {"Das angegebene Verzeichnis", "C:\\ZEB\\NEU", "existiert nicht."}});
     t.push_back({.name = "CreatePathDeclinedForAnotherDirectory",
-                 .setup = [](InstallerPc& pc) {
-                     pc.installer_on_c();
-                     pc.package_diskette();
-                 },
+                 .setup =
+                     [](InstallerPc& pc) {
+                         pc.installer_on_c();
+                         pc.package_diskette();
+                     },
                  .keys = "{Enter}" + program_dir("C:\\ZEB\\NEU") + "{KPEnter}{Down} {KPEnter}{Esc}",
                  .start = kOnC,
                  .absent = {"c/ZEB/NEU", "c/ZEB.BAT"},
                  .shown = {"Anderes Verzeichnis angeben"}});
     t.push_back({.name = "DisketteNotReadyConfirmedAfterInserting",
-                 .setup = [](InstallerPc& pc) {
-                     pc.installer_on_c();
-                     pc.package_diskette("disk");
-                     pc.config_.drives[0].disks = {{pc.host("a"), vpc::DisketteState::Empty},
-                                                   {pc.host("disk"), vpc::DisketteState::Ready}};
-                 },
+                 .setup =
+                     [](InstallerPc& pc) {
+                         pc.installer_on_c();
+                         pc.package_diskette("disk");
+                         pc.config_.drives[0].disks = {{pc.host("a"), vpc::DisketteState::Empty},
+                                                       {pc.host("disk"), vpc::DisketteState::Ready}};
+                     },
                  .keys = "{Enter}{KPEnter}{Swap:A}{KPEnter}{Enter}",
                  .start = kOnC,
                  .files = installed("C:\\ZEB", "A:\\", "ABR"),
@@ -384,19 +410,21 @@ std::vector<Scenario> scenarios() {
                  .profile = profile("C:\\ZEB", "A:\\", "ABR", "", 0),
                  .shown = {"Bitte legen Sie die Installations-Diskette"}});
     t.push_back({.name = "DisketteNotReadyDeclined",
-                 .setup = [](InstallerPc& pc) {
-                     pc.installer_on_c();
-                     pc.config_.drives[0].disks = {{pc.host("a"), vpc::DisketteState::Empty}};
-                 },
+                 .setup =
+                     [](InstallerPc& pc) {
+                         pc.installer_on_c();
+                         pc.config_.drives[0].disks = {{pc.host("a"), vpc::DisketteState::Empty}};
+                     },
                  .keys = "{Enter}{KPEnter}{Esc}{Esc}",
                  .start = kOnC,
                  .absent = kNothingInstalled,
                  .shown = {"Bitte legen Sie die Installations-Diskette"}});
     t.push_back({.name = "NoPackageOnTheDiskette",
-                 .setup = [](InstallerPc& pc) {
-                     pc.installer_on_c();
-                     pc.put("a/README.TXT", "no package");
-                 },
+                 .setup =
+                     [](InstallerPc& pc) {
+                         pc.installer_on_c();
+                         pc.put("a/README.TXT", "no package");
+                     },
                  .keys = "{Enter}{KPEnter}{Enter}{Esc}",
                  .start = kOnC,
                  .absent = kNothingInstalled,

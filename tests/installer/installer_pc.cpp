@@ -30,7 +30,9 @@ void InstallerPc::SetUp() {
     config_.drives = host_drives::diskette_a_fixed_c(root_);
 }
 
-void InstallerPc::put(const std::string& rel, const std::string& content) const { host_drives::put(host(rel), content); }
+void InstallerPc::put(const std::string& rel, const std::string& content) const {
+    host_drives::put(host(rel), content);
+}
 
 void InstallerPc::package_diskette(const std::string& dir, const std::string& package) {
     put(dir + "/ZBUPDATE.EXE", demo("ZBUPDATE.EXE"));

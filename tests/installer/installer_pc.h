@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "installer/installer.h"
 #include "apps/headless.h"
 #include "apps/screen_dump.h"
+#include "installer/installer.h"
 #include "support/host_drives.h"
 
 namespace installer_test {
@@ -34,7 +34,9 @@ struct Screen {
     // The glyphs of a row from column `col` (1-based), `count` of them.
     std::u32string at(int row, int col, int count) const;
     // The attribute of one cell (1-based row and column).
-    int attr(int row, int col) const { return std::stoi(attrs[row - 1].substr(std::size_t(col - 1) * 2, 2), nullptr, 16); }
+    int attr(int row, int col) const {
+        return std::stoi(attrs[row - 1].substr(std::size_t(col - 1) * 2, 2), nullptr, 16);
+    }
     std::string text() const {
         std::string t;
         for (const auto& r : rows) t += r + "\n";
@@ -74,7 +76,8 @@ public:
     // package on the host.
     void emulator(vpc::EmulatorInterface kind = vpc::EmulatorInterface::Session7F);
 
-    Outcome run(const std::string& keys, std::vector<std::string> args = {}, const std::string& start = "A:\\ZBUPDATE.EXE");
+    Outcome run(const std::string& keys, std::vector<std::string> args = {},
+                const std::string& start = "A:\\ZBUPDATE.EXE");
 
     fs::path root_;
     vpc::MachineConfig config_;

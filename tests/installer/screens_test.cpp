@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "installer_pc.h"
-#include "platform/dos/crt.h"
 #include "panel/core/panel.h"
+#include "platform/dos/crt.h"
 
 namespace {
 
@@ -35,7 +35,8 @@ const Screen& screen_showing(const Outcome& o, const std::string& text) {
     for (const auto& w : o.waits)
         if (w.shows(text)) return w;
     ADD_FAILURE() << "never shown: " << text;
-    static const Screen none{std::vector<std::string>(25, std::string(80, ' ')), std::vector<std::string>(25, std::string(160, '0'))};
+    static const Screen none{std::vector<std::string>(25, std::string(80, ' ')),
+                             std::vector<std::string>(25, std::string(160, '0'))};
     return none;
 }
 
@@ -97,9 +98,10 @@ TEST_F(Screens, ConfirmationsPromptAndDirectoryQuestionHaveTheirWidths) {
     emulator(vpc::EmulatorInterface::None);  // no session interface: the blank session, asked after Enter
     put("c/EMU/RECEIVE.EXE", "x");
     config_.drives[0].disks = {{host("a"), vpc::DisketteState::Empty}};
-    const Outcome o = run("{Enter}{Enter}C:\\ZEB\\NEU{Ctrl+End}{KPEnter}{Down} {KPEnter}"  // CREATE_PATH: another
-                          "{Ctrl+End}{KPEnter}{Enter}"                                  // empty: the message
-                          "{Esc}");                                                     // main panel again
+    const Outcome o =
+        run("{Enter}{Enter}C:\\ZEB\\NEU{Ctrl+End}{KPEnter}{Down} {KPEnter}"  // CREATE_PATH: another
+            "{Ctrl+End}{KPEnter}{Enter}"                                     // empty: the message
+            "{Esc}");                                                        // main panel again
     ASSERT_EQ(o.run.status, 0) << o.run.error;
     // "CREATE_PATH": 37 wide (the menu items + 6 + 4), rows 6 to 18, columns 21 to 57.
     const Screen& c = screen_showing(o, "existiert nicht.");
@@ -115,9 +117,10 @@ TEST_F(Screens, SessionPromptAndReadinessConfirmations) {
     installer_on_c();
     emulator(vpc::EmulatorInterface::None);
     put("c/EMU/RECEIVE.EXE", "x");
-    const Outcome o = run("{Enter}{KPEnter}"  // the blank session: the prompt
-                          "B{KPEnter}"        // session B, no session interface: confirm
-                          "{Esc}{Esc}");      // declined: main panel, and the end
+    const Outcome o =
+        run("{Enter}{KPEnter}"  // the blank session: the prompt
+            "B{KPEnter}"        // session B, no session interface: confirm
+            "{Esc}{Esc}");      // declined: main panel, and the end
     std::string seen;
     for (const auto& w : o.waits) seen += "---\n" + w.text();
     ASSERT_EQ(o.run.status, 0) << o.run.error << seen << "--- end\n" << o.last().text();
@@ -158,8 +161,8 @@ TEST_F(Screens, SecondRunStartsFromTheFirstRunsProfile) {
     emulator();
     put("c/EMU/RECEIVE.EXE", "x");
     // First run: no profile, so no hint line; the nickname left empty is stored as ABR.
-    const Outcome first = run("{Enter}{Enter}{Enter}C:\\ZEB\\DATEN{Ctrl+End}{KPEnter}{KPEnter}{Enter}", {},
-                              "C:\\ZEB\\ZBUPDATE.EXE");
+    const Outcome first =
+        run("{Enter}{Enter}{Enter}C:\\ZEB\\DATEN{Ctrl+End}{KPEnter}{KPEnter}{Enter}", {}, "C:\\ZEB\\ZBUPDATE.EXE");
     ASSERT_EQ(first.run.status, 0) << first.run.error;
     EXPECT_FALSE(first.waits.at(1).shows("Mit 'Enter' werden"));
     EXPECT_EQ(read_profile_file(get("c/ZEB/ZBUPDATE.PRO")).nickname, "ABR");

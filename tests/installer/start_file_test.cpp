@@ -1,6 +1,7 @@
 // The start file from the template: placeholders, passes, long lines, values with a
 // placeholder name in them, and the failures.
 #include "installer/start_file.h"
+
 #include "installer_pc.h"
 #include "panel/core/panel.h"
 
@@ -41,12 +42,16 @@ TEST_F(StartFile, TemplateLinesBecomeTheStartFile) {
         Values v;
         std::string want;
     } cases[] = {
-        {"all four", "SET P=%PGMDIR\r\n%DRIVE\r\nCD %DATADIR\r\nX %NICK\r\n", {"C:\\ZEB", "C:\\ZEB\\DATEN", "ABR"},
+        {"all four",
+         "SET P=%PGMDIR\r\n%DRIVE\r\nCD %DATADIR\r\nX %NICK\r\n",
+         {"C:\\ZEB", "C:\\ZEB\\DATEN", "ABR"},
          "SET P=C:\\ZEB\r\nC:\r\nCD C:\\ZEB\\DATEN\r\nX ABR\r\n\r\n"},
         {"root of a drive", "%PGMDIR\r\n%PGMDIR\\X\r\n", {"C:", "A:\\", "ABR"}, "C:\\\r\nC:\\\\X\r\n\r\n"},
         {"trailing backslash kept", "%DATADIR", {"C:\\ZEB", "D:\\DATEN\\", "ABR"}, "D:\\DATEN\\\r\n"},
         {"repeated placeholder", "%NICK%NICK and %nick", {"C:\\ZEB", "A:\\", "XY"}, "XYXY and %nick\r\n"},
-        {"long line cut at 79", std::string(100, 'x') + "\r\n", {"C:\\ZEB", "A:\\", "ABR"},
+        {"long line cut at 79",
+         std::string(100, 'x') + "\r\n",
+         {"C:\\ZEB", "A:\\", "ABR"},
          std::string(79, 'x') + "\r\n\r\n"},
         {"empty template", "", {"C:\\ZEB", "A:\\", "ABR"}, "\r\n"},
         {"value with a placeholder name ends", "%NICK|%DATADIR", {"C:\\ZEB", "%NICK", "%NICK"}, "%NICK|%NICK\r\n"},

@@ -1,8 +1,9 @@
 // An installation in a real terminal: tmux runs zbupdate on the demo machine, a person's
 // keys arrive as the terminal sends them (keypad Enter included), and the installed
 // files are looked at afterwards in the drive folders.
-#include <gtest/gtest.h>
+#include "support/tmux.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,8 +11,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-
-#include "support/tmux.h"
 
 namespace {
 
@@ -62,7 +61,8 @@ TEST_F(TmuxInstallation, FromThePackageDisketteWithKeypadEnter) {
     const std::string end = wait_for("DONE");
     EXPECT_NE(end.find("The program ended with exit code 0"), std::string::npos) << end;
     EXPECT_NE(end.find("DONE 0"), std::string::npos) << end;
-    EXPECT_NE(end.find("Drive folders in " + (root_ / "pc").string() + ": A: a disk1 disk2, C: c"), std::string::npos) << end;
+    EXPECT_NE(end.find("Drive folders in " + (root_ / "pc").string() + ": A: a disk1 disk2, C: c"), std::string::npos)
+        << end;
 
     const fs::path c = root_ / "pc" / "c";
     EXPECT_TRUE(fs::exists(c / "ZEB" / "ZB.EXE"));

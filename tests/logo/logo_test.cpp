@@ -1,10 +1,11 @@
+#include "logo/logo.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "logo/logo.h"
 #include "apps/headless.h"
 
 namespace {
@@ -19,14 +20,10 @@ std::string repeat(const std::string& glyph, int n) {
 // The title screen as it stands when the program ends.
 std::vector<std::string> final_picture() {
     const char* banner[8] = {
-        "▀▀▀▀▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀▀▀  ",
-        "          ▀▀▀   ▀▀▀             ▀▀▀        ▀▀",
-        "        ▀▀▀     ▀▀▀             ▀▀▀        ▀▀",
-        "      ▀▀▀       ▀▀▀▀▀▀▀▀▀▀      ▀▀▀▀▀▀▀▀▀▀   ",
-        "    ▀▀▀         ▀▀▀             ▀▀▀        ▀▀",
-        "  ▀▀▀           ▀▀▀             ▀▀▀        ▀▀",
-        "▀▀▀             ▀▀▀             ▀▀▀        ▀▀",
-        "▀▀▀▀▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀▀▀  ",
+        "▀▀▀▀▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀▀▀  ", "          ▀▀▀   ▀▀▀             ▀▀▀        ▀▀",
+        "        ▀▀▀     ▀▀▀             ▀▀▀        ▀▀", "      ▀▀▀       ▀▀▀▀▀▀▀▀▀▀      ▀▀▀▀▀▀▀▀▀▀   ",
+        "    ▀▀▀         ▀▀▀             ▀▀▀        ▀▀", "  ▀▀▀           ▀▀▀             ▀▀▀        ▀▀",
+        "▀▀▀             ▀▀▀             ▀▀▀        ▀▀", "▀▀▀▀▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀▀▀▀▀   ▀▀▀▀▀▀▀▀▀▀▀  ",
     };
     const char* lines[6] = {
         "        Z E B        ", "      Zebulatur      ", "═════════════════════",
@@ -46,8 +43,7 @@ vpc::HeadlessOutcome run_logo(vpc::VideoAdapter adapter, std::vector<uint8_t>* c
     run.config.video = adapter;
     run.start = "A:\\LOGO.EXE";
     run.before_start = [colour_memory_before](vpc::Machine& m) {
-        if (colour_memory_before)
-            colour_memory_before->assign(m.memory.at(0xB800, 0), m.memory.at(0xB800, 0) + 0x8000);
+        if (colour_memory_before) colour_memory_before->assign(m.memory.at(0xB800, 0), m.memory.at(0xB800, 0) + 0x8000);
     };
     return vpc::run_headless(run, logo_main);
 }
@@ -87,19 +83,20 @@ TEST(Logo, RevealsTheBannerBehindABarThatNeverStays) {
     std::vector<std::string> halfway;
     int paces = 0;
     run.before_start = [&](vpc::Machine& m) {
-        m.map_port(0x3DA,
-                   [&m, &paces, &halfway] {
-                       if (++paces == 21) {
-                           for (int row = 0; row < 25; ++row) {
-                               std::string cells;
-                               for (int col = 0; col < 80; ++col)
-                                   cells += char(m.memory.read8(vpc::linear(0xB800, uint16_t((row * 80 + col) * 2))));
-                               halfway.push_back(cells);
-                           }
-                       }
-                       return uint8_t(0x08);
-                   },
-                   nullptr);
+        m.map_port(
+            0x3DA,
+            [&m, &paces, &halfway] {
+                if (++paces == 21) {
+                    for (int row = 0; row < 25; ++row) {
+                        std::string cells;
+                        for (int col = 0; col < 80; ++col)
+                            cells += char(m.memory.read8(vpc::linear(0xB800, uint16_t((row * 80 + col) * 2))));
+                        halfway.push_back(cells);
+                    }
+                }
+                return uint8_t(0x08);
+            },
+            nullptr);
     };
     const auto outcome = vpc::run_headless(run, logo_main);
     EXPECT_EQ(outcome.status, 0);

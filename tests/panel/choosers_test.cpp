@@ -46,7 +46,10 @@ Pick pick(int count, const std::string& keys) {
             p.last_key = pm_last_key();
             p.window_left = window_query("P", 0) == 1;
         },
-        keys, [&] { if (p.shown.empty()) p.shown = pc.text(4 + 2, 10 + 4, 13); });
+        keys,
+        [&] {
+            if (p.shown.empty()) p.shown = pc.text(4 + 2, 10 + 4, 13);
+        });
     EXPECT_EQ(status, 0);
     return p;
 }

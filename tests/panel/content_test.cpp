@@ -21,7 +21,7 @@ TEST(WindowText, LineBreaksContinueAtTheSameColumn) {
     Pc pc;
     run_started(pc, [&] {
         framed_window();
-        window_text("W", 4, 5, "ab", 1);     // hidden: into the cell buffer
+        window_text("W", 4, 5, "ab", 1);  // hidden: into the cell buffer
         window_show("W", 1);
         window_text("W", 3, 5, "x\n\ny", 1);  // displayed: onto the screen
         EXPECT_EQ(pc.cell(5, 6), (Cell{'x', colour_table_colour[11]}));
@@ -31,7 +31,12 @@ TEST(WindowText, LineBreaksContinueAtTheSameColumn) {
 }
 
 TEST(WindowText, EdgeAndFKeyAreaChecks) {
-    struct Case { const char* what; int row, column, length; bool fkeys; bool fits; };
+    struct Case {
+        const char* what;
+        int row, column, length;
+        bool fkeys;
+        bool fits;
+    };
     const Case cases[] = {
         {"37 at column 2", 1, 2, 37, false, true},
         {"38 at column 2", 1, 2, 38, false, true},
@@ -43,11 +48,14 @@ TEST(WindowText, EdgeAndFKeyAreaChecks) {
     for (const Case& c : cases) {
         Pc pc;
         std::string param;
-        const int status = run_started(pc, [&] {
-            framed_window();
-            if (c.fkeys) window_fkeys("W", "10000000000000");
-            window_text("W", c.row, c.column, std::string(std::size_t(c.length), 'x').c_str(), 1);
-        }, &param, 8);
+        const int status = run_started(
+            pc,
+            [&] {
+                framed_window();
+                if (c.fkeys) window_fkeys("W", "10000000000000");
+                window_text("W", c.row, c.column, std::string(std::size_t(c.length), 'x').c_str(), 1);
+            },
+            &param, 8);
         EXPECT_EQ(status, c.fits ? 0 : status_of(9933)) << c.what;
         if (!c.fits) {
             EXPECT_EQ(param, "W       ") << c.what;
@@ -58,13 +66,17 @@ TEST(WindowText, EdgeAndFKeyAreaChecks) {
 TEST(WindowText, DisplayedWindowBelowAnotherEnds9942) {
     Pc pc;
     std::string param;
-    EXPECT_EQ(run_started(pc, [&] {
-        window_create("LOW", 1, 1, 5, 20, 1);
-        window_create("HIGH", 20, 50, 24, 70, 1);
-        window_show("LOW", 1);
-        window_show("HIGH", 1);
-        window_text("LOW", 1, 1, "x", 1);
-    }, &param, 8), status_of(9942));
+    EXPECT_EQ(run_started(
+                  pc,
+                  [&] {
+                      window_create("LOW", 1, 1, 5, 20, 1);
+                      window_create("HIGH", 20, 50, 24, 70, 1);
+                      window_show("LOW", 1);
+                      window_show("HIGH", 1);
+                      window_text("LOW", 1, 1, "x", 1);
+                  },
+                  &param, 8),
+              status_of(9942));
     EXPECT_EQ(param, "LOW     ");
 }
 
@@ -93,10 +105,12 @@ TEST(WindowText, CentredTitlesRulesAndColour) {
         EXPECT_EQ(pc.text(4, 2, 39), std::string(39, ' '));
     });
     Pc narrow;
-    EXPECT_EQ(run_started(narrow, [&] {
-        framed_window();
-        window_center("W", 1, std::string(38, 'x').c_str(), 1);
-    }), status_of(9933));
+    EXPECT_EQ(run_started(narrow,
+                          [&] {
+                              framed_window();
+                              window_center("W", 1, std::string(38, 'x').c_str(), 1);
+                          }),
+              status_of(9933));
 }
 
 TEST(WindowFKeys, OneLineOfLabelsOnTheBottomRow) {
@@ -112,13 +126,15 @@ TEST(WindowFKeys, OneLineOfLabelsOnTheBottomRow) {
 }
 
 TEST(WindowFKeys, LineCountsByWidth) {
-    struct Case { const char* mask; int width; int lines; int message; };
+    struct Case {
+        const char* mask;
+        int width;
+        int lines;
+        int message;
+    };
     const Case cases[] = {
-        {"11111111111111", 78, 3, 0},
-        {"11111111111111", 60, 4, 0},
-        {"11111111111111", 39, 0, 9932},
-        {"00000000000000", 39, 0, 0},
-        {"00000000001000", 20, 0, 9933},  // the F9 label alone is 25 wide
+        {"11111111111111", 78, 3, 0}, {"11111111111111", 60, 4, 0},    {"11111111111111", 39, 0, 9932},
+        {"00000000000000", 39, 0, 0}, {"00000000001000", 20, 0, 9933},  // the F9 label alone is 25 wide
     };
     for (const Case& c : cases) {
         Pc pc;
@@ -203,13 +219,31 @@ TEST(TextSlots, DefineRedefineWriteAndQuery) {
         slot_text("W", 'a', "längerer Text"_cp);  // not cut to the slot
         EXPECT_EQ(pc.text(6, 6, 13), std::string("längerer Text"_cp));
     });
-    struct Case { const char* what; void (*body)(); int message; };
+    struct Case {
+        const char* what;
+        void (*body)();
+        int message;
+    };
     const Case cases[] = {
-        {"tenth key", [] { for (char k = '1'; k <= '9' + 1; ++k) slot_define("W", k, 1, 1, 1, 1); }, 9961},
-        {"unknown key", [] { slot_define("W", 'a', 1, 1, 1, 1); slot_text("W", 'b', "x"); }, 9961},
+        {"tenth key",
+         [] {
+             for (char k = '1'; k <= '9' + 1; ++k) slot_define("W", k, 1, 1, 1, 1);
+         },
+         9961},
+        {"unknown key",
+         [] {
+             slot_define("W", 'a', 1, 1, 1, 1);
+             slot_text("W", 'b', "x");
+         },
+         9961},
         {"no slots", [] { slot_text("W", 'b', "x"); }, 9961},
         {"missing slot query", [] { slot_query("W", 'b', 1); }, 9963},
-        {"slot item 5", [] { slot_define("W", 'a', 1, 1, 1, 1); slot_query("W", 'a', 5); }, 9980},
+        {"slot item 5",
+         [] {
+             slot_define("W", 'a', 1, 1, 1, 1);
+             slot_query("W", 'a', 5);
+         },
+         9980},
         {"missing window query", [] { slot_query("NONE", 'a', 1); }, 9953},
         {"define in missing window", [] { slot_define("NONE", 'a', 1, 1, 1, 1); }, 9952},
         {"text in missing window", [] { window_text("NONE", 1, 1, "x", 1); }, 9954},
@@ -217,10 +251,13 @@ TEST(TextSlots, DefineRedefineWriteAndQuery) {
     };
     for (const Case& c : cases) {
         Pc fails;
-        EXPECT_EQ(run_started(fails, [&] {
-            framed_window();
-            c.body();
-        }), status_of(c.message)) << c.what;
+        EXPECT_EQ(run_started(fails,
+                              [&] {
+                                  framed_window();
+                                  c.body();
+                              }),
+                  status_of(c.message))
+            << c.what;
     }
 }
 

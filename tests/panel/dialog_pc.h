@@ -2,11 +2,11 @@
 // the panel manager started on it, and what the user heard.
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "panel/core/state.h"
 #include "panel/pc.h"

@@ -23,8 +23,8 @@ struct EditCase {
     int width;
     const char* initial;  // code page 437
     const char* keys;
-    const char* text;     // the field afterwards, code page 437
-    int pos;              // the cursor in the field afterwards, from 1
+    const char* text;  // the field afterwards, code page 437
+    int pos;           // the cursor in the field afterwards, from 1
     uint16_t last_key;
     int beeps;
 };
@@ -79,8 +79,8 @@ const EditCase kCases[] = {
     {"end of a full field", 'a', 0, 4, "abcd", "{End}{Right}{Esc}", "abcd", 4, key_esc, 1},
     {"end of a blank field", 'a', 0, 4, "", "{End}{Esc}", "    ", 1, key_esc, 0},
     {"home", 'a', 0, 8, "hello", "{End}{Home}{Esc}", "hello   ", 1, key_esc, 0},
-    {"shift+tab goes to position 1", 'a', 0, 8, "hello", "{Right}{Right}{Right}{BackTab}{Esc}", "hello   ", 1,
-     key_esc, 0},
+    {"shift+tab goes to position 1", 'a', 0, 8, "hello", "{Right}{Right}{Right}{BackTab}{Esc}", "hello   ", 1, key_esc,
+     0},
     {"upper case", 'A', 0, 8, "", "abc\xc3\xbc\xc3\xa4\xc3\xb6{Enter}", "ABC\x9a\x8e\x99  ", 7, key_eingabe, 0},
     {"sharp s refused", 'A', 0, 8, "", "\xc3\x9f{Enter}", "        ", 1, key_eingabe, 1},
     {"f-key switched on ends", 'a', 0, 8, "hi", "{F3}", "hi      ", 1, 0x3D00, 0},
@@ -109,8 +109,7 @@ const EditCase kCases[] = {
     {"delete shifts the digits right", '+', 0, 6, "  1234", "{Left}{Del}{Esc}", "   124", 5, key_esc, 0},
     {"home lands left of the digits", '+', 2, 8, "   12.50", "{Home}{Esc}", "   12.50", 3, key_esc, 0},
     {"left stops at the blanks", '+', 0, 6, "    12", "{Left}{Left}{Left}{Esc}", "    12", 4, key_esc, 1},
-    {"ctrl+end blanks to the left", '+', 2, 8, "   12.50", "{Left}{Left}{Ctrl+End}{Esc}", "      50", 6, key_esc,
-     0},
+    {"ctrl+end blanks to the left", '+', 2, 8, "   12.50", "{Left}{Left}{Ctrl+End}{Esc}", "      50", 6, key_esc, 0},
     {"a sign in a + field", '+', 0, 6, "", "1-{Esc}", "     1", 6, key_esc, 1},
     {"whole numbers right-aligned", '+', 0, 6, "12", "{Esc}", "    12", 6, key_esc, 0},
     {"full field refuses digits", '+', 0, 4, "1234", "5{Esc}", "1234", 4, key_esc, 1},

@@ -15,8 +15,8 @@ using paneltest::Pc;
 using paneltest::run_started;
 using paneltest::status_of;
 
-const char items[12][8] = {"eins", "zwei", "drei", "vier", "fuenf", "sechs",
-                           "sieben", "acht", "neun", "zehn", "elf", "zwoelf"};
+const char items[12][8] = {"eins",   "zwei", "drei", "vier", "fuenf", "sechs",
+                           "sieben", "acht", "neun", "zehn", "elf",   "zwoelf"};
 
 // "W": framed, rows 1 to 17, columns 1 to 80: inner 15 rows by 78 columns; inner
 // row r is screen row r + 1, inner column c screen column c + 1.
@@ -75,7 +75,14 @@ TEST(FieldDefine, WidthCuts) {
 }
 
 TEST(FieldDefine, LayoutCheckAgainstTitlesAndFKeyLines) {
-    struct Case { const char* what; int title_row; bool action_bar; int row; int height; bool fits; };
+    struct Case {
+        const char* what;
+        int title_row;
+        bool action_bar;
+        int row;
+        int height;
+        bool fits;
+    };
     const Case cases[] = {
         {"row 2 below a title on row 1", 1, false, 2, 1, false},
         {"row 3 below a title on row 1", 1, false, 3, 1, true},
@@ -88,15 +95,18 @@ TEST(FieldDefine, LayoutCheckAgainstTitlesAndFKeyLines) {
     for (const Case& c : cases) {
         Pc pc;
         std::string param;
-        const int status = run_started(pc, [&] {
-            big_window("11000000000000");  // one F-key line on row 15
-            if (c.action_bar) actions_allocate("W", 1);
-            if (c.title_row) window_title("W", c.title_row, "Titel");
-            static char text[11];
-            fields_allocate("W", 1);
-            field_define("W", 1, c.row, 5, c.height, 10, c.height == 1 ? 'A' : 's', 0,
-                         c.height == 1 ? text : items[0], c.height == 1 ? 1 : 2, c.height == 1 ? 10 : 8);
-        }, &param, 8);
+        const int status = run_started(
+            pc,
+            [&] {
+                big_window("11000000000000");  // one F-key line on row 15
+                if (c.action_bar) actions_allocate("W", 1);
+                if (c.title_row) window_title("W", c.title_row, "Titel");
+                static char text[11];
+                fields_allocate("W", 1);
+                field_define("W", 1, c.row, 5, c.height, 10, c.height == 1 ? 'A' : 's', 0,
+                             c.height == 1 ? text : items[0], c.height == 1 ? 1 : 2, c.height == 1 ? 10 : 8);
+            },
+            &param, 8);
         EXPECT_EQ(status, c.fits ? 0 : status_of(9932)) << c.what;
         if (!c.fits) {
             EXPECT_EQ(param, "W       ") << c.what;
@@ -119,7 +129,8 @@ TEST(FieldDefine, ScrollingListWithPromptRuleAndMarks) {
         EXPECT_EQ(pc.cell(6, 67).attr, colour_table_colour[11]);
         EXPECT_EQ(pc.text(7, 2, 78), std::string(78, '\xC4'));
         EXPECT_EQ(pc.text(8, 4, 4), "    ");  // a scrolling list is drawn by its editor
-        EXPECT_EQ(pc.text(16, 2, 59), " Eingabe  Esc=abbrechen  F3=verlassen " + std::string(" F7=rückw.  F8=vorw. "_cp));
+        EXPECT_EQ(pc.text(16, 2, 59),
+                  " Eingabe  Esc=abbrechen  F3=verlassen " + std::string(" F7=rückw.  F8=vorw. "_cp));
         EXPECT_EQ(pc.cell(16, 2).attr, colour_table_colour[16]);
         // Marks on the prompt row: items hidden below only, then on both sides, then above only.
         Window* wm = window_find("W", nullptr);
@@ -134,7 +145,13 @@ TEST(FieldDefine, ScrollingListWithPromptRuleAndMarks) {
 }
 
 TEST(FieldDefine, ScrollingListFailures) {
-    struct Case { const char* what; const char* mask; int number; int format; int message; };
+    struct Case {
+        const char* what;
+        const char* mask;
+        int number;
+        int format;
+        int message;
+    };
     const Case cases[] = {
         {"as field 2", "11001000000000", 2, 0, 9964},
         {"without F-key mask", nullptr, 1, 0, 9935},
@@ -159,24 +176,57 @@ TEST(FieldDefine, ScrollingListFailures) {
 }
 
 TEST(FieldDefine, OtherFailures) {
-    struct Case { const char* what; void (*body)(); int message; };
+    struct Case {
+        const char* what;
+        void (*body)();
+        int message;
+    };
     const Case cases[] = {
-        {"number above the fields", [] { fields_allocate("W", 1); field_define("W", 2, 3, 3, 1, 5, 'A', 0, "", 1, 5); }, 9961},
-        {"unknown type", [] { fields_allocate("W", 1); field_define("W", 1, 3, 3, 1, 5, 'X', 0, "", 1, 5); }, 9980},
+        {"number above the fields",
+         [] {
+             fields_allocate("W", 1);
+             field_define("W", 2, 3, 3, 1, 5, 'A', 0, "", 1, 5);
+         },
+         9961},
+        {"unknown type",
+         [] {
+             fields_allocate("W", 1);
+             field_define("W", 1, 3, 3, 1, 5, 'X', 0, "", 1, 5);
+         },
+         9980},
         {"missing window", [] { fields_allocate("NONE", 1); }, 9952},
-        {"query item 8", [] { fields_allocate("W", 1); field_define("W", 1, 3, 3, 1, 5, 'a', 0, "", 1, 5); field_query("W", 1, 8); }, 9980},
+        {"query item 8",
+         [] {
+             fields_allocate("W", 1);
+             field_define("W", 1, 3, 3, 1, 5, 'a', 0, "", 1, 5);
+             field_query("W", 1, 8);
+         },
+         9980},
         {"query missing field", [] { field_query("W", 1, 1); }, 9963},
         {"focus beyond", [] { field_focus("W", 1); }, 9961},
-        {"refresh two fields", [] { fields_allocate("W", 2); list_refresh("W", 1, 0, 3); }, 9964},
+        {"refresh two fields",
+         [] {
+             fields_allocate("W", 2);
+             list_refresh("W", 1, 0, 3);
+         },
+         9964},
         {"fast keys missing window", [] { fast_keys_allocate("NONE", 1); }, 9958},
-        {"action beyond the bar", [] { actions_allocate("W", 1); action_define("W", 2, 2, "Datei", "PD", "", 1, 5); }, 9960},
+        {"action beyond the bar",
+         [] {
+             actions_allocate("W", 1);
+             action_define("W", 2, 2, "Datei", "PD", "", 1, 5);
+         },
+         9960},
     };
     for (const Case& c : cases) {
         Pc pc;
-        EXPECT_EQ(run_started(pc, [&] {
-            big_window(nullptr);
-            c.body();
-        }), status_of(c.message)) << c.what;
+        EXPECT_EQ(run_started(pc,
+                              [&] {
+                                  big_window(nullptr);
+                                  c.body();
+                              }),
+                  status_of(c.message))
+            << c.what;
     }
 }
 

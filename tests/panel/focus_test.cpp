@@ -47,7 +47,8 @@ void run(std::function<void()> body) {
     EXPECT_EQ(pc.run([body] {
         pm_start(0xFF, nullptr, nullptr);
         body();
-    }), 0);
+    }),
+              0);
 }
 
 TEST(FocusMovement, ThreeFieldExample) {

@@ -15,9 +15,12 @@ using paneltest::Pc;
 struct Expected {
     std::vector<Cell> cells = std::vector<Cell>(25 * 80, Cell{' ', 0});
     void put(int row, int col, const std::string& text, uint8_t attr) {
-        for (std::size_t i = 0; i < text.size(); ++i) cells[(row - 1) * 80 + col - 1 + int(i)] = Cell{uint8_t(text[i]), attr};
+        for (std::size_t i = 0; i < text.size(); ++i)
+            cells[(row - 1) * 80 + col - 1 + int(i)] = Cell{uint8_t(text[i]), attr};
     }
-    void fill(int row, int col, int count, uint8_t ch, uint8_t attr) { put(row, col, std::string(std::size_t(count), char(ch)), attr); }
+    void fill(int row, int col, int count, uint8_t ch, uint8_t attr) {
+        put(row, col, std::string(std::size_t(count), char(ch)), attr);
+    }
 };
 
 const char* const support_lines[3] = {
@@ -84,7 +87,8 @@ TEST(InstallerScreen, MainFrameAndInformationWindowCellByCell) {
         build_first_screen();
         for (int row = 1; row <= 25; ++row)
             for (int col = 1; col <= 80; ++col) got.push_back(pc.cell(row, col));
-    }), 0);
+    }),
+              0);
     ASSERT_EQ(got.size(), want.cells.size());
     int mismatches = 0;
     for (std::size_t i = 0; i < got.size() && mismatches < 10; ++i) {

@@ -152,7 +152,9 @@ TEST(Message, MissingRecordOrFileShowsTheBuiltInTexts) {
     const Seen none = show(no_file, info_box, "9930", "{Enter}", "");
     ASSERT_EQ(none.rows.size(), 9u);
     EXPECT_EQ(none.rows[2], pad(" Message-Datei konnte nicht gefunden ", 39));
-    EXPECT_EQ(none.rows[3], pad(" oder nicht ge\x94""ffnet werden.", 39));
+    EXPECT_EQ(none.rows[3], pad(" oder nicht ge\x94"
+                                "ffnet werden.",
+                                39));
 }
 
 TEST(Message, FourCharacterTextsThatAreNoNumberAreShownUnchanged) {

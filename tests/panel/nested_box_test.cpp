@@ -28,8 +28,8 @@ std::string box_row(const DialogPc& pc) { return pc.text(14 + 3, 35 + 2, 26); }
 TEST(NestedBox, TheErrorBoxStandsAgainAfterTheMessageOfItsHelpRequest) {
     DialogPc pc(&kMessages);
     std::vector<std::string> rows;
-    const int status = pc.run_panel([] { error_box("9931"); }, "{F1}{Enter}{Enter}",
-                                    [&] { rows.push_back(box_row(pc)); });
+    const int status =
+        pc.run_panel([] { error_box("9931"); }, "{F1}{Enter}{Enter}", [&] { rows.push_back(box_row(pc)); });
     ASSERT_EQ(status, 0);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0], padded("Meldung mit Hilfe", 26));

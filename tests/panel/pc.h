@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "apps/key_script.h"
+#include "apps/script_input.h"
 #include "panel/core/panel.h"
 #include "platform/bios/video.h"
 #include "platform/machine/boot.h"
-#include "apps/key_script.h"
-#include "apps/script_input.h"
 
 namespace paneltest {
 
@@ -30,10 +30,10 @@ public:
 
     // Runs body as a program; keys are typed as the program waits for them. `at_wait`
     // runs at each wait for a key.
-    int run(std::function<void()> body, const std::string& keys = "",
-            std::function<void()> at_wait = nullptr) {
+    int run(std::function<void()> body, const std::string& keys = "", std::function<void()> at_wait = nullptr) {
         std::string error;
-        auto items = vpc::parse_key_script(keys, "test", [](const std::string&) { return false; }, error);
+        auto items = vpc::parse_key_script(
+            keys, "test", [](const std::string&) { return false; }, error);
         EXPECT_TRUE(items) << error;
         input = std::make_unique<vpc::ScriptInput>(*items, [at_wait](vpc::Machine&, std::size_t) {
             if (at_wait) at_wait();

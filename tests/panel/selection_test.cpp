@@ -153,9 +153,7 @@ TEST(Selection, ScrollingListScrollsPagesAndShowsItsArrows) {
     std::vector<Seen> seen;
     // Window rows 3..19, columns 1..80 (inner 15 x 78); list asked at row 5: prompt on
     // screen row 8, items on rows 10 to 17 from column 6.
-    auto look = [&] {
-        seen.push_back({pc.text(10, 6, 10), pc.text(17, 6, 10), pc.cell(8, 75).ch, pc.cell(8, 77).ch});
-    };
+    auto look = [&] { seen.push_back({pc.text(10, 6, 10), pc.text(17, 6, 10), pc.cell(8, 75).ch, pc.cell(8, 77).ch}); };
     int answer = 0;
     const int status = pc.run_panel(
         [&] {

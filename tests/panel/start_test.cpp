@@ -31,7 +31,10 @@ TEST(PanelStart, KeepsColourModeClearsScreenAndUsesColourTable) {
 }
 
 TEST(PanelStart, MessageWindowsStandAtTheOrigin) {
-    struct Case { int row, column; int top, left; };
+    struct Case {
+        int row, column;
+        int top, left;
+    };
     for (const Case c : {Case{0, 0, 9, 7}, Case{14, 35, 14, 35}}) {
         Pc pc;
         pc.run([&] {
@@ -205,10 +208,13 @@ TEST(PanelFatal, NoMemoryForAWindow) {
     vpc::MachineConfig config;
     config.faults.memory_kib = 10;  // enough for start-up, not for a full screen of cells
     Pc limited(config);
-    EXPECT_EQ(limited.run([] {
-        pm_start(0xFF, nullptr, nullptr);
-        window_create("W", 1, 1, 25, 80, 1);
-    }, "{Enter}"), status_of(9901));
+    EXPECT_EQ(limited.run(
+                  [] {
+                      pm_start(0xFF, nullptr, nullptr);
+                      window_create("W", 1, 1, 25, 80, 1);
+                  },
+                  "{Enter}"),
+              status_of(9901));
 }
 
 // Whichever allocation of start-up fails (a window's name among them), the fatal end
@@ -229,12 +235,14 @@ TEST(PanelFatal, AnyFailedAllocationOfStartUpEndsThroughTheFatalEnd) {
 // then reaches the console instead of recurring.
 TEST(PanelFatal, ErrorBoxWithoutMemoryEndsOnTheConsole) {
     Pc pc;
-    const int status = pc.run([] {
-        pm_start(0xFF, nullptr, nullptr);
-        while (rt_malloc(16)) {
-        }
-        window_create("W", 1, 1, 5, 10, 1);
-    }, "{Enter}{Enter}");
+    const int status = pc.run(
+        [] {
+            pm_start(0xFF, nullptr, nullptr);
+            while (rt_malloc(16)) {
+            }
+            window_create("W", 1, 1, 5, 10, 1);
+        },
+        "{Enter}{Enter}");
     EXPECT_EQ(pc.text(3, 1, 33), "Panel-Manager noch nicht bereit! ");
     const std::string number = pc.text(5, 1, 4);
     EXPECT_EQ(number.substr(0, 2), "99");

@@ -17,22 +17,25 @@ TEST(WindowGeometry, CoordinateRuleAndFrames) {
         int want_top, want_left, inner_height, inner_width, want_frame;
     };
     const Case cases[] = {
-        {0, 1, 0, 0, 0, 25, 1, 1, 80, 0},       // a one-row window on the last row
-        {1, -9, 1, 0, 0, 1, 71, 1, 10, 0},      // left -9 is column 71
-        {9, 7, 19, 47, 1, 9, 7, 9, 39, 1},      // framed: 9 by 39 inside
-        {-2, 1, 0, 80, 4, 23, 1, 1, 78, 4},     // three rows framed
+        {0, 1, 0, 0, 0, 25, 1, 1, 80, 0},    // a one-row window on the last row
+        {1, -9, 1, 0, 0, 1, 71, 1, 10, 0},   // left -9 is column 71
+        {9, 7, 19, 47, 1, 9, 7, 9, 39, 1},   // framed: 9 by 39 inside
+        {-2, 1, 0, 80, 4, 23, 1, 1, 78, 4},  // three rows framed
         {1, 1, 25, 80, 6, 1, 1, 23, 78, 6},
     };
     for (const Case& c : cases) {
         Pc pc;
-        EXPECT_EQ(run_started(pc, [&] {
-            window_create("W", c.top, c.left, c.bottom, c.right, c.frame);
-            EXPECT_EQ(window_query("W", 1), c.want_top);
-            EXPECT_EQ(window_query("W", 2), c.want_left);
-            EXPECT_EQ(window_query("W", 3), c.inner_height);
-            EXPECT_EQ(window_query("W", 4), c.inner_width);
-            EXPECT_EQ(window_query("W", 5), c.want_frame);
-        }), 0) << c.top << "," << c.left;
+        EXPECT_EQ(run_started(pc,
+                              [&] {
+                                  window_create("W", c.top, c.left, c.bottom, c.right, c.frame);
+                                  EXPECT_EQ(window_query("W", 1), c.want_top);
+                                  EXPECT_EQ(window_query("W", 2), c.want_left);
+                                  EXPECT_EQ(window_query("W", 3), c.inner_height);
+                                  EXPECT_EQ(window_query("W", 4), c.inner_width);
+                                  EXPECT_EQ(window_query("W", 5), c.want_frame);
+                              }),
+                  0)
+            << c.top << "," << c.left;
     }
 }
 
@@ -59,18 +62,24 @@ TEST(WindowGeometry, FramedWindowCellsAndFrameCharacters) {
 }
 
 TEST(WindowGeometry, RectangleOutsideTheScreenEnds9934) {
-    struct Case { int top, left, bottom, right; };
+    struct Case {
+        int top, left, bottom, right;
+    };
     for (const Case c : {Case{1, 1, 26, 80}, Case{1, 1, 25, 81}, Case{-30, 1, 5, 10}, Case{1, -90, 5, 10}}) {
         Pc pc;
         std::string param;
-        EXPECT_EQ(run_started(pc, [&] { window_create("OUTSIDE", c.top, c.left, c.bottom, c.right, 1); }, &param),
+        EXPECT_EQ(run_started(
+                      pc, [&] { window_create("OUTSIDE", c.top, c.left, c.bottom, c.right, 1); }, &param),
                   status_of(9934));
         EXPECT_EQ(param, "OUTSIDE     ");
     }
 }
 
 TEST(WindowGeometry, AutomaticFrameAlternatesWithTheTopWindow) {
-    struct Case { int below; int want; };  // frame type of the window displayed, -2 none
+    struct Case {
+        int below;
+        int want;
+    };  // frame type of the window displayed, -2 none
     for (const Case c : {Case{-2, 1}, Case{1, 2}, Case{2, 1}, Case{0, 1}, Case{3, 1}}) {
         Pc pc;
         run_started(pc, [&] {
@@ -153,23 +162,42 @@ TEST(WindowShow, HidingAWindowExactlyUnderAnother) {
 TEST(WindowShow, HidingAPartlyCoveredWindowEnds9943) {
     Pc pc;
     std::string param;
-    EXPECT_EQ(run_started(pc, [&] {
-        window_create("A", 5, 10, 12, 40, 1);
-        window_create("B", 5, 10, 12, 41, 1);
-        window_show("A", 1);
-        window_show("B", 1);
-        window_show("A", 0);
-    }, &param), status_of(9943));
+    EXPECT_EQ(run_started(
+                  pc,
+                  [&] {
+                      window_create("A", 5, 10, 12, 40, 1);
+                      window_create("B", 5, 10, 12, 41, 1);
+                      window_show("A", 1);
+                      window_show("B", 1);
+                      window_show("A", 0);
+                  },
+                  &param),
+              status_of(9943));
     EXPECT_EQ(param, "A           ");
 }
 
 TEST(WindowShow, Failures) {
-    struct Case { const char* what; void (*body)(); int message; };
+    struct Case {
+        const char* what;
+        void (*body)();
+        int message;
+    };
     const Case cases[] = {
-        {"destroy shown", [] { window_create("W", 1, 1, 5, 5, 1); window_show("W", 1); window_destroy("W"); }, 9941},
+        {"destroy shown",
+         [] {
+             window_create("W", 1, 1, 5, 5, 1);
+             window_show("W", 1);
+             window_destroy("W");
+         },
+         9941},
         {"show missing", [] { window_show("NONE", 1); }, 9950},
         {"query missing", [] { window_query("NONE", 3); }, 9953},
-        {"query item 12", [] { window_create("W", 1, 1, 5, 5, 1); window_query("W", 12); }, 9980},
+        {"query item 12",
+         [] {
+             window_create("W", 1, 1, 5, 5, 1);
+             window_query("W", 12);
+         },
+         9980},
         {"find with message", [] { window_find("NONE", "9958"); }, 9958},
     };
     for (const Case& c : cases) {
@@ -180,13 +208,15 @@ TEST(WindowShow, Failures) {
 
 TEST(WindowShow, MissingWindowsAreHarmlessWhereAllowed) {
     Pc pc;
-    EXPECT_EQ(run_started(pc, [&] {
-        EXPECT_EQ(window_query("NONE", 0), 0);
-        EXPECT_EQ(window_find("NONE", nullptr), nullptr);
-        window_show("NONE", 0);
-        window_destroy("NONE");
-        window_close("NONE");
-    }), 0);
+    EXPECT_EQ(run_started(pc,
+                          [&] {
+                              EXPECT_EQ(window_query("NONE", 0), 0);
+                              EXPECT_EQ(window_find("NONE", nullptr), nullptr);
+                              window_show("NONE", 0);
+                              window_destroy("NONE");
+                              window_close("NONE");
+                          }),
+              0);
 }
 
 TEST(WindowShow, SnapshotRestoresTheScreen) {

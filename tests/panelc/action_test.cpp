@@ -68,13 +68,15 @@ BarRun run_bar(LibraryPc& pc, const std::string& keys, const char* panel = "BAR"
                std::function<void()> before = nullptr) {
     pc.library(bar_library);
     BarRun r;
-    pc.run([&] {
-        window_open(panel);
-        if (before) before();
-        char data[8] = {};
-        r.result = dialog_run(panel, data);
-        r.last_key = pm_last_key();
-    }, keys);
+    pc.run(
+        [&] {
+            window_open(panel);
+            if (before) before();
+            char data[8] = {};
+            r.result = dialog_run(panel, data);
+            r.last_key = pm_last_key();
+        },
+        keys);
     return r;
 }
 
@@ -97,7 +99,7 @@ TEST(ActionBar, LeftAndRightWrapAroundTheBar) {
     EXPECT_EQ(pc.at(0).attr(bar_row, ansicht), bar_role);
     EXPECT_EQ(pc.at(1).attr(bar_row, ansicht), selected_role);  // Left on item 1
     EXPECT_EQ(pc.at(1).attr(bar_row, datei), bar_role);
-    EXPECT_EQ(pc.at(2).attr(bar_row, datei), selected_role);    // Right on item 3
+    EXPECT_EQ(pc.at(2).attr(bar_row, datei), selected_role);  // Right on item 3
     EXPECT_EQ(pc.at(3).attr(bar_row, bearbeiten), selected_role);
     // The highlight covers the label and a blank on either side.
     EXPECT_EQ(pc.at(3).attr(bar_row, bearbeiten - 1), selected_role);
@@ -125,11 +127,9 @@ TEST_P(Picks, EndTheDialogWithTheChoiceCodeAndF10) {
 INSTANTIATE_TEST_SUITE_P(ActionBar, Picks,
                          ::testing::Values(Pick{"{Right}{Enter}{Down}{Down}{Enter}", 23},  // Enter on entry 3
                                            Pick{"{Right}{Enter}3", 23},                    // its digit
-                                           Pick{"{Right}{Down}{Down}{KPEnter}", 22},
-                                           Pick{"{Enter}{Down}{Enter}", 12},
-                                           Pick{"{Left}{Enter}2", 32},
-                                           Pick{"{F6}", 32},                 // a fast key on the bar
-                                           Pick{"{Enter}{F6}", 32}));        // and in a pull-down
+                                           Pick{"{Right}{Down}{Down}{KPEnter}", 22}, Pick{"{Enter}{Down}{Enter}", 12},
+                                           Pick{"{Left}{Enter}2", 32}, Pick{"{F6}", 32},  // a fast key on the bar
+                                           Pick{"{Enter}{F6}", 32}));                     // and in a pull-down
 
 TEST(ActionBar, TheOpenPullDownIsJoinedToItsItemAndMovesWithLeftAndRight) {
     LibraryPc pc;
@@ -172,7 +172,7 @@ TEST(ActionBar, ASwitchedOffChoiceIsShownApartAndCannotBePicked) {
     const Screen s = pc.at(2);
     const auto [row, col] = find_text(s, "Ausschneiden");
     ASSERT_NE(row, 0);
-    EXPECT_EQ(s.attr(row, col), colour(0, 9));      // the list bar on a switched-off entry
+    EXPECT_EQ(s.attr(row, col), colour(0, 9));  // the list bar on a switched-off entry
     EXPECT_EQ(s.attr(row + 1, col), colour(0, 2));
     const Screen moved = pc.at(6);
     EXPECT_EQ(moved.attr(row, col), colour(0, 8));  // off, without the bar
@@ -201,10 +201,13 @@ TEST(ActionBar, SwitchingAChoiceOfNoActionBarIsFatal) {
     LibraryPc pc;
     pc.library(bar_library);
     EXPECT_EQ(pc.run([] { choice_switch_off("BAR", 45); }, "{Enter}"), status_of(9958));
-    EXPECT_EQ(pc.run([] {
-        window_open("BAR");
-        choice_switch_off("BAR", 45);
-    }, "{Enter}"), status_of(9960));
+    EXPECT_EQ(pc.run(
+                  [] {
+                      window_open("BAR");
+                      choice_switch_off("BAR", 45);
+                  },
+                  "{Enter}"),
+              status_of(9960));
     EXPECT_TRUE(pc.at(0).shows("Ein Eintrag der Aktionsleiste"));
 }
 
@@ -213,13 +216,15 @@ TEST(ActionBar, F10InAFieldGoesToTheBarAndEscBackToTheField) {
     std::string typed;
     pc.library(bar_library);
     BarRun r;
-    pc.run([&] {
-        window_open("FORM");
-        char data[12] = {};
-        r.result = dialog_run("FORM", data);
-        r.last_key = pm_last_key();
-        typed = data;
-    }, "ab{F10}{Right}{Esc}cd{KPEnter}");
+    pc.run(
+        [&] {
+            window_open("FORM");
+            char data[12] = {};
+            r.result = dialog_run("FORM", data);
+            r.last_key = pm_last_key();
+            typed = data;
+        },
+        "ab{F10}{Right}{Esc}cd{KPEnter}");
     EXPECT_EQ(r.result, 1);  // the field in which the dialog ended
     EXPECT_EQ(r.last_key, key_eingabe);
     EXPECT_EQ(typed.substr(0, 4), "ABCD");
@@ -230,30 +235,34 @@ TEST(ActionBar, F10InAFieldGoesToTheBarAndEscBackToTheField) {
     // A pick from the bar ends the dialog with its code.
     LibraryPc pick;
     pick.library(bar_library);
-    pick.run([&] {
-        window_open("FORM");
-        char data[12] = {};
-        r.result = dialog_run("FORM", data);
-        r.last_key = pm_last_key();
-    }, "{F10}{Enter}3");
+    pick.run(
+        [&] {
+            window_open("FORM");
+            char data[12] = {};
+            r.result = dialog_run("FORM", data);
+            r.last_key = pm_last_key();
+        },
+        "{F10}{Enter}3");
     EXPECT_EQ(r.result, 13);
     EXPECT_EQ(r.last_key, key_f10);
 }
 
 TEST(ActionBar, APullDownOfMoreThanTenEntriesPicksItsLastEntry) {
-    std::vector<std::string> library = {":GROSS", "3;5;20;70;1;0", ".fkeys", "01001000000100",
-                                        ".action 1", "Liste", "PDG", ":PDG"};
+    std::vector<std::string> library = {":GROSS",    "3;5;20;70;1;0", ".fkeys", "01001000000100",
+                                        ".action 1", "Liste",         "PDG",    ":PDG"};
     for (int e = 1; e <= 12; ++e) library.push_back("Eintrag " + std::to_string(e));
     LibraryPc pc;
     pc.library(library);
     BarRun r;
     std::string keys = "{Enter}";
     for (int e = 1; e < 12; ++e) keys += "{Down}";
-    pc.run([&] {
-        window_open("GROSS");
-        r.result = dialog_run("GROSS", nullptr);
-        r.last_key = pm_last_key();
-    }, keys + "{Enter}{Esc}");
+    pc.run(
+        [&] {
+            window_open("GROSS");
+            r.result = dialog_run("GROSS", nullptr);
+            r.last_key = pm_last_key();
+        },
+        keys + "{Enter}{Esc}");
     EXPECT_EQ(r.result, 1 * 10 + 12);  // not taken for the Esc line below the entries
     EXPECT_EQ(r.last_key, key_f10);
     EXPECT_EQ(pc.beeps, 0);
@@ -272,11 +281,13 @@ TEST(ActionBar, F10OnTheBarOfAWindowWhoseOnlyFieldIsAnEmptyListDoesNothing) {
     LibraryPc list;
     list.library(bar_library);
     BarRun r2;
-    list.run([&] {
-        window_open("BAR");
-        r2.result = dialog_run("BAR", nullptr);  // no fields: straight onto the bar
-        r2.last_key = pm_last_key();
-    }, "{F10}{Esc}");
+    list.run(
+        [&] {
+            window_open("BAR");
+            r2.result = dialog_run("BAR", nullptr);  // no fields: straight onto the bar
+            r2.last_key = pm_last_key();
+        },
+        "{F10}{Esc}");
     EXPECT_EQ(r2.last_key, key_esc);
 }
 

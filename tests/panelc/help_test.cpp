@@ -87,10 +87,13 @@ TEST(Help, F1ShowsTheWindowsHelpAndHelpOnHelpStacksAbove) {
     LibraryPc pc;
     pc.help(help_file());
     bool left_over = true;
-    ASSERT_EQ(pc.run([&] {
-        dialog_with_help();
-        left_over = any_help_window();
-    }, "{F1}{F1}{F3}{Esc}"), 0);
+    ASSERT_EQ(pc.run(
+                  [&] {
+                      dialog_with_help();
+                      left_over = any_help_window();
+                  },
+                  "{F1}{F1}{F3}{Esc}"),
+              0);
     EXPECT_FALSE(left_over);
     ASSERT_EQ(pc.waits.size(), 4u);
     const Screen help0 = pc.at(1);
@@ -120,10 +123,13 @@ TEST(Help, TheEleventhHelpWindowIsRefusedWith9923) {
     // HLPADR, then help on help and extended help in turn: ten windows.
     const std::string ten = "{F1}{F1}{F2}{F1}{F2}{F1}{F2}{F1}{F2}{F1}";
     bool left_over = true;
-    ASSERT_EQ(pc.run([&] {
-        dialog_with_help();
-        left_over = any_help_window();
-    }, ten + "{F2}{Enter}{F3}{Esc}"), 0);
+    ASSERT_EQ(pc.run(
+                  [&] {
+                      dialog_with_help();
+                      left_over = any_help_window();
+                  },
+                  ten + "{F2}{Enter}{F3}{Esc}"),
+              0);
     EXPECT_FALSE(left_over);
     ASSERT_EQ(pc.waits.size(), 14u);
     const Screen tenth = pc.at(10);
@@ -179,10 +185,13 @@ TEST_P(Refusals, ShowAMessageAndLeaveNoHelpWindow) {
     LibraryPc pc;
     if (r.help_file) pc.help(help_file());
     bool left_over = true;
-    ASSERT_EQ(pc.run([&] {
-        help_show(r.name);
-        left_over = any_help_window();
-    }, "{Enter}"), 0);
+    ASSERT_EQ(pc.run(
+                  [&] {
+                      help_show(r.name);
+                      left_over = any_help_window();
+                  },
+                  "{Enter}"),
+              0);
     EXPECT_FALSE(left_over);
     ASSERT_EQ(pc.waits.size(), 1u);
     EXPECT_TRUE(pc.at(0).shows(r.message_text)) << r.name;
@@ -201,10 +210,13 @@ TEST(Help, AMessageWhoseRecordCarriesTheHelpFlagOffersF1) {
     LibraryPc pc;
     pc.help(help_file());
     pc.messages({"9970X Eine Meldung mit Hilfetext.", "9971  Eine Meldung ohne Hilfetext."});
-    ASSERT_EQ(pc.run([] {
-        info_box("9970");
-        info_box("9971");
-    }, "{F1}{Esc}{Enter}{F1}{Enter}"), 0);
+    ASSERT_EQ(pc.run(
+                  [] {
+                      info_box("9970");
+                      info_box("9971");
+                  },
+                  "{F1}{Esc}{Enter}{F1}{Enter}"),
+              0);
     ASSERT_EQ(pc.waits.size(), 5u);
     EXPECT_TRUE(pc.at(0).shows("Eine Meldung mit Hilfetext."));
     EXPECT_TRUE(pc.at(0).shows("F1=Hilfe"));

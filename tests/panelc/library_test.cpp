@@ -13,23 +13,8 @@ namespace {
 const std::string input_line = "Name:  [" + std::string(20, ' ') + "]  Betrag: [     ]";
 
 const std::vector<std::string> adresse = {
-    ":ADRESSE",
-    "5;10;20;70;1;3",
-    ".fkeys",
-    "11001000000000",
-    ".help",
-    "HLPADR",
-    ".title",
-    "Adresse",
-    ".text",
-    "",
-    "Name",
-    ".input A;+.2",
-    input_line,
-    ".select s",
-    "Herr",
-    "Frau",
-    "Firma",
+    ":ADRESSE", "5;10;20;70;1;3", ".fkeys",       "11001000000000", ".help",     "HLPADR", ".title", "Adresse", ".text",
+    "",         "Name",           ".input A;+.2", input_line,       ".select s", "Herr",   "Frau",   "Firma",
 };
 
 // Shows a panel and waits for one key, so that the screen can be read.
@@ -43,12 +28,16 @@ TEST(PanelLibrary, TheExamplePanelIsBuiltCellForCell) {
     pc.library(adresse);
     std::string mask;
     int fields[3][6] = {};
-    ASSERT_EQ(pc.run([&] {
-        show_and_wait("ADRESSE");
-        mask = window_find("ADRESSE", nullptr)->fkey_mask;
-        for (int i = 0; i < 3; ++i)
-            for (int item = 1; item <= 6; ++item) fields[i][item - 1] = field_query("ADRESSE", i + 1, item);
-    }, "{Esc}"), 0);
+    ASSERT_EQ(pc.run(
+                  [&] {
+                      show_and_wait("ADRESSE");
+                      mask = window_find("ADRESSE", nullptr)->fkey_mask;
+                      for (int i = 0; i < 3; ++i)
+                          for (int item = 1; item <= 6; ++item)
+                              fields[i][item - 1] = field_query("ADRESSE", i + 1, item);
+                  },
+                  "{Esc}"),
+              0);
     const Screen w = pc.at(0);
     EXPECT_EQ(mask, "11101000000000");  // F1 added by the help name
     EXPECT_EQ(w.ch(5, 10), 0xC9);
@@ -79,12 +68,7 @@ TEST(PanelLibrary, TheExamplePanelIsBuiltCellForCell) {
 }
 
 const std::vector<std::string> two_labels = {
-    ".* labels whose names begin alike",
-    ":HELPINDEX",
-    "Index",
-    ":HELP",
-    "Hilfe",
-    ":ENDE",
+    ".* labels whose names begin alike", ":HELPINDEX", "Index", ":HELP", "Hilfe", ":ENDE",
 };
 
 struct Lookup {
@@ -112,8 +96,8 @@ std::vector<std::pair<int, std::string>> look_up(LibraryPc& pc, const std::vecto
 
 TEST(PanelLibrary, LabelsAreFoundByScanningAndThroughTheIndex) {
     const std::vector<Lookup> cases = {
-        {"HELP", 0, "Hilfe"}, {"HELPINDEX", 0, "Index"}, {"HEL", 1, ""}, {"HELPINDEXX", 1, ""}, {"ENDE", 0, ":"},
-        {"HELP", 0, "Hilfe"},  // again, after a lookup that failed
+        {"HELP", 0, "Hilfe"},  {"HELPINDEX", 0, "Index"}, {"HEL", 1, ""},
+        {"HELPINDEXX", 1, ""}, {"ENDE", 0, ":"},          {"HELP", 0, "Hilfe"},  // again, after a lookup that failed
     };
     for (bool indexed : {false, true}) {
         LibraryPc pc;
@@ -134,8 +118,8 @@ std::string misdirected_index() {
     const std::size_t index_size = good.size() - body.size();
     char entry[32];
     std::snprintf(entry, sizeof entry, "%-12s%8zu", "HELP", index_size + body.find(":HELPINDEX"));
-    return ":LABEL_INDEX\r\n" + std::string(entry) + "\r\n" +
-           good.substr(14, 22) + good.substr(14 + 44, 22) + ":INDEX_END\r\n" + body;
+    return ":LABEL_INDEX\r\n" + std::string(entry) + "\r\n" + good.substr(14, 22) + good.substr(14 + 44, 22) +
+           ":INDEX_END\r\n" + body;
 }
 
 TEST(PanelLibrary, AnIndexEntryPointingAtAnotherLineFindsNothing) {
@@ -183,21 +167,23 @@ TEST(PanelLibrary, TextLinesCarrySlotsAndSkipCommentLines) {
         ":NEXT",
     });
     int a[5] = {}, k[5] = {}, p[5] = {};
-    pc.run([&] {
-        window_open("KUNDE");
-        for (int item = 0; item <= 4; ++item) {
-            a[item] = slot_query("KUNDE", 'a', item);
-            k[item] = slot_query("KUNDE", 'k', item);
-            p[item] = slot_query("KUNDE", 'p', item);
-        }
-        slot_text("KUNDE", 'a', "AA");
-        slot_text("KUNDE", 'k', "Meier");
-        slot_text("KUNDE", 'p', "12,50");
-        key_read();
-    }, "{Esc}");
+    pc.run(
+        [&] {
+            window_open("KUNDE");
+            for (int item = 0; item <= 4; ++item) {
+                a[item] = slot_query("KUNDE", 'a', item);
+                k[item] = slot_query("KUNDE", 'k', item);
+                p[item] = slot_query("KUNDE", 'p', item);
+            }
+            slot_text("KUNDE", 'a', "AA");
+            slot_text("KUNDE", 'k', "Meier");
+            slot_text("KUNDE", 'p', "12,50");
+            key_read();
+        },
+        "{Esc}");
     // exists, row, column, 1, width
-    const int want_a[5] = {1, 2, 2, 1, 2};   // "&a" at position 1: up to "Anfang"
-    const int want_k[5] = {1, 2, 20, 1, 8};  // after "Kunde:" and a blank: up to "Ende"
+    const int want_a[5] = {1, 2, 2, 1, 2};             // "&a" at position 1: up to "Anfang"
+    const int want_k[5] = {1, 2, 20, 1, 8};            // after "Kunde:" and a blank: up to "Ende"
     const int want_p[5] = {1, 4, 16, 1, 58 - 16 + 1};  // only blanks follow: the rest of the row
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(a[i], want_a[i]) << "slot a item " << i;
@@ -207,9 +193,9 @@ TEST(PanelLibrary, TextLinesCarrySlotsAndSkipCommentLines) {
     const Screen s = pc.at(0);
     // Inner row r, column c lie at screen row 3 + r, column 5 + c.
     EXPECT_EQ(s.text(5, 7, 30), "AAAnfang   Kunde: Meier   Ende");
-    EXPECT_EQ(s.attr(5, 7), colour(10, 1));    // slot a: role 1
-    EXPECT_EQ(s.attr(5, 25), colour(10, 2));   // slot k after the colon: role 2
-    EXPECT_EQ(s.attr(5, 20), colour(10, 1));   // the text around it
+    EXPECT_EQ(s.attr(5, 7), colour(10, 1));   // slot a: role 1
+    EXPECT_EQ(s.attr(5, 25), colour(10, 2));  // slot k after the colon: role 2
+    EXPECT_EQ(s.attr(5, 20), colour(10, 1));  // the text around it
     // The empty line keeps its row, the comment lines take none; "& " is plain text.
     EXPECT_EQ(s.text(7, 7, 20), "Preis & Wert: 12,50 ");
     EXPECT_EQ(s.attr(7, 21), colour(10, 2));
@@ -231,14 +217,16 @@ TEST_P(Descriptors, GiveTheFieldsTheirTypesAndFormats) {
                 std::string(".input ") + c.list, c.line});
     std::vector<std::pair<char, int>> got;
     std::vector<int> columns;
-    pc.run([&] {
-        window_open("FELDER");
-        for (int i = 1; i <= int(c.fields.size()); ++i) {
-            got.emplace_back(char(field_query("FELDER", i, 5)), field_query("FELDER", i, 6));
-            columns.push_back(field_query("FELDER", i, 2));
-        }
-        key_read();
-    }, "{Esc}");
+    pc.run(
+        [&] {
+            window_open("FELDER");
+            for (int i = 1; i <= int(c.fields.size()); ++i) {
+                got.emplace_back(char(field_query("FELDER", i, 5)), field_query("FELDER", i, 6));
+                columns.push_back(field_query("FELDER", i, 2));
+            }
+            key_read();
+        },
+        "{Esc}");
     EXPECT_EQ(got, c.fields) << c.list;
     // The line is written from column 4, brackets included; each field starts after its "[".
     const Screen s = pc.at(0);
@@ -254,7 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DescriptorCase{"", "Wert: [  ] [  ]", {{'a', 0}, {'a', 0}}},
                       DescriptorCase{";-;.*", "[ ][ ][ ]", {{'a', 0}, {'-', 0}, {'a', 0}}},
                       DescriptorCase{" .2; -.1;+", "[    ] [    ] [    ]", {{'+', 2}, {'-', 1}, {'+', 0}}},
-                      DescriptorCase{"d;d0;d2;d3;dx", "[ ][ ][ ][ ][ ]", {{'d', 1}, {'d', 0}, {'d', 2}, {'d', 3}, {'d', 1}}},
+                      DescriptorCase{
+                          "d;d0;d2;d3;dx", "[ ][ ][ ][ ][ ]", {{'d', 1}, {'d', 0}, {'d', 2}, {'d', 3}, {'d', 1}}},
                       DescriptorCase{"e;eA;e.3", "[ ] [ ] [     ]", {{'a', 10}, {'A', 10}, {'+', 13}}}));
 
 // A list too long for its window, behind another field, and one that is the only field.
@@ -276,11 +265,14 @@ TEST(PanelLibrary, AScrollingListMustBeThePanelsOnlyField) {
     LibraryPc ok;
     ok.library(alone);
     int mode = -1;
-    EXPECT_EQ(ok.run([&] {
-        window_open("LANG");
-        mode = window_find("LANG", nullptr)->list_mode;
-        dialog_choose("LANG");
-    }, "{Esc}"), 0);
+    EXPECT_EQ(ok.run(
+                  [&] {
+                      window_open("LANG");
+                      mode = window_find("LANG", nullptr)->list_mode;
+                      dialog_choose("LANG");
+                  },
+                  "{Esc}"),
+              0);
     EXPECT_EQ(mode, 2);
     const Screen s = ok.at(0);
     EXPECT_TRUE(s.shows("Eintrag 1 "));
@@ -319,28 +311,44 @@ TEST_P(FaultyPanels, EndTheProgramWithTheirMessage) {
     EXPECT_TRUE(pc.last_wait().shows(f.parameter)) << f.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PanelLibrary, FaultyPanels,
-    ::testing::Values(
-        Faulty{"a pull-down without its label",
-               {":BAD", "3;5;20;70;1;0", ".fkeys", "01000000000100", ".action 2", "Eins;Zwei", "PDX;FEHLT", ":PDX", "A"},
-               9931, "Die oben genannte Bildschirmmaske", "FEHLT"},
-        Faulty{"a text slot beyond the inner width", {":BAD", "3;5;8;16;1;0", ".text", "123456789&x"}, 9933,
-               "Ein Text oder eine Liste passt nicht", "BAD"},
-        Faulty{"a window below the screen", {":BAD", "3;5;30;70;1;0", ".text", "Text"}, 9934,
-               "Das oben genannte Fenster passt nicht", "BAD"}));
+INSTANTIATE_TEST_SUITE_P(PanelLibrary, FaultyPanels,
+                         ::testing::Values(Faulty{"a pull-down without its label",
+                                                  {":BAD", "3;5;20;70;1;0", ".fkeys", "01000000000100", ".action 2",
+                                                   "Eins;Zwei", "PDX;FEHLT", ":PDX", "A"},
+                                                  9931,
+                                                  "Die oben genannte Bildschirmmaske",
+                                                  "FEHLT"},
+                                           Faulty{"a text slot beyond the inner width",
+                                                  {":BAD", "3;5;8;16;1;0", ".text", "123456789&x"},
+                                                  9933,
+                                                  "Ein Text oder eine Liste passt nicht",
+                                                  "BAD"},
+                                           Faulty{"a window below the screen",
+                                                  {":BAD", "3;5;30;70;1;0", ".text", "Text"},
+                                                  9934,
+                                                  "Das oben genannte Fenster passt nicht",
+                                                  "BAD"}));
 
 TEST(PanelLibrary, FKeyLabelsComeFromTheLibrary) {
     LibraryPc pc;
-    std::vector<std::string> lines = {":MASKE", "3;5;12;60;1;0", ".fkeys", "11100000000100", ":F_KEYS",
-                                      "Weiter", std::string("Zur") + char(0x81) + "ck", "Hilfe", std::string(60, 'x')};
+    std::vector<std::string> lines = {":MASKE",
+                                      "3;5;12;60;1;0",
+                                      ".fkeys",
+                                      "11100000000100",
+                                      ":F_KEYS",
+                                      "Weiter",
+                                      std::string("Zur") + char(0x81) + "ck",
+                                      "Hilfe",
+                                      std::string(60, 'x')};
     pc.library(lines);
     std::vector<std::string> labels;
-    pc.run([&] {
-        window_open("MASKE");
-        for (int i = 0; i < 15; ++i) labels.emplace_back(pm->fkey_labels[i]);
-        key_read();
-    }, "{Esc}");
+    pc.run(
+        [&] {
+            window_open("MASKE");
+            for (int i = 0; i < 15; ++i) labels.emplace_back(pm->fkey_labels[i]);
+            key_read();
+        },
+        "{Esc}");
     ASSERT_EQ(labels.size(), 15u);
     EXPECT_EQ(labels[0], " Weiter ");
     EXPECT_EQ(labels[2], " Hilfe ");

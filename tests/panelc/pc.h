@@ -5,6 +5,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -14,11 +15,9 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "apps/headless.h"
 #include "panel/core/panel.h"
 #include "platform/bios/video.h"
-#include "apps/headless.h"
 #include "platform/seam/cp437.h"
 #include "support/dos_program.h"
 #include "support/screen.h"

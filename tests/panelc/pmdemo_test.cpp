@@ -56,24 +56,24 @@ TEST_P(Demo, TellsWhatEachDialogReturned) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pmdemo, Demo,
-    ::testing::Values(
-        DemoCase{"{F5}meier{Tab}12,5{Tab}{Down} {KPEnter}", "Auswahlcode 11",
-                 "Eingabe: Name=MEIER, Betrag=12.50, Anrede=2"},
-        DemoCase{"{F5}abcdefghijklmnopqrst{Tab}99,99{Tab}{Down}{Down} {KPEnter}", "Auswahlcode 11",
-                 "Eingabe: Name=ABCDEFGHIJKLMNOPQRST, Betrag=99.99, Anrede=3"},
-        DemoCase{"{Enter}1{Esc}", "Auswahlcode 11", "abgebrochen mit Esc"},
-        // A result longer than the line is cut at the window's edge.
-        DemoCase{"{Enter}201012000{Tab}{Tab}Eine Notiz von dreißig Zeichen.{KPEnter}", "Auswahlcode 12",
-                 "Eingabe: Datum=01.01.2000, Saldo=, Notiz=Eine Notiz von drei"},
-        DemoCase{"{Enter}224122026{Tab}-7,5{Tab}Notiz{KPEnter}", "Auswahlcode 12",
-                 "Eingabe: Datum=24.12.2026, Saldo=-7.50, Notiz=Notiz"},
-        DemoCase{"{Enter}3 {Down}{Down} {KPEnter}", "Auswahlcode 13", "Eingabe: markierte Farben Nr. 1,3"},
-        DemoCase{"{Enter}4{PgDn}{KPEnter}", "Auswahlcode 14", "gewählte Stadt: Duisburg"},
-        DemoCase{"{Right}{Enter}13", "Auswahlcode 21", "dialog_choose: Zeile 3, Taste Eingabe"},
-        DemoCase{"{Right}{Enter}2{PgDn}{Esc}", "Auswahlcode 22", "text_view mit "},
-        DemoCase{"{F6}2{Enter}", "Auswahlcode 23", "warning_menu: Auswahl 2"},
-        DemoCase{"{Right}{Enter}5", "Auswahlcode 25", "wait_panel: 1,5 Sekunden gezeigt"},
-        DemoCase{"{Left}{Enter}5{F1}{Esc}{Enter}", "Auswahlcode 35", "angezeigt"}));
+    ::testing::Values(DemoCase{"{F5}meier{Tab}12,5{Tab}{Down} {KPEnter}", "Auswahlcode 11",
+                               "Eingabe: Name=MEIER, Betrag=12.50, Anrede=2"},
+                      DemoCase{"{F5}abcdefghijklmnopqrst{Tab}99,99{Tab}{Down}{Down} {KPEnter}", "Auswahlcode 11",
+                               "Eingabe: Name=ABCDEFGHIJKLMNOPQRST, Betrag=99.99, Anrede=3"},
+                      DemoCase{"{Enter}1{Esc}", "Auswahlcode 11", "abgebrochen mit Esc"},
+                      // A result longer than the line is cut at the window's edge.
+                      DemoCase{"{Enter}201012000{Tab}{Tab}Eine Notiz von dreißig Zeichen.{KPEnter}", "Auswahlcode 12",
+                               "Eingabe: Datum=01.01.2000, Saldo=, Notiz=Eine Notiz von drei"},
+                      DemoCase{"{Enter}224122026{Tab}-7,5{Tab}Notiz{KPEnter}", "Auswahlcode 12",
+                               "Eingabe: Datum=24.12.2026, Saldo=-7.50, Notiz=Notiz"},
+                      DemoCase{"{Enter}3 {Down}{Down} {KPEnter}", "Auswahlcode 13",
+                               "Eingabe: markierte Farben Nr. 1,3"},
+                      DemoCase{"{Enter}4{PgDn}{KPEnter}", "Auswahlcode 14", "gewählte Stadt: Duisburg"},
+                      DemoCase{"{Right}{Enter}13", "Auswahlcode 21", "dialog_choose: Zeile 3, Taste Eingabe"},
+                      DemoCase{"{Right}{Enter}2{PgDn}{Esc}", "Auswahlcode 22", "text_view mit "},
+                      DemoCase{"{F6}2{Enter}", "Auswahlcode 23", "warning_menu: Auswahl 2"},
+                      DemoCase{"{Right}{Enter}5", "Auswahlcode 25", "wait_panel: 1,5 Sekunden gezeigt"},
+                      DemoCase{"{Left}{Enter}5{F1}{Esc}{Enter}", "Auswahlcode 35", "angezeigt"}));
 
 TEST(Pmdemo, TheSwitchedOffChoiceCannotBePickedAndEscAsksBeforeTheEnd) {
     // F4 (its fast key), Enter on it and its digit are refused; then Esc on the bar, "Nein"
@@ -94,8 +94,7 @@ TEST(Pmdemo, TheLibraryViewShowsTheMainWindowsTextLinesWhole) {
     const DemoRun r = run_pmdemo("{Right}{Enter}2{PgDn}{PgDn}{PgDn}");
     ASSERT_FALSE(r.waits.empty());
     const Screen& s = r.waits.back();
-    EXPECT_TRUE(s.shows(cp(" Eingabe oder Pfeil ab öffnen das Menü, darin wählt eine Ziffer direkt.")))
-        << s.row(21);
+    EXPECT_TRUE(s.shows(cp(" Eingabe oder Pfeil ab öffnen das Menü, darin wählt eine Ziffer direkt."))) << s.row(21);
 }
 
 TEST(Pmdemo, F1InEveryWindowShowsItsHelp) {

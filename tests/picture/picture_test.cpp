@@ -86,14 +86,24 @@ TEST_P(PictureOfARun, ShowsEachCellAsItsDumpsSay) {
         fs::copy_file(fs::path(ZB_DEMO_DIR) / f, root / "a" / f);
     }
     fs::create_directories(root / "c");
-    const std::string machine = "start = 'A:\\ZBUPDATE.EXE'\nvideo = '" +
-                          std::string(c.video == vpc::VideoAdapter::Mono ? "mono" : "colour") +
-                          "'\nrows = " + std::to_string(c.rows) +
-                          "\n[drives.A]\ntype = 'diskette'\ndisks = ['a']\n[drives.C]\ntype = 'fixed'\ndir = 'c'\n";
+    const std::string machine =
+        "start = 'A:\\ZBUPDATE.EXE'\nvideo = '" + std::string(c.video == vpc::VideoAdapter::Mono ? "mono" : "colour") +
+        "'\nrows = " + std::to_string(c.rows) +
+        "\n[drives.A]\ntype = 'diskette'\ndisks = ['a']\n[drives.C]\ntype = 'fixed'\ndir = 'c'\n";
     host_drives::put(root / "machine.toml", machine);
-    std::vector<std::string> args = {"test", "--machine", (root / "machine.toml").string(), "--keys", c.keys,
-                                     "--png", (root / "s.png").string(), "--screen", (root / "s.txt").string(),
-                                     "--attrs", (root / "s.hex").string(), "--record", (root / "r.png").string()};
+    std::vector<std::string> args = {"test",
+                                     "--machine",
+                                     (root / "machine.toml").string(),
+                                     "--keys",
+                                     c.keys,
+                                     "--png",
+                                     (root / "s.png").string(),
+                                     "--screen",
+                                     (root / "s.txt").string(),
+                                     "--attrs",
+                                     (root / "s.hex").string(),
+                                     "--record",
+                                     (root / "r.png").string()};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     const vpc::LauncherProgram program{"test", zbupdate_main, nullptr};
@@ -138,21 +148,20 @@ TEST_P(PictureOfARun, ShowsEachCellAsItsDumpsSay) {
     fs::remove_all(root);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, PictureOfARun,
-    ::testing::Values(RunCase{"Colour25", vpc::VideoAdapter::Colour, 25, ""},
-                      RunCase{"Colour50", vpc::VideoAdapter::Colour, 50, "{Enter}"},
-                      RunCase{"Mono25", vpc::VideoAdapter::Mono, 25, "{Enter}"},
-                      RunCase{"Mono50", vpc::VideoAdapter::Mono, 50, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Screens, PictureOfARun,
+                         ::testing::Values(RunCase{"Colour25", vpc::VideoAdapter::Colour, 25, ""},
+                                           RunCase{"Colour50", vpc::VideoAdapter::Colour, 50, "{Enter}"},
+                                           RunCase{"Mono25", vpc::VideoAdapter::Mono, 25, "{Enter}"},
+                                           RunCase{"Mono50", vpc::VideoAdapter::Mono, 50, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Cells whose pictures the VGA draws by rules of its own.
 int rule_cells(int, char**) {
     const uint16_t seg = peek_byte(0x40, 0x49) == 7 ? 0xB000 : 0xB800;
-    poke_word(seg, 0, 0x9EC4);         // ─ blinking yellow on blue: continued into the ninth column
-    poke_word(seg, 2, 0x1EB3);         // │ from B0h-BFh: not continued
-    poke_word(seg, 4, 0x0141);         // mono: A underlined
-    poke_word(seg, 6, 0x1F20);         // the cursor's cell
+    poke_word(seg, 0, 0x9EC4);  // ─ blinking yellow on blue: continued into the ninth column
+    poke_word(seg, 2, 0x1EB3);  // │ from B0h-BFh: not continued
+    poke_word(seg, 4, 0x0141);  // mono: A underlined
+    poke_word(seg, 6, 0x1F20);  // the cursor's cell
     Regs r{};
     r.ah = 0x02;
     r.dx = 0x0003;  // row 0, column 3
@@ -246,15 +255,15 @@ TEST(Recording, OneFramePerChangeEachAsLongAsItShowedCutAtTwoSeconds) {
             std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
             vpc::append_chunk(png, "IHDR", ihdr);
             vpc::append_chunk(png, "PLTE", palette);
-            vpc::append_chunk(png, "IDAT", c.type == "IDAT" ? c.data : std::vector<uint8_t>(c.data.begin() + 4, c.data.end()));
+            vpc::append_chunk(png, "IDAT",
+                              c.type == "IDAT" ? c.data : std::vector<uint8_t>(c.data.begin() + 4, c.data.end()));
             vpc::append_chunk(png, "IEND", {});
             const vpc::IndexedImage part = vpc::decode_png(png);
             ASSERT_EQ(part.width, int(f.w));
             ASSERT_LE(f.x + f.w, 720u);
             ASSERT_LE(f.y + f.h, 400u);
             for (uint32_t y = 0; y < f.h; ++y)
-                for (uint32_t x = 0; x < f.w; ++x)
-                    canvas.pixels[(f.y + y) * 720 + f.x + x] = part.at(int(x), int(y));
+                for (uint32_t x = 0; x < f.w; ++x) canvas.pixels[(f.y + y) * 720 + f.x + x] = part.at(int(x), int(y));
         }
     }
     EXPECT_EQ(be32(chunks[1].data, 0), frames.size());

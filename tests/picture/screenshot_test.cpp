@@ -1,7 +1,6 @@
 // The screenshot key in a real terminal: tmux runs zbupdate on a demo machine of its
 // own, types Ctrl+F5 and Shift+F12, and the pictures lie numbered beside the machine.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -21,7 +20,8 @@ TEST(ScreenshotKey, CtrlF5AndShiftF12SaveNumberedPicturesBesideTheMachine) {
     const std::string zbupdate = std::string(ZB_BINARY_DIR) + "/bin/zbupdate";
     if (access(zbupdate.c_str(), X_OK) != 0) GTEST_SKIP() << "no " << zbupdate;
     const fs::path root = test_folder::fresh("screenshot");
-    tmux_test::Tmux tmux("screenshot", "tmux-256color", zbupdate + " --root " + (root / "pc").string() + "; echo DONE \\$?");
+    tmux_test::Tmux tmux("screenshot", "tmux-256color",
+                         zbupdate + " --root " + (root / "pc").string() + "; echo DONE \\$?");
     tmux.wait_for("Installation der Zebulatur");
     tmux.send("C-F5");
     tmux.send("S-F12");

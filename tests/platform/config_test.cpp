@@ -1,9 +1,10 @@
+#include "platform/machine/config.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
-#include "platform/machine/config.h"
 #include "platform/machine/demo.h"
 
 namespace {
@@ -99,7 +100,9 @@ result = ["fails", "partial"]
     ASSERT_EQ(e.sessions.size(), 1u);
     const auto& s = e.sessions[0];
     EXPECT_EQ(s.letter, 'E');
-    EXPECT_EQ(s.screen, (std::vector<std::string>{"Ready;", "Gr\x81\xE1" "e"}));
+    EXPECT_EQ(s.screen, (std::vector<std::string>{"Ready;",
+                                                  "Gr\x81\xE1"
+                                                  "e"}));
     EXPECT_EQ(s.rows, 32);
     EXPECT_EQ(s.cursor_col, 5);
     ASSERT_EQ(s.fields.size(), 2u);

@@ -71,7 +71,9 @@ TEST_P(DataFolder, SampleProgramStartsOnItsMachine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DataFolder, ::testing::Values(Data::Installed, Data::BesideProgram),
-                         [](const auto& info) { return info.param == Data::Installed ? "Installed" : "InTheBuildFolder"; });
+                         [](const auto& info) {
+                             return info.param == Data::Installed ? "Installed" : "InTheBuildFolder";
+                         });
 
 struct MissingData : DataFolder {};
 

@@ -1,6 +1,7 @@
+#include "platform/bios/equipment.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/bios/equipment.h"
 #include "platform/machine/boot.h"
 
 namespace {
@@ -25,10 +26,14 @@ TEST(Equipment, WordCountsPhysicalDiskettesAndTheAdapter) {
         {"no drives, mono", vpc::VideoAdapter::Mono, {}, 0x0030},
         {"fixed only", vpc::VideoAdapter::Colour, {drive('C', DriveType::Fixed)}, 0x0020},
         {"one diskette", vpc::VideoAdapter::Colour, {drive('A', DriveType::Diskette)}, 0x0021},
-        {"A and B as one drive", vpc::VideoAdapter::Colour,
-         {drive('A', DriveType::Diskette), drive('B', DriveType::Diskette, 'A')}, 0x0021},
-        {"two diskettes", vpc::VideoAdapter::Mono,
-         {drive('A', DriveType::Diskette), drive('B', DriveType::Diskette)}, 0x0071},
+        {"A and B as one drive",
+         vpc::VideoAdapter::Colour,
+         {drive('A', DriveType::Diskette), drive('B', DriveType::Diskette, 'A')},
+         0x0021},
+        {"two diskettes",
+         vpc::VideoAdapter::Mono,
+         {drive('A', DriveType::Diskette), drive('B', DriveType::Diskette)},
+         0x0071},
     };
     for (const auto& c : cases) {
         vpc::MachineConfig config;

@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "apps/headless.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -7,9 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/bios/keyboard.h"
-#include "apps/headless.h"
 #include "apps/launcher.h"
+#include "platform/bios/keyboard.h"
 #include "platform/seam/crt.h"
 #include "platform/seam/pc.h"
 #include "support/test_folder.h"
@@ -278,7 +278,8 @@ TEST_F(Launcher, DemoIsLaidOutOnlyWhereItDestroysNothing) {
     EXPECT_TRUE(std::filesystem::is_regular_file(root / "machine.toml"));
     bool kept = false;
     for (const auto& e : std::filesystem::directory_iterator(root))
-        kept |= e.path().filename().string().rfind("old-", 0) == 0 && slurp((e.path() / "c" / "NOTIZ.TXT").string()) == "mine";
+        kept |= e.path().filename().string().rfind("old-", 0) == 0 &&
+                slurp((e.path() / "c" / "NOTIZ.TXT").string()) == "mine";
     EXPECT_TRUE(kept);
 }
 
@@ -350,9 +351,10 @@ TEST_F(Launcher, TheMachineIsBootedOnceForTheStartFileAndTheRun) {
     // Each boot reports a drive folder it cannot open, once per machine.
     std::filesystem::create_directories(dir / "c/ZEB");
     std::ofstream(dir / "c/ZEB/ZBUPDATE.EXE") << "x";
-    const std::string machine = file("m.toml", "start = 'C:\\ZEB\\ZBUPDATE.EXE'\n"
-                                               "[drives.C]\ntype = \"fixed\"\ndir = \"c\"\n"
-                                               "[drives.D]\ntype = \"fixed\"\ndir = \"gone\"\n");
+    const std::string machine = file("m.toml",
+                                     "start = 'C:\\ZEB\\ZBUPDATE.EXE'\n"
+                                     "[drives.C]\ntype = \"fixed\"\ndir = \"c\"\n"
+                                     "[drives.D]\ntype = \"fixed\"\ndir = \"gone\"\n");
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(launch({"--machine", machine, "--headless"}, vpc::LauncherProgram{"test", note_start, nullptr, true}), 0);
     const std::string err = ::testing::internal::GetCapturedStderr();

@@ -1,13 +1,14 @@
-#include <gtest/gtest.h>
-
 #include "apps/key_script.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
 using vpc::ScriptItem;
 
 std::optional<std::vector<ScriptItem>> parse(const std::string& text, std::string& error) {
-    return vpc::parse_key_script(text, "keys.txt", [](const std::string& n) { return n == "Swap"; }, error);
+    return vpc::parse_key_script(
+        text, "keys.txt", [](const std::string& n) { return n == "Swap"; }, error);
 }
 
 TEST(KeyScript, NamesAndCharactersGiveEnhancedKeyboardWords) {
@@ -16,18 +17,35 @@ TEST(KeyScript, NamesAndCharactersGiveEnhancedKeyboardWords) {
         uint16_t word;
         uint8_t shift;
     } cases[] = {
-        {"a", 0x1E61, 0},          {"A", 0x1E41, vpc::kShiftLeft}, {" ", 0x3920, 0},
-        {"ü", 0x1A81, 0},          {"ß", 0x0CE1, 0},               {"{{", 0x1A7B, vpc::kShiftLeft},
-        {"}}", 0x1B7D, vpc::kShiftLeft},                            {"{Enter}", 0x1C0D, 0},
-        {"{KPEnter}", 0xE00D, 0},  {"{Eingabe}", 0xE00D, 0},       {"{Esc}", 0x011B, 0},
-        {"{Tab}", 0x0F09, 0},      {"{BackTab}", 0x0F00, vpc::kShiftLeft},
-        {"{Bksp}", 0x0E08, 0},     {"{Up}", 0x48E0, 0},            {"{Del}", 0x53E0, 0},
-        {"{F1}", 0x3B00, 0},       {"{F10}", 0x4400, 0},           {"{F11}", 0x8500, 0},
-        {"{F12}", 0x8600, 0},      {"{Shift+F1}", 0x5400, vpc::kShiftLeft},
-        {"{Shift+F2}", 0x5500, vpc::kShiftLeft},                    {"{Ctrl+Home}", 0x7700, vpc::kCtrl},
-        {"{Ctrl+End}", 0x7500, vpc::kCtrl},                         {"{KPPlus}", 0x4E2B, 0},
-        {"{Ctrl+A}", 0x1E01, vpc::kCtrl},                           {"{Ctrl+C}", 0x2E03, vpc::kCtrl},
-        {"{Ctrl+Z}", 0x2C1A, vpc::kCtrl},                           {"{Ctrl+Break}", 0x0000, vpc::kCtrl},
+        {"a", 0x1E61, 0},
+        {"A", 0x1E41, vpc::kShiftLeft},
+        {" ", 0x3920, 0},
+        {"ü", 0x1A81, 0},
+        {"ß", 0x0CE1, 0},
+        {"{{", 0x1A7B, vpc::kShiftLeft},
+        {"}}", 0x1B7D, vpc::kShiftLeft},
+        {"{Enter}", 0x1C0D, 0},
+        {"{KPEnter}", 0xE00D, 0},
+        {"{Eingabe}", 0xE00D, 0},
+        {"{Esc}", 0x011B, 0},
+        {"{Tab}", 0x0F09, 0},
+        {"{BackTab}", 0x0F00, vpc::kShiftLeft},
+        {"{Bksp}", 0x0E08, 0},
+        {"{Up}", 0x48E0, 0},
+        {"{Del}", 0x53E0, 0},
+        {"{F1}", 0x3B00, 0},
+        {"{F10}", 0x4400, 0},
+        {"{F11}", 0x8500, 0},
+        {"{F12}", 0x8600, 0},
+        {"{Shift+F1}", 0x5400, vpc::kShiftLeft},
+        {"{Shift+F2}", 0x5500, vpc::kShiftLeft},
+        {"{Ctrl+Home}", 0x7700, vpc::kCtrl},
+        {"{Ctrl+End}", 0x7500, vpc::kCtrl},
+        {"{KPPlus}", 0x4E2B, 0},
+        {"{Ctrl+A}", 0x1E01, vpc::kCtrl},
+        {"{Ctrl+C}", 0x2E03, vpc::kCtrl},
+        {"{Ctrl+Z}", 0x2C1A, vpc::kCtrl},
+        {"{Ctrl+Break}", 0x0000, vpc::kCtrl},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -1,6 +1,7 @@
+#include "platform/bios/keyboard.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/bios/keyboard.h"
 #include "platform/machine/boot.h"
 
 namespace {
@@ -20,7 +21,7 @@ struct KeyboardFixture : ::testing::Test {
 TEST_F(KeyboardFixture, EnhancedFunctionsPassWordsAndStandardOnesTranslate) {
     struct Case {
         uint16_t typed;
-        uint16_t enhanced;         // 10h
+        uint16_t enhanced;                 // 10h
         std::optional<uint16_t> standard;  // 00h; none: dropped
     } cases[] = {
         {0xE00D, 0xE00D, 0x1C0D},        // keypad Enter

@@ -1,6 +1,7 @@
+#include "platform/bios/speaker.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/bios/speaker.h"
 #include "platform/bios/timer.h"
 #include "platform/machine/boot.h"
 

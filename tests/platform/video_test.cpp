@@ -1,6 +1,7 @@
+#include "platform/bios/video.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/bios/video.h"
 #include "platform/machine/boot.h"
 
 namespace {

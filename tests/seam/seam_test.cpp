@@ -12,8 +12,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::set<std::string> kAllowedAngle = {"cstdint", "cstddef", "cstring", "cstdlib", "cstdio",
-                                             "new", "type_traits", "array"};
+const std::set<std::string> kAllowedAngle = {"cstdint", "cstddef", "cstring",     "cstdlib",
+                                             "cstdio",  "new",     "type_traits", "array"};
 const char* const kSystemDirs[] = {"installer", "panel", "host", "dos", "logo"};
 
 std::vector<fs::path> system_sources() {

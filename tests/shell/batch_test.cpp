@@ -80,7 +80,8 @@ TEST_F(BatchFile, IfErrorlevelExistAndTheirNegations) {
     auto o = run("T");
     EXPECT_EQ(o.status, 3);  // the exit code of the last program the batch file ran
     const std::string t = text(o);
-    for (const char* shown : {"mindestens drei", "weniger als vier", "ZEB ist da", "FEHLT fehlt", "Ordner ZEB da", "ungleich"})
+    for (const char* shown :
+         {"mindestens drei", "weniger als vier", "ZEB ist da", "FEHLT fehlt", "Ordner ZEB da", "ungleich"})
         EXPECT_NE(t.find(shown), std::string::npos) << shown << "\n" << t;
     for (const char* hidden : {"mindestens vier", "FEHLT ist da", "Ordner FEHLT da", "gleich\n"})
         EXPECT_EQ(t.find(std::string("\n") + hidden), std::string::npos) << hidden << "\n" << t;

@@ -93,7 +93,8 @@ TEST_F(CopyCommand, RefusesAndReportsWhatDosRefuses) {
         const char* line;
         const char* message;
     } cases[] = {
-        {"COPY C:\\ZEB\\ZEB.BAT C:\\ZEB", "Datei kann nicht auf sich selbst kopiert werden\n        0 Datei(en) kopiert"},
+        {"COPY C:\\ZEB\\ZEB.BAT C:\\ZEB",
+         "Datei kann nicht auf sich selbst kopiert werden\n        0 Datei(en) kopiert"},
         {"COPY ZEB\\ZEB.BAT .\\ZEB\\..\\ZEB\\ZEB.BAT", "Datei kann nicht auf sich selbst kopiert werden"},
         {"COPY C:\\ZEB\\NICHTDA.BAT C:\\", "Datei nicht gefunden\n        0 Datei(en) kopiert"},
         {"COPY Q:\\X.BAT C:\\", "Ungültiges Laufwerk"},
@@ -154,10 +155,13 @@ TEST_F(FullDrive, CopyRemovesThePartialTargetAndKeepsEveryFile) {
         std::sort(names.begin(), names.end());
         return names;
     }();
-    for (const char* line : {"COPY A:\\GROSS.DAT C:\\", "COPY A:\\GROSS.DAT C:\\ALT.TXT", "COPY C:\\ALT.TXT+A:\\GROSS.DAT"}) {
+    for (const char* line :
+         {"COPY A:\\GROSS.DAT C:\\", "COPY A:\\GROSS.DAT C:\\ALT.TXT", "COPY C:\\ALT.TXT+A:\\GROSS.DAT"}) {
         auto o = run(line);
         EXPECT_NE(o.status, 0) << line;
-        EXPECT_TRUE(shows(o, "Nicht genügend Speicherplatz auf dem Datenträger\n        0 Datei(en) kopiert")) << line << "\n" << text(o);
+        EXPECT_TRUE(shows(o, "Nicht genügend Speicherplatz auf dem Datenträger\n        0 Datei(en) kopiert"))
+            << line << "\n"
+            << text(o);
         EXPECT_EQ(get("ALT.TXT"), "alt") << line;
         std::vector<std::string> after;
         for (const auto& e : fs::directory_iterator(host(""))) after.push_back(e.path().filename().string());

@@ -11,17 +11,21 @@ TEST_F(InfoCommands, TimeAndDateSetThePcClockAndAskAgainForWhatDosRefuses) {
     auto o = run("", "TIME{Enter}{Enter}TIME 25{Enter}9.30{Enter}TIME{Enter}{Enter}EXIT{Enter}", true);
     std::string t = text(o);
     EXPECT_TRUE(shows(o, "C:\\>TIME\nAktuelle Uhrzeit ist 8.00.00,")) << t;
-    EXPECT_TRUE(shows(o, "Neue Uhrzeit eingeben:\n\nC:\\>TIME 25\nUngültige Uhrzeit\nNeue Uhrzeit eingeben: 9.30\n\n"
-                         "C:\\>TIME\nAktuelle Uhrzeit ist 9.30.0"))
+    EXPECT_TRUE(shows(o,
+                      "Neue Uhrzeit eingeben:\n\nC:\\>TIME 25\nUngültige Uhrzeit\nNeue Uhrzeit eingeben: 9.30\n\n"
+                      "C:\\>TIME\nAktuelle Uhrzeit ist 9.30.0"))
         << t;
 
-    o = run("", "DATE 31.02.26{Enter}24.12.26{Enter}DATE{Enter}{Enter}DATE 1.1.1979{Enter}x{Enter}{Enter}EXIT{Enter}", true);
+    o = run("", "DATE 31.02.26{Enter}24.12.26{Enter}DATE{Enter}{Enter}DATE 1.1.1979{Enter}x{Enter}{Enter}EXIT{Enter}",
+            true);
     t = text(o);
-    EXPECT_TRUE(shows(o, "C:\\>DATE 31.02.26\nUngültiges Datum\nNeues Datum eingeben (TT.MM.JJ): 24.12.26\n\n"
-                         "C:\\>DATE\nAktuelles Datum ist Do 24.12.2026\n"))
+    EXPECT_TRUE(shows(o,
+                      "C:\\>DATE 31.02.26\nUngültiges Datum\nNeues Datum eingeben (TT.MM.JJ): 24.12.26\n\n"
+                      "C:\\>DATE\nAktuelles Datum ist Do 24.12.2026\n"))
         << t;
-    EXPECT_TRUE(shows(o, "C:\\>DATE 1.1.1979\nUngültiges Datum\nNeues Datum eingeben (TT.MM.JJ): x\nUngültiges Datum\n"
-                         "Neues Datum eingeben (TT.MM.JJ):\n\nC:\\>EXIT"))
+    EXPECT_TRUE(shows(o,
+                      "C:\\>DATE 1.1.1979\nUngültiges Datum\nNeues Datum eingeben (TT.MM.JJ): x\nUngültiges Datum\n"
+                      "Neues Datum eingeben (TT.MM.JJ):\n\nC:\\>EXIT"))
         << t;
 }
 

@@ -16,7 +16,8 @@ int gross_main(int, char**) {
     std::string text;
     char c = 0;
     std::size_t done = 0;
-    while (vpc::shell::dos_read(0, &c, 1, done) == 0 && done == 1) text += char(std::toupper(static_cast<unsigned char>(c)));
+    while (vpc::shell::dos_read(0, &c, 1, done) == 0 && done == 1)
+        text += char(std::toupper(static_cast<unsigned char>(c)));
     vpc::shell::put(text);
     return 0;
 }
@@ -50,7 +51,9 @@ TEST_F(StandardInput, QuestionsAndPromptsTakeTheirAnswersFromTheRedirectedInput)
     EXPECT_FALSE(fs::exists(host("D/A.TXT")));
 
     put("CR.TXT", "\r\n");
-    put("IN.TXT", "Zeile\r\n\x1A" "danach");
+    put("IN.TXT",
+        "Zeile\r\n\x1A"
+        "danach");
     struct Case {
         const char* line;
         const char* shown;
@@ -87,7 +90,9 @@ TEST_F(StandardInput, PipesPassOutputOnThroughFilesThatAreRemovedAfterwards) {
     // The files lie where TEMP points, else in the root of the current drive.
     fs::create_directories(host("TMP"));
     fs::create_directories(host("SUB"));
-    o = run("", "CD SUB{Enter}ECHO x | \\ORT C:\\*.$$${Enter}SET TEMP=C:\\TMP{Enter}ECHO x | \\ORT C:\\TMP\\*.*{Enter}EXIT{Enter}",
+    o = run("",
+            "CD SUB{Enter}ECHO x | \\ORT C:\\*.$$${Enter}SET TEMP=C:\\TMP{Enter}ECHO x | \\ORT "
+            "C:\\TMP\\*.*{Enter}EXIT{Enter}",
             true);
     EXPECT_TRUE(shows(o, "C:\\SUB>ECHO x | \\ORT C:\\*.$$$\n[%PIPE1.$$$]\n")) << text(o);
     EXPECT_TRUE(shows(o, "C:\\SUB>ECHO x | \\ORT C:\\TMP\\*.*\n[%PIPE1.$$$]\n")) << text(o);

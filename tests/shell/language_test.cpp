@@ -108,8 +108,9 @@ TEST_F(Language, AMissingCommandKeepsTheErrorlevelButCommandSlashCFails) {
 
 TEST_F(Language, ExitFromASecondCommandProcessorReturnsTheLastExitCode) {
     put("COMMAND.COM", "");
-    auto o = run("", "COMMAND{Enter}SETERR 7{Enter}EXIT{Enter}IF ERRORLEVEL 7 ECHO sieben{Enter}SETERR 0{Enter}EXIT{Enter}",
-                 true);
+    auto o =
+        run("", "COMMAND{Enter}SETERR 7{Enter}EXIT{Enter}IF ERRORLEVEL 7 ECHO sieben{Enter}SETERR 0{Enter}EXIT{Enter}",
+            true);
     EXPECT_TRUE(shows(o, "C:\\>IF ERRORLEVEL 7 ECHO sieben\nsieben\n")) << text(o);
     EXPECT_EQ(o.status, 0);
 }

@@ -90,10 +90,11 @@ std::string raw_zip(const std::vector<RawEntry>& entries) {
             deflated += char(at + n >= e.data.size() ? 1 : 0) + le(n, 2) + le(~n & 0xFFFF, 2) + e.data.substr(at, n);
         }
         const bool big = e.declared > 0xFFFFFFFFull;
-        const std::string sizes = big ? le(0xFFFFFFFF, 4) + le(0xFFFFFFFF, 4) : le(deflated.size(), 4) + le(e.declared, 4);
+        const std::string sizes =
+            big ? le(0xFFFFFFFF, 4) + le(0xFFFFFFFF, 4) : le(deflated.size(), 4) + le(e.declared, 4);
         const std::string extra = big ? le(1, 2) + le(16, 2) + le(e.declared, 8) + le(deflated.size(), 8) : "";
-        const std::string common = le(big ? 45 : 20, 2) + le(0, 2) + le(8, 2) + le(0, 4) + le(crc32(e.data), 4) + sizes +
-                                   le(e.name.size(), 2) + le(extra.size(), 2);
+        const std::string common = le(big ? 45 : 20, 2) + le(0, 2) + le(8, 2) + le(0, 4) + le(crc32(e.data), 4) +
+                                   sizes + le(e.name.size(), 2) + le(extra.size(), 2);
         central += "PK\x01\x02" + le(20, 2) + common + le(0, 2) + le(0, 2) + le(0, 2) + le(0, 4) + le(body.size(), 4) +
                    e.name + extra;
         body += "PK\x03\x04" + common + e.name + extra + deflated;
@@ -103,7 +104,9 @@ std::string raw_zip(const std::vector<RawEntry>& entries) {
 }
 
 TEST_F(Package, ExtractsEveryEntryIntoTheTargetReplacingWhatIsThere) {
-    put_package("a/ZBZIP.EXE", make_zip({{"ZEB.EXE", "neu"}, {"ZEBSTART.BAT", "@ECHO OFF\r\n"}, {"DATEN/", ""},
+    put_package("a/ZBZIP.EXE", make_zip({{"ZEB.EXE", "neu"},
+                                         {"ZEBSTART.BAT", "@ECHO OFF\r\n"},
+                                         {"DATEN/", ""},
                                          {"DATEN/MUSTER.NAM", std::string(300, 'n')}}));
     put("ZEB/ZEB.EXE", "alte Fassung");
     auto o = run("A:\\ZBZIP.EXE -o C:\\ZEB");
@@ -114,8 +117,9 @@ TEST_F(Package, ExtractsEveryEntryIntoTheTargetReplacingWhatIsThere) {
     struct stat st {};
     ASSERT_EQ(::stat(host("ZEB/ZEB.EXE").c_str(), &st), 0);
     EXPECT_LE(std::abs(st.st_mtime - kEntryTime), 2);  // the date and time the archive holds
-    EXPECT_TRUE(shows(o, "  Entpacke: C:\\ZEB\\ZEB.EXE\n  Entpacke: C:\\ZEB\\ZEBSTART.BAT\n"
-                         "  Entpacke: C:\\ZEB\\DATEN\\MUSTER.NAM\n"))
+    EXPECT_TRUE(shows(o,
+                      "  Entpacke: C:\\ZEB\\ZEB.EXE\n  Entpacke: C:\\ZEB\\ZEBSTART.BAT\n"
+                      "  Entpacke: C:\\ZEB\\DATEN\\MUSTER.NAM\n"))
         << text(o);
 
     // Through the C runtime's system call, as the installer runs it, into a new folder.
@@ -131,8 +135,11 @@ TEST_F(Package, ExtractsEveryEntryIntoTheTargetReplacingWhatIsThere) {
 }
 
 TEST_F(Package, RefusesEntriesThatWouldLeaveTheTarget) {
-    put_package("a/ZBZIP.EXE", make_zip({{"../BOESE.TXT", "x"}, {"GUT.TXT", "gut"}, {"SUB/../../B2.TXT", "x"},
-                                         {"/ABS.TXT", "x"}, {"C:/LAUFW.TXT", "x"}}));
+    put_package("a/ZBZIP.EXE", make_zip({{"../BOESE.TXT", "x"},
+                                         {"GUT.TXT", "gut"},
+                                         {"SUB/../../B2.TXT", "x"},
+                                         {"/ABS.TXT", "x"},
+                                         {"C:/LAUFW.TXT", "x"}}));
     auto o = run("A:\\ZBZIP -o C:\\ZEB");
     EXPECT_NE(o.status, 0);
     EXPECT_EQ(get("ZEB/GUT.TXT"), "gut");
@@ -167,12 +174,21 @@ TEST_F(Package, ADamagedArchiveIsReportedWithANonZeroCode) {
     EXPECT_FALSE(fs::exists(host("ZEB/EINS.TXT")));
 }
 
-
 TEST_F(Package, RefusesEntriesThatShareADosNameOrNameADeviceOrNone) {
-    put_package("a/ZBZIP.EXE", make_zip({{"A.TXT", "eins"}, {"a.txt", "zwei"}, {"LONGNAME1.TXT", "x"},
-                                         {"LONGNAME2.TXT", "y"}, {"CON", "c"}, {"NUL.TXT", "n"}, {"AUX/X.TXT", "a"},
-                                         {"PRN.DAT", "p"}, {"COM1", "c"}, {"CLOCK$", "k"}, {"DATEN", "d"},
-                                         {"DATEN/X.TXT", "x"}, {"ZWEI.PUNKTE.TXT", "z"}, {"OK.TXT", "ok"}}));
+    put_package("a/ZBZIP.EXE", make_zip({{"A.TXT", "eins"},
+                                         {"a.txt", "zwei"},
+                                         {"LONGNAME1.TXT", "x"},
+                                         {"LONGNAME2.TXT", "y"},
+                                         {"CON", "c"},
+                                         {"NUL.TXT", "n"},
+                                         {"AUX/X.TXT", "a"},
+                                         {"PRN.DAT", "p"},
+                                         {"COM1", "c"},
+                                         {"CLOCK$", "k"},
+                                         {"DATEN", "d"},
+                                         {"DATEN/X.TXT", "x"},
+                                         {"ZWEI.PUNKTE.TXT", "z"},
+                                         {"OK.TXT", "ok"}}));
     auto o = run("A:\\ZBZIP -o C:\\ZEB");
     EXPECT_EQ(o.status, 1) << text(o);
     EXPECT_EQ(drive_c(), (std::set<std::string>{"ZEB/", "ZEB/A.TXT", "ZEB/LONGNAME.TXT", "ZEB/DATEN", "ZEB/OK.TXT"}));
@@ -188,8 +204,7 @@ TEST_F(Package, RefusesEntriesThatShareADosNameOrNameADeviceOrNone) {
           "Eintrag mit Gerätenamen abgelehnt: CON\n", "Eintrag mit Gerätenamen abgelehnt: NUL.TXT",
           "Eintrag mit Gerätenamen abgelehnt: AUX/X.TXT", "Eintrag mit Gerätenamen abgelehnt: PRN.DAT",
           "Eintrag mit Gerätenamen abgelehnt: COM1", "Eintrag mit Gerätenamen abgelehnt: CLOCK$",
-          "Eintrag mit ungültigem Namen abgelehnt: ZWEI.PUNKTE.TXT",
-          "  Entpacke: C:\\ZEB\\LONGNAME.TXT\n"})
+          "Eintrag mit ungültigem Namen abgelehnt: ZWEI.PUNKTE.TXT", "  Entpacke: C:\\ZEB\\LONGNAME.TXT\n"})
         EXPECT_NE(t.find(shown), std::string::npos) << shown << "\n" << t;
 }
 
@@ -276,8 +291,8 @@ TEST_F(PackageOnAFullDrive, NoRoomLeavesTheDriveAsItWasAndSaysSo) {
         bool fill;  // the drive filled to its last page first
         const char* message;
     } cases[] = {
-        {"an entry larger than the drive", make_zip({{"ZB.EXE", "neu"}, {"GROSS.DAT", std::string(1 << 20, 0)}}),
-         false, "Nicht genügend Speicherplatz auf dem Datenträger - C:\\ZEB\\GROSS.DAT"},
+        {"an entry larger than the drive", make_zip({{"ZB.EXE", "neu"}, {"GROSS.DAT", std::string(1 << 20, 0)}}), false,
+         "Nicht genügend Speicherplatz auf dem Datenträger - C:\\ZEB\\GROSS.DAT"},
         {"a full drive", make_zip({{"ZB.EXE", std::string(5000, 'n')}}), true,
          "Nicht genügend Speicherplatz auf dem Datenträger - C:\\ZEB\\ZB.EXE"},
         {"more files than the drive can name", make_zip(many), false, " - C:\\ZEB\\NEU"},

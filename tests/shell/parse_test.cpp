@@ -1,7 +1,7 @@
 // Taking command lines apart: redirections, the command word, batch parameters, IF.
-#include <gtest/gtest.h>
-
 #include "platform/shell/parse.h"
+
+#include <gtest/gtest.h>
 
 namespace vpc::shell {
 namespace {
@@ -45,12 +45,8 @@ TEST(CommandLine, TheCommandWordEndsAtDosSeparators) {
         const char* word;
         const char* tail;
     } cases[] = {
-        {"  copy a b", "copy", " a b"},
-        {"DIR/W", "DIR", "/W"},
-        {"ECHO.", "ECHO.", ""},
-        {"@echo off", "echo", " off"},
-        {"A:", "A:", ""},
-        {"SET X=1", "SET", " X=1"},
+        {"  copy a b", "copy", " a b"}, {"DIR/W", "DIR", "/W"}, {"ECHO.", "ECHO.", ""},
+        {"@echo off", "echo", " off"},  {"A:", "A:", ""},       {"SET X=1", "SET", " X=1"},
     };
     for (const auto& c : cases) {
         const CommandWord w = split_command(c.line);

@@ -35,12 +35,14 @@ TEST_F(Programs, FoundWithOrWithoutExtensionInTheCurrentDirectoryThenPath) {
 TEST_F(Programs, PathShowsSetsAndClearsTheSearchPath) {
     programs_["WER.EXE"] = [](int, char**) { return 5; };
     put("TOOLS/WER.EXE", "MZ");
-    auto o = run("", "PATH{Enter}PATH c:\\tools{Enter}PATH{Enter}WER{Enter}PATH ;{Enter}PATH{Enter}WER{Enter}EXIT{Enter}", true);
+    auto o = run(
+        "", "PATH{Enter}PATH c:\\tools{Enter}PATH{Enter}WER{Enter}PATH ;{Enter}PATH{Enter}WER{Enter}EXIT{Enter}", true);
     const std::string t = text(o);
     EXPECT_NE(t.find("C:\\>PATH\nKein Pfad\n"), std::string::npos) << t;
     EXPECT_NE(t.find("C:\\>PATH\nPATH=C:\\TOOLS\n"), std::string::npos) << t;
     EXPECT_NE(t.find("C:\\>PATH ;\n\nC:\\>PATH\nKein Pfad\n\nC:\\>WER\nBefehl oder Dateiname nicht gefunden"),
-              std::string::npos) << t;
+              std::string::npos)
+        << t;
     EXPECT_EQ(t.find("C:\\>WER\nBefehl"), t.rfind("C:\\>WER\nBefehl")) << t;  // found while PATH was set
 }
 

@@ -13,13 +13,14 @@ TEST_F(Prompt, ShowsDriveAndDirectoryRunsTypedLinesAndEndsWithExit) {
     auto o = run("", "CD ZEB{Enter}TYPE LIES.TXT{Enter}A:{Enter}Q:{Enter}C:{Enter}EXIT{Enter}", true);
     EXPECT_EQ(o.status, 0);
     const std::string t = text(o);
-    for (const char* shown : {"C:\\>CD ZEB\n", "C:\\ZEB>TYPE LIES.TXT\nInhalt\n", "C:\\ZEB>A:\n", "A:\\>Q:\nUngültiges Laufwerk\n",
-                              "A:\\>C:\n", "C:\\ZEB>EXIT"})
+    for (const char* shown : {"C:\\>CD ZEB\n", "C:\\ZEB>TYPE LIES.TXT\nInhalt\n", "C:\\ZEB>A:\n",
+                              "A:\\>Q:\nUngültiges Laufwerk\n", "A:\\>C:\n", "C:\\ZEB>EXIT"})
         EXPECT_NE(t.find(shown), std::string::npos) << shown << "\n" << t;
 }
 
 TEST_F(Prompt, TheLineEditorKeepsLinesShortAndRecallsTheLastOne) {
-    auto o = run("", "ECHO abcx{Bksp}d{Enter}{F3}{Enter}" + std::string(140, 'z') + "{Esc}ECHO neu{Enter}EXIT{Enter}", true);
+    auto o =
+        run("", "ECHO abcx{Bksp}d{Enter}{F3}{Enter}" + std::string(140, 'z') + "{Esc}ECHO neu{Enter}EXIT{Enter}", true);
     EXPECT_EQ(o.status, 0);
     const std::string t = text(o);
     EXPECT_NE(t.find("C:\\>ECHO abcd\nabcd\n\nC:\\>ECHO abcd\nabcd\n"), std::string::npos) << t;

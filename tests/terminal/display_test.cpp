@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "platform/terminal/display.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 
 #include "platform/bios/video.h"
 #include "platform/machine/boot.h"
-#include "platform/terminal/display.h"
 
 namespace {
 
@@ -178,11 +178,17 @@ TEST(TerminalDisplay, LastDrawingIsShownWhenTheRunEnds) {
     RecordedTerminal t(25, "linux");
     t.display->refresh(*m, true);
     t.take();
-    put(*m, 20, 27, "\xC8" "end", 0x1F);
+    put(*m, 20, 27,
+        "\xC8"
+        "end",
+        0x1F);
     t.display->refresh(*m, false);  // within the frame interval: not yet drawn
     t.display->close(m.get());
     const std::string out = t.take();
-    EXPECT_NE(out.find("\xE2\x95\x9A" "end"), std::string::npos) << readable(out);
+    EXPECT_NE(out.find("\xE2\x95\x9A"
+                       "end"),
+              std::string::npos)
+        << readable(out);
 }
 
 TEST(TerminalDisplay, EachToneRingsTheBellOnce) {

@@ -1,7 +1,8 @@
 // The terminal's keys on their way into the PC: a pipe stands in for the terminal, and
 // the programs read as the system's dialogs do.
-#include <gtest/gtest.h>
+#include "platform/terminal/input.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
@@ -10,7 +11,6 @@
 #include "dos/video.h"
 #include "platform/machine/boot.h"
 #include "platform/seam/pc.h"
-#include "platform/terminal/input.h"
 
 namespace {
 

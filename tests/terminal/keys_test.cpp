@@ -1,13 +1,12 @@
-#include <gtest/gtest.h>
+#include "platform/terminal/keys.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include "platform/terminal/keys.h"
 
 namespace {
 
@@ -41,7 +40,10 @@ const Case kCases[] = {
     {"Ctrl+J as Eingabe", "\n", Kind::Key, 0xE00D, 0},
     {"Alt+Enter as Eingabe", "\x1b\r", Kind::Key, 0xE00D, 0},
     {"Alt+X", "\x1bx", Kind::Key, 0x2D00, kAlt},
-    {"Alt+1", "\x1b" "1", Kind::Key, 0x7800, kAlt},
+    {"Alt+1",
+     "\x1b"
+     "1",
+     Kind::Key, 0x7800, kAlt},
     // UTF-8 into code page 437, with the German keyboard's scan codes.
     {"ä", "\xc3\xa4", Kind::Key, 0x2884, 0},
     {"Ö", "\xc3\x96", Kind::Key, 0x2799, kShiftLeft},
@@ -137,14 +139,15 @@ TEST(TerminalKeys, TruncatedSequenceIsNoKeyAndLosesNothingAfterIt) {
     auto k = vpc::read_key(in, 0);
     ASSERT_TRUE(k.has_value());
     EXPECT_EQ(int(k->kind), int(Kind::Ignored));
-    vpc::StringSource utf("\xc3" "a");
+    vpc::StringSource utf(
+        "\xc3"
+        "a");
     k = vpc::read_key(utf, 0);
     EXPECT_EQ(int(k->kind), int(Kind::Ignored));
     k = vpc::read_key(utf, 0);
     ASSERT_TRUE(k && k->kind == Kind::Key);
     EXPECT_EQ(k->stroke.word, 0x1E61);
 }
-
 
 // Bytes that arrive at given times, on a clock of the source's own: a wait for a byte
 // lets the clock run to the byte's arrival or to the wait's end.

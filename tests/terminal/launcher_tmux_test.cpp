@@ -1,7 +1,6 @@
 // The launcher's programs in a real terminal as a user has them: pastes, split
 // sequences, too small a terminal, unusual terminal types.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>

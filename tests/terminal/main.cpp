@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/machine/boot.h"
 #include "apps/headless.h"
+#include "platform/machine/boot.h"
 #include "platform/seam/pc.h"
 #include "platform/terminal/session.h"
 

@@ -1,10 +1,10 @@
+#include "platform/terminal/mirror.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <tuple>
 #include <vector>
-
-#include "platform/terminal/mirror.h"
 
 namespace {
 
@@ -32,7 +32,12 @@ TEST(ScreenMirror, FirstFrameSendsEveryCellThenOnlyTheChangedOnes) {
     EXPECT_EQ(mirror.update(screen.data(), 25, none), 0);
 
     // A field of four characters at row 3, column 10, and one attribute change at row 24.
-    std::memcpy(&screen[(3 * 80 + 10) * 2], "A\x1f" "B\x1f" "C\x1f" "D\x1f", 8);
+    std::memcpy(&screen[(3 * 80 + 10) * 2],
+                "A\x1f"
+                "B\x1f"
+                "C\x1f"
+                "D\x1f",
+                8);
     screen[(24 * 80 + 79) * 2 + 1] = 0x70;
     Recorder field;
     EXPECT_EQ(mirror.update(screen.data(), 25, field), 5);

@@ -1,7 +1,8 @@
 // The terminal in a real terminal: tmux runs the program, types keys and reads the
 // screen back.
-#include <gtest/gtest.h>
+#include "support/tmux.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,9 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "logo/logo.h"
 #include "apps/headless.h"
-#include "support/tmux.h"
+#include "logo/logo.h"
 
 namespace {
 
@@ -36,8 +36,6 @@ std::vector<std::string> lines_of(const std::string& text) {
         lines.push_back(text.substr(start, nl - start));
     return lines;
 }
-
-
 
 std::string self_path() {
     char path[4096];
@@ -76,10 +74,10 @@ class KeysInTmux : public testing::TestWithParam<const char*> {};
 TEST_P(KeysInTmux, TerminalKeysArriveAsTheEnhancedKeyboardsWords) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     const SentKey keys[] = {
-        {"KPEnter", "E00D"}, {"BTab", "0F00"},  {"F11", "8500"},    {"S-F1", "5400"},  {"C-End", "7500"},
-        {"C-Home", "7700"},  {"F12", "8600"},   {"S-F2", "5500"},   {"Up", "48E0"},    {"Home", "47E0"},
-        {"Enter", "1C0D"},   {"Escape", "011B"}, {"Tab", "0F09"},   {"BSpace", "0E08"}, {"C-c", "2E03"},
-        {"PPage", "49E0"}, {"ä", "2884", true}, {"F1", "3B00"},
+        {"KPEnter", "E00D"}, {"BTab", "0F00"},    {"F11", "8500"},  {"S-F1", "5400"},   {"C-End", "7500"},
+        {"C-Home", "7700"},  {"F12", "8600"},     {"S-F2", "5500"}, {"Up", "48E0"},     {"Home", "47E0"},
+        {"Enter", "1C0D"},   {"Escape", "011B"},  {"Tab", "0F09"},  {"BSpace", "0E08"}, {"C-c", "2E03"},
+        {"PPage", "49E0"},   {"ä", "2884", true}, {"F1", "3B00"},
     };
     Tmux tmux(std::string("keys-") + GetParam(), GetParam(), self_path() + " --key-echo");
     tmux.wait_for("READY");
@@ -134,20 +132,20 @@ TEST(TerminalInTmux, CtrlF9AndSigintEndAProgramThatNeverWaitsOrWaitsForAKey) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     const std::string after = "; echo DONE \\$?; stty -a | grep -o ' icanon' ";
     for (const char* mode : {"--spin", "--key-echo"})
-    for (const bool by_signal : {false, true}) {
-        Tmux tmux(std::string(by_signal ? "int" : "f9") + mode, "tmux-256color", self_path() + " " + mode + after);
-        tmux.wait_for(std::string(mode) == "--spin" ? "SPINNING" : "READY");
-        if (by_signal)
-            shell("kill -INT " + tmux.program_pid());
-        else
-            tmux.send("C-F9");
-        const std::string shown = tmux.wait_for("DONE 130");
-        // Ended by the program's own way out: its last screen stays.
-        if (std::string(mode) == "--key-echo") {
-            EXPECT_NE(shown.find("READY"), std::string::npos) << shown;
+        for (const bool by_signal : {false, true}) {
+            Tmux tmux(std::string(by_signal ? "int" : "f9") + mode, "tmux-256color", self_path() + " " + mode + after);
+            tmux.wait_for(std::string(mode) == "--spin" ? "SPINNING" : "READY");
+            if (by_signal)
+                shell("kill -INT " + tmux.program_pid());
+            else
+                tmux.send("C-F9");
+            const std::string shown = tmux.wait_for("DONE 130");
+            // Ended by the program's own way out: its last screen stays.
+            if (std::string(mode) == "--key-echo") {
+                EXPECT_NE(shown.find("READY"), std::string::npos) << shown;
+            }
+            tmux.wait_for(" icanon");
         }
-        tmux.wait_for(" icanon");
-    }
 }
 
 TEST(TerminalInTmux, KeypadModeComesBackAfterAStop) {
