@@ -45,6 +45,22 @@ TEST_F(InfoCommands, VolNamesTheDriveAndRejectsABadOne) {
     }
 }
 
+TEST_F(InfoCommands, BreakSetsAndTellsDosCtrlBreakCheck) {
+    const struct {
+        const char* line;
+        const char* shown;
+    } cases[] = {
+        {"BREAK", "BREAK ist ausgeschaltet\n"},
+        {"BREAK ON{Enter}BREAK", "BREAK ist eingeschaltet\n"},
+        {"break on{Enter}BREAK OFF{Enter}BREAK", "BREAK ist ausgeschaltet\n"},
+        {"BREAK JA", "ON oder OFF angeben\n"},
+    };
+    for (const auto& c : cases) {
+        auto o = run("", std::string(c.line) + "{Enter}EXIT{Enter}", true);
+        EXPECT_TRUE(shows(o, c.shown)) << c.line << "\n" << text(o);
+    }
+}
+
 TEST_F(InfoCommands, PromptCodesShapeThePromptAndPromptAloneRestoresTheDefault) {
     put("ZEB/X.TXT", "x");
     auto o = run("", "CD ZEB{Enter}PROMPT [$n$q$p]$b$l$$$g{Enter}PROMPT $v$_$P${Enter}PROMPT{Enter}EXIT{Enter}", true);
