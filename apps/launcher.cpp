@@ -358,6 +358,14 @@ int launcher_main(int argc, char** argv, const LauncherProgram& program) {
         return kLauncherError;
     }
 
+    // What the PC noticed while it booted (a drive folder it cannot open) would only show
+    // after the run, behind the terminal's screen: a person is told now, and the PC does
+    // not start without its drives.
+    if (attached && !m->reports().empty()) {
+        std::fprintf(stderr, "%s: the PC cannot start as described; fix the description or create the folder\n",
+                     program.name);
+        return kLauncherError;
+    }
     if (attached) return run_attached(std::move(m), program.main, dos_path, o);
 
     HeadlessRun run;

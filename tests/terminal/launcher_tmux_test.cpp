@@ -99,4 +99,15 @@ TEST_F(LauncherInTmux, AnyTerminalTypeShowsTheScreenOrSaysWhichToSet) {
     }
 }
 
+// A drive folder the description names but the host lacks: said before the PC starts,
+// not after the run behind the terminal's screen.
+TEST_F(LauncherInTmux, AMissingDriveFolderIsSaidBeforeThePcStarts) {
+    std::ofstream(root_ / "m.toml") << "[drives.C]\ntype = \"fixed\"\ndir = \"" << (root_ / "nowhere").string()
+                                    << "\"\n";
+    start("zbdos", "--machine " + (root_ / "m.toml").string()).wait_for("DONE 126");
+    const std::string shown = tmux_->screen_and_history();
+    EXPECT_NE(shown.find("cannot be opened"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("the PC cannot start as described"), std::string::npos) << shown;
+}
+
 }  // namespace
