@@ -6,18 +6,10 @@
 #include "apps/programs.h"
 #include "apps/screen_dump.h"
 #include "apps/script_input.h"
-#include "platform/dos/names.h"
+#include "platform/dos/dos.h"
 #include "platform/machine/boot.h"
 
 namespace vpc {
-
-ProgramMain program_for_path(const Machine& m, const std::string& dos_path) {
-    const std::size_t cut = dos_path.find_last_of("\\:");
-    std::string name = cut == std::string::npos ? dos_path : dos_path.substr(cut + 1);
-    for (char& c : name) c = char(dos_upper(uint8_t(c)));
-    auto it = m.programs.find(name);
-    return it == m.programs.end() ? nullptr : it->second;
-}
 
 int run_until_end(Machine& m, ProgramMain main, const std::string& dos_path, const std::vector<std::string>& args) {
     MachineBinding bind(m);

@@ -45,9 +45,6 @@ HeadlessOutcome run_headless(const HeadlessRun& run, ProgramMain main);
 // The same on a machine already booted from run.config with a virtual clock.
 HeadlessOutcome run_headless_on(std::unique_ptr<Machine> booted, const HeadlessRun& run, ProgramMain main);
 
-// The system program that a DOS path names by its file name ("A:\ZBUPDATE.EXE"), or none.
-ProgramMain program_for_path(const Machine& m, const std::string& dos_path);
-
 // Runs a program on a booted machine until it ends or the machine halts; returns the status.
 int run_until_end(Machine& m, ProgramMain main, const std::string& dos_path, const std::vector<std::string>& args);
 

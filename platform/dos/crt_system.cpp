@@ -94,10 +94,7 @@ int rt_system(const char* command) {
     std::string comspec;
     if (dos)
         if (auto it = dos->environment.find("COMSPEC"); it != dos->environment.end()) comspec = it->second;
-    std::string name = comspec.substr(comspec.find_last_of(":\\") + 1);  // npos + 1 is 0
-    for (char& ch : name) ch = char(vpc::dos_upper(uint8_t(ch)));
-    const auto processor = name.empty() ? m.programs.end() : m.programs.find(name);
-    const bool found = processor != m.programs.end();
+    const bool found = static_cast<bool>(vpc::program_for_path(m, comspec));
     if (!command) return found ? 1 : 0;
     if (!found) return -1;
     crt().flush_streams();

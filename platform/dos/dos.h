@@ -51,6 +51,10 @@ constexpr uint8_t kAttrVolume = 0x08;
 constexpr uint8_t kAttrDirectory = 0x10;
 constexpr uint8_t kAttrArchive = 0x20;
 
+// The machine's program that a DOS path names by its file name ("C:\EMU\RECEIVE.EXE"
+// names RECEIVE.EXE), or none.
+ProgramMain program_for_path(const Machine& m, const std::string& dos_path);
+
 // A host time as DOS packs it (local time; years before 1980 as 1980), and back.
 void dos_stamp(time_t t, uint16_t& time, uint16_t& date);
 time_t host_time(uint16_t time, uint16_t date);

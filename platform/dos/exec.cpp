@@ -6,14 +6,19 @@ namespace vpc {
 
 using namespace dos_error;
 
+ProgramMain program_for_path(const Machine& m, const std::string& dos_path) {
+    std::string name = dos_path.substr(dos_path.find_last_of(":\\/") + 1);  // npos + 1 is 0
+    for (char& ch : name) ch = char(dos_upper(uint8_t(ch)));
+    const auto it = m.programs.find(name);
+    return it == m.programs.end() ? nullptr : it->second;
+}
+
 uint16_t Dos::exec(const std::string& path, const std::string& tail, int& status) {
     // The machine's programs need no file on a drive: the name alone finds them.
-    std::string name = path.substr(path.find_last_of(":\\/") + 1);  // npos + 1 is 0
-    for (char& ch : name) ch = char(dos_upper(uint8_t(ch)));
-    auto program = m_.programs.find(name);
+    const ProgramMain program = program_for_path(m_, path);
     DosPath p;
     const uint16_t parsed = parse(path, p);
-    if (program == m_.programs.end()) {
+    if (!program) {
         if (parsed) return parsed;
         if (p.name.empty() || p.wildcards) return kFileNotFound;
         // A file of another kind is no program DOS can load on this PC.
@@ -34,7 +39,7 @@ uint16_t Dos::exec(const std::string& path, const std::string& tail, int& status
     }
     std::string started = path;
     for (char& ch : started) ch = char(dos_upper(uint8_t(ch)));
-    status = m_.run_program(program->second, parsed ? started : p.text(), args);
+    status = m_.run_program(program, parsed ? started : p.text(), args);
     return 0;
 }
 

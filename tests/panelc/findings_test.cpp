@@ -6,7 +6,6 @@
 
 #include "panel/core/keys.h"
 #include "panelc/pc.h"
-#include "platform/machine/config.h"
 
 namespace panelc {
 namespace {
@@ -115,36 +114,18 @@ TEST(HostileMessages, AWarningMenuWithoutChoicesEndsWithEsc) {
 }
 
 // PMDEMO on its own machine with one of its files replaced by a user's changed copy.
-struct DemoMachine {
-    int status;
-    std::vector<Screen> waits;
-    std::vector<std::string> reports;
-};
-
-DemoMachine run_changed_pmdemo(const std::string& file, const std::string& fixture_name, const std::string& keys) {
+DemoRun run_changed_pmdemo(const std::string& file, const std::string& fixture_name, const std::string& keys) {
     const auto dir = std::filesystem::temp_directory_path() / ("findings_" + std::to_string(::getpid()) + fixture_name);
     std::filesystem::remove_all(dir);
     std::filesystem::copy(ZB_PMDEMO_DIR, dir);
     std::ofstream(dir / file, std::ios::binary) << fixture(fixture_name);
-    std::string error;
-    auto config = vpc::load_machine(std::string(ZB_BINARY_DIR) + "/bin/pmdemo.toml", error);
-    EXPECT_TRUE(config) << error;
-    vpc::HeadlessRun run;
-    run.config = *config;
-    run.config.drives[0].dir = dir;
-    run.keys = keys;
-    run.timeout_s = 60;
-    DemoMachine out;
-    run.at_key_wait = [&](vpc::Machine& m, std::size_t) { out.waits.push_back(screen_of(m)); };
-    auto outcome = vpc::run_headless(run, nullptr);
-    out.status = outcome.status;
-    out.reports = outcome.machine->reports();
+    DemoRun out = run_pmdemo(keys, dir);
     std::filesystem::remove_all(dir);
     return out;
 }
 
 TEST(HostilePmdemo, AMainWindowWhoseBarNamesItselfIsRefusedAtLoading) {
-    const DemoMachine r = run_changed_pmdemo("PMDEMO.PAN", "pmself.PAN", "{Esc}{Esc}{Esc}J{Enter}");
+    const DemoRun r = run_changed_pmdemo("PMDEMO.PAN", "pmself.PAN", "{Esc}{Esc}{Esc}J{Enter}");
     EXPECT_EQ(r.status, status_of(9936));
     EXPECT_TRUE(r.reports.empty());
     ASSERT_FALSE(r.waits.empty());
@@ -163,7 +144,7 @@ class HostileDemo : public ::testing::TestWithParam<DemoCase> {};
 
 TEST_P(HostileDemo, ADialogThatNoFieldCanTakeWaitsForItsEndingKey) {
     const DemoCase& c = GetParam();
-    const DemoMachine r = run_changed_pmdemo(c.file, c.fixture, c.keys);
+    const DemoRun r = run_changed_pmdemo(c.file, c.fixture, c.keys);
     EXPECT_EQ(r.status, 0) << c.fixture;
     EXPECT_TRUE(r.reports.empty());
     ASSERT_GE(r.waits.size(), 3u);

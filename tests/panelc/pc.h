@@ -18,6 +18,7 @@
 #include "apps/headless.h"
 #include "panel/core/panel.h"
 #include "platform/bios/video.h"
+#include "platform/machine/config.h"
 #include "platform/seam/cp437.h"
 #include "support/dos_program.h"
 #include "support/screen.h"
@@ -138,5 +139,30 @@ constexpr int status_of(int number) { return number & 0xFF; }
 
 // Attributes of the built-in colour table by colour group and role.
 inline uint8_t colour(int group, int role) { return colour_table_colour[group + role]; }
+
+// PMDEMO on its own machine (bin/pmdemo.toml), drive C: over `drive` when one is given:
+// the exit status, the screen at every wait for a key, and what the PC noticed.
+struct DemoRun {
+    int status;
+    std::vector<Screen> waits;
+    std::vector<std::string> reports;
+};
+
+inline DemoRun run_pmdemo(const std::string& keys, const std::filesystem::path& drive = {}) {
+    std::string error;
+    auto config = vpc::load_machine(std::string(ZB_BINARY_DIR) + "/bin/pmdemo.toml", error);
+    EXPECT_TRUE(config) << error;
+    vpc::HeadlessRun run;
+    run.config = *config;
+    if (!drive.empty()) run.config.drives[0].dir = drive;
+    run.keys = keys;
+    run.timeout_s = 60;
+    DemoRun out;
+    run.at_key_wait = [&](vpc::Machine& m, std::size_t) { out.waits.push_back(screen_of(m)); };
+    auto outcome = vpc::run_headless(run, nullptr);
+    out.status = outcome.status;
+    out.reports = outcome.machine->reports();
+    return out;
+}
 
 }  // namespace panelc

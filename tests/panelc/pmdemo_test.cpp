@@ -3,32 +3,9 @@
 #include <cstring>
 
 #include "panelc/pc.h"
-#include "platform/machine/config.h"
 
 namespace panelc {
 namespace {
-
-struct DemoRun {
-    int status;
-    std::vector<Screen> waits;
-    std::vector<std::string> reports;
-};
-
-DemoRun run_pmdemo(const std::string& keys) {
-    std::string error;
-    auto config = vpc::load_machine(std::string(ZB_BINARY_DIR) + "/bin/pmdemo.toml", error);
-    EXPECT_TRUE(config) << error;
-    vpc::HeadlessRun run;
-    run.config = *config;
-    run.keys = keys;
-    run.timeout_s = 60;
-    DemoRun out;
-    run.at_key_wait = [&](vpc::Machine& m, std::size_t) { out.waits.push_back(screen_of(m)); };
-    auto outcome = vpc::run_headless(run, nullptr);
-    out.status = outcome.status;
-    out.reports = outcome.machine->reports();
-    return out;
-}
 
 constexpr int result_row = 14;  // "Ergebnis:" and the slot beside it
 

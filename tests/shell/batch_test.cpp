@@ -1,7 +1,6 @@
 // Batch files: echo, parameters, SHIFT, GOTO, IF, CALL, chaining, Ctrl+C, and the
 // line reader that batch lines come through.
 #include <algorithm>
-#include <cstdlib>
 
 #include "fixture.h"
 #include "platform/bios/keyboard.h"
@@ -12,15 +11,11 @@
 namespace shell_test {
 namespace {
 
-// SETERR n: ends with exit code n.
-int seterr_main(int argc, char** argv) { return argc > 1 ? std::atoi(argv[1]) : 0; }
-
 class BatchFile : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        programs_["SETERR.EXE"] = seterr_main;
-        put("SETERR.EXE", "MZ");
+        add_seterr();
     }
 };
 

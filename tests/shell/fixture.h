@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -33,6 +34,12 @@ protected:
     fs::path host(const std::string& rel) const { return root_ / "c" / rel; }
     void put(const std::string& rel, const std::string& content) const { host_drives::put(host(rel), content); }
     std::string get(const std::string& rel) const { return host_drives::get(host(rel)); }
+
+    // C:\SETERR.EXE: "SETERR n" ends with exit code n.
+    void add_seterr() {
+        programs_["SETERR.EXE"] = [](int argc, char** argv) { return argc > 1 ? std::atoi(argv[1]) : 0; };
+        put("SETERR.EXE", "MZ");
+    }
 
     // Runs "COMMAND /C line" (or the prompt, with `prompt`) with these keys.
     vpc::HeadlessOutcome run(const std::string& line, const std::string& keys = "", bool prompt = false) {

@@ -1,20 +1,15 @@
 // The command language: FOR, parameters and SET as MS-DOS splits them, error messages
 // on standard error, and the exit codes a missing command leaves.
-#include <cstdlib>
-
 #include "fixture.h"
 
 namespace shell_test {
 namespace {
 
-int seterr_main(int argc, char** argv) { return argc > 1 ? std::atoi(argv[1]) : 0; }
-
 class Language : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        programs_["SETERR.EXE"] = seterr_main;
-        put("SETERR.EXE", "MZ");
+        add_seterr();
     }
 };
 
