@@ -294,9 +294,8 @@ bool drop_split_tail(ByteSource& in, int first, const KeyReading& state) {
     return false;
 }
 
-}  // namespace
-
-std::optional<TermKey> read_key(ByteSource& in, int first_timeout_ms, KeyReading& state) {
+// One key as the terminal sent it, before the second bindings are looked at.
+std::optional<TermKey> read_terminal_key(ByteSource& in, int first_timeout_ms, KeyReading& state) {
     const int b = in.get(first_timeout_ms);
     if (b < 0) return std::nullopt;
     if (state.tail_until_ms >= 0) {
@@ -340,9 +339,40 @@ std::optional<TermKey> read_key(ByteSource& in, int first_timeout_ms, KeyReading
         }
         return key(0x1C0D);
     }
+    if (b == kPrefixByte && !state.pasting) {
+        state.after_prefix = !state.after_prefix;  // twice: Ctrl+] itself
+        if (state.after_prefix) return ignored();
+    }
     if (b < 0x20 || b == 0x7F) return control(uint8_t(b));
     if (b < 0x80) return character(uint8_t(b));
     return utf8(seq, b);
+}
+
+// The key after Ctrl+]: a platform key of its own, or typed as it is.
+TermKey second_binding(const TermKey& k) {
+    if (k.kind != TermKey::Kind::Key) return k;
+    switch (k.stroke.word & 0xFF) {
+    case '9':
+    case 'q':
+    case 'Q': return TermKey{TermKey::Kind::Halt, {}};
+    case '4':
+    case 'd':
+    case 'D': return TermKey{TermKey::Kind::Swap, {}};
+    }
+    return k;
+}
+
+}  // namespace
+
+std::optional<TermKey> read_key(ByteSource& in, int first_timeout_ms, KeyReading& state) {
+    const bool prefixed = state.after_prefix;
+    auto k = read_terminal_key(in, first_timeout_ms, state);
+    // Still set after a key: the key came after the prefix and was no second Ctrl+].
+    if (k && prefixed && state.after_prefix) {
+        state.after_prefix = false;
+        return second_binding(*k);
+    }
+    return k;
 }
 
 std::optional<TermKey> read_key(ByteSource& in, int first_timeout_ms) {

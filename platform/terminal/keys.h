@@ -38,8 +38,15 @@ struct KeyReading {
     // sequence cut short (its parameters and final byte).
     int64_t tail_until_ms = -1;
     bool tail_of_cut_sequence = false;
-    bool pasting = false;  // between the bracketed paste's start and end
+    bool pasting = false;       // between the bracketed paste's start and end
+    bool after_prefix = false;  // Ctrl+] came: the next key is read as its second key
 };
+
+// Ctrl+] (GS; on many terminals Ctrl+5 sends it too) starts the second bindings of the
+// platform's keys, for desktops that take Ctrl+F-keys: then 9, q or Q ends the run as
+// Ctrl+F9 does; 4, d or D changes the diskette as Ctrl+F4 does; Ctrl+] types Ctrl+]
+// itself; any other key drops the prefix and is typed. Inside a paste it is text.
+constexpr int kPrefixByte = 0x1D;
 
 // The wait for the rest of an escape sequence that $ESCDELAY asks for, or the default.
 int escape_wait_from_environment();
@@ -48,8 +55,8 @@ struct TermKey {
     enum class Kind {
         Key,         // `stroke` goes into the keyboard buffer
         Ignored,     // a sequence that is no PC key
-        Halt,        // Ctrl+F9: end the run
-        Swap,        // Ctrl+F4: change the diskette
+        Halt,        // Ctrl+F9 or Ctrl+] 9: end the run
+        Swap,        // Ctrl+F4 or Ctrl+] 4: change the diskette
         Screenshot,  // Ctrl+F5, or Shift+F12 where the desktop takes Ctrl+F-keys: save a picture
     };
     Kind kind = Kind::Ignored;

@@ -51,6 +51,12 @@ public:
     void send(const std::string& key, bool literal = false) const {
         shell("tmux -S " + socket_ + " send-keys -t 0 " + (literal ? "-l '" : "'") + key + "'");
     }
+    // Sends `key`, then `text` literally `ms` milliseconds later, as a slow link splits a
+    // sequence; the tmux server keeps the time between them, not the test.
+    void send_split(const std::string& key, const std::string& text, int ms) const {
+        shell("tmux -S " + socket_ + " send-keys -t 0 '" + key + "' \\; run-shell 'sleep " +
+              std::to_string(ms / 1000.0) + "' \\; send-keys -t 0 -l '" + text + "'");
+    }
     // Pastes `text` as the terminal pastes the clipboard: marked as a paste where the
     // program asked for bracketed paste and `bracketed` is set, else as a burst of keys.
     void paste(const std::string& text, bool bracketed) const {

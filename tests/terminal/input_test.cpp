@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "apps/headless.h"
 #include "dos/video.h"
@@ -26,6 +28,7 @@ public:
         ::close(fd_[1]);
     }
     int read_end() const { return fd_[0]; }
+    int write_end() const { return fd_[1]; }
 
 private:
     int fd_[2] = {-1, -1};
@@ -127,13 +130,26 @@ TEST(TerminalInput, KeysTypedWhileTheScreenCannotBeSeenAreDropped) {
     m->input = nullptr;
 }
 
-TEST(TerminalInput, CtrlF9EndsAProgramThatNeverWaits) {
-    for (vpc::ProgramMain spin : {calling_for_ever, drawing_for_ever}) {
-        PipeTerminal terminal("x\x1b[20;5~");
-        auto m = vpc::boot(vpc::MachineConfig{}, false);
-        vpc::TerminalInput in(terminal.read_end(), -1);
-        EXPECT_EQ(run_with_terminal(*m, in, spin), 130);
-    }
+TEST(TerminalInput, CtrlF9AndCtrlBracket9EndAProgramThatNeverWaits) {
+    for (const char* halt : {"\x1b[20;5~",
+                             "\x1d"
+                             "9"})
+        for (vpc::ProgramMain spin : {calling_for_ever, drawing_for_ever}) {
+            PipeTerminal terminal(std::string("x") + halt);
+            auto m = vpc::boot(vpc::MachineConfig{}, false);
+            vpc::TerminalInput in(terminal.read_end(), -1);
+            EXPECT_EQ(run_with_terminal(*m, in, spin), 130);
+        }
+    // Ctrl+] and its 9 in reads of their own, the 9 while the program runs on.
+    PipeTerminal terminal("\x1d");
+    std::thread later([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (::write(terminal.write_end(), "9", 1) != 1) ADD_FAILURE() << "short write";
+    });
+    auto m = vpc::boot(vpc::MachineConfig{}, false);
+    vpc::TerminalInput in(terminal.read_end(), -1);
+    EXPECT_EQ(run_with_terminal(*m, in, calling_for_ever), 130);
+    later.join();
 }
 
 TEST(Headless, ProgramThatSpinsWithoutTheClockEndsAtTheTimeoutWith124) {

@@ -184,13 +184,18 @@ private:
     int64_t now_ = 0;
 };
 
-// The keys read until the source has nothing more, each as "word" or "-" (no key).
+// The keys read until the source has nothing more, each as its word, "halt", "swap" or
+// "-" (no key).
 std::string keys_of(vpc::ByteSource& in, vpc::KeyReading& reading) {
     std::string keys;
     while (auto k = vpc::read_key(in, 1000, reading)) {
         char word[8];
         std::snprintf(word, sizeof word, "%04X", k->stroke.word);
-        keys += std::string(keys.empty() ? "" : " ") + (k->kind == Kind::Key ? word : "-");
+        const char* shown = k->kind == Kind::Key    ? word
+                            : k->kind == Kind::Halt ? "halt"
+                            : k->kind == Kind::Swap ? "swap"
+                                                    : "-";
+        keys += std::string(keys.empty() ? "" : " ") + shown;
     }
     return keys;
 }
@@ -235,6 +240,55 @@ TEST(TerminalKeys, BracketedPasteIsTextWhoseLineEndsAreEnter) {
     vpc::StringSource in("\n\x1b[200~a\nb\r\nc\x1b[201~\n");
     vpc::KeyReading reading;
     EXPECT_EQ(keys_of(in, reading), "E00D - 1E61 1C0D 3062 1C0D 2E63 - E00D");
+}
+
+TEST(TerminalKeys, CtrlBracketThenAKeyIsTheSecondBindingOfCtrlF9AndCtrlF4) {
+    const struct {
+        const char* what;
+        std::vector<TimedSource::Arrival> arrivals;
+        const char* keys;
+    } cases[] = {
+        {"Ctrl+] 9 in one read",
+         {{0,
+           "\x1d"
+           "9x"}},
+         "- halt 2D78"},
+        {"Ctrl+] then 9 a second later", {{0, "\x1d"}, {1000, "9"}}, "- halt"},
+        {"Ctrl+] q", {{0, "\x1dq"}}, "- halt"},
+        {"Ctrl+] Q", {{0, "\x1dQ"}}, "- halt"},
+        {"Ctrl+] 4",
+         {{0,
+           "\x1d"
+           "4"}},
+         "- swap"},
+        {"Ctrl+] d, apart", {{0, "\x1d"}, {700, "d"}}, "- swap"},
+        {"Ctrl+] D",
+         {{0,
+           "\x1d"
+           "D"}},
+         "- swap"},
+        {"Ctrl+] twice types Ctrl+] once",
+         {{0,
+           "\x1d\x1d"
+           "9"}},
+         "- 1B1D 0A39"},
+        {"any other key is typed", {{0, "\x1dx9"}}, "- 2D78 0A39"},
+        {"a sequence after it too", {{0, "\x1d\x1b[A"}}, "- 48E0"},
+        {"Esc after it", {{0, "\x1d\x1b"}, {500, "9"}}, "- 011B 0A39"},
+        {"Ctrl+F9 after it", {{0, "\x1d\x1b[20;5~"}}, "- halt"},
+        {"pasted, it is text",
+         {{0,
+           "\x1b[200~\x1d"
+           "9\x1b[201~"
+           "9"}},
+         "- 1B1D 0A39 - 0A39"},
+        {"a paste after it is typed", {{0, "\x1d\x1b[200~q\x1b[201~"}}, "- - 1071 -"},
+    };
+    for (const auto& c : cases) {
+        TimedSource in(c.arrivals);
+        vpc::KeyReading reading;
+        EXPECT_EQ(keys_of(in, reading), c.keys) << c.what;
+    }
 }
 
 }  // namespace

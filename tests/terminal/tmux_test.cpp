@@ -128,17 +128,25 @@ TEST(TerminalInTmux, CtrlF9AndSigtermEndTheRunAndGiveTheTerminalBack) {
     }
 }
 
-TEST(TerminalInTmux, CtrlF9AndSigintEndAProgramThatNeverWaitsOrWaitsForAKey) {
+TEST(TerminalInTmux, CtrlF9CtrlBracket9AndSigintEndAProgramThatNeverWaitsOrWaitsForAKey) {
     if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
     const std::string after = "; echo DONE \\$?; stty -a | grep -o ' icanon' ";
+    enum Way { CtrlF9, CtrlBracket9, Sigint };
     for (const char* mode : {"--spin", "--key-echo"})
-        for (const bool by_signal : {false, true}) {
-            Tmux tmux(std::string(by_signal ? "int" : "f9") + mode, "tmux-256color", self_path() + " " + mode + after);
+        for (const Way way : {CtrlF9, CtrlBracket9, Sigint}) {
+            Tmux tmux(std::string("end") + std::to_string(way) + mode, "tmux-256color",
+                      self_path() + " " + mode + after);
             tmux.wait_for(std::string(mode) == "--spin" ? "SPINNING" : "READY");
-            if (by_signal)
+            if (way == Sigint) {
                 shell("kill -INT " + tmux.program_pid());
-            else
+            } else if (way == CtrlF9) {
                 tmux.send("C-F9");
+            } else {
+                // The prefix and its key apart, as a person types them.
+                tmux.send("C-]");
+                std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                tmux.send("9");
+            }
             const std::string shown = tmux.wait_for("DONE 130");
             // Ended by the program's own way out: its last screen stays.
             if (std::string(mode) == "--key-echo") {
@@ -146,6 +154,33 @@ TEST(TerminalInTmux, CtrlF9AndSigintEndAProgramThatNeverWaitsOrWaitsForAKey) {
             }
             tmux.wait_for(" icanon");
         }
+}
+
+TEST(TerminalInTmux, ASequenceSplitByASlowLinkGivesEscAndNoKeysToThePcOrTheShell) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    // Esc, then the rest of Down 60 ms later: Esc, the tail dropped; with an ESCDELAY
+    // longer than the gap, Down.
+    for (const char* escdelay : {"", "ESCDELAY=200 "}) {
+        Tmux tmux(std::string("split") + (*escdelay ? "-delay" : ""), "tmux-256color",
+                  escdelay + self_path() + " --key-echo");
+        tmux.wait_for("READY");
+        tmux.send_split("Escape", "[B", 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        tmux.send("q");
+        const std::vector<std::string> shown = lines_of(tmux.wait_for("DONE 0"));
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(rtrim(shown[0]), *escdelay ? "50E0 1071" : "011B 1071") << escdelay;
+    }
+    // The Esc ends the program: the tail is not left for the shell either.
+    Tmux tmux("split-end", "tmux-256color",
+              self_path() + " --key-echo-esc; echo DONE \\$?; read -r LEFT; echo LEFT[\\$LEFT]");
+    tmux.wait_for("READY");
+    tmux.send_split("Escape", "[B", 60);
+    tmux.wait_for("DONE 0");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    tmux.send("Enter");
+    const std::string shown = tmux.wait_for("LEFT[");
+    EXPECT_NE(shown.find("LEFT[]"), std::string::npos) << shown;
 }
 
 TEST(TerminalInTmux, KeypadModeComesBackAfterAStop) {
