@@ -13,6 +13,7 @@
 
 #include "apps/data_folder.h"
 #include "apps/headless.h"
+#include "apps/options.h"
 #include "apps/programs.h"
 #include "apps/screen_dump.h"
 #include "platform/dos/dos.h"
@@ -29,114 +30,6 @@ namespace vpc {
 namespace {
 
 constexpr int kLauncherError = 126;
-
-struct Options {
-    std::optional<std::string> machine;
-    std::string root = "zeb-pc";
-    bool fresh = false;
-    std::optional<std::string> start;
-    std::optional<std::string> keys;
-    std::optional<std::string> keys_file;
-    bool headless = false;
-    std::optional<std::string> screen;
-    std::optional<std::string> attrs;
-    std::optional<std::string> png;
-    std::optional<std::string> record;
-    double timeout_s = 600;
-    bool help = false;
-    bool version = false;
-    std::vector<std::string> args;
-};
-
-void print_help(const char* name) {
-    std::printf(
-        "Usage: %s [OPTIONS] [-- PROGRAM ARGUMENTS]\n"
-        "Boots the virtual PC and runs the DOS program on it, in this terminal or headless.\n"
-        "\n"
-        "  --machine FILE     the machine description (TOML); default: the demo machine below --root\n"
-        "  --root DIR         where the demo machine lies: its drive folders and machine.toml\n"
-        "                     (laid out on first use; default ./zeb-pc)\n"
-        "  --fresh            lay the demo machine out anew (what it replaces is kept in ROOT/old-DATE/)\n"
-        "  --start DOSPATH    start the program as this DOS path (C:\\ZEB\\ZBUPDATE.EXE) instead of the\n"
-        "                     description's start\n"
-        "  --keys TEXT        a headless run typing this key script ({Enter}, {F3}, {Wait:500} ...)\n"
-        "  --keys-file FILE   a headless run typing the key script in FILE\n"
-        "  --headless         a headless run without keys\n"
-        "  --screen FILE      at the end, write the screen as text (one line of 80 characters per row)\n"
-        "  --attrs FILE       at the end, write the screen's attributes (80 hexadecimal bytes per row)\n"
-        "  --png FILE         at the end, write the screen as a VGA shows it, as a PNG picture\n"
-        "  --record FILE      record the screen as an animated PNG, a frame for each change\n"
-        "  --timeout SECONDS  PC time a headless run may go on without waiting for a key (default 600)\n"
-        "  --help, --version\n"
-        "\n"
-        "Exit status: the DOS program's exit code; 124 timeout; 125 the key script ran out while\n"
-        "the program waits for a key; 126 launcher error; 130 ended with Ctrl+F9 or SIGINT.\n",
-        name);
-}
-
-// Parses the command line; false (with `error`) on a bad option.
-bool parse_options(int argc, char** argv, Options& o, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&](std::optional<std::string>& slot) {
-            if (i + 1 >= argc) {
-                error = a + " needs a value";
-                return false;
-            }
-            slot = argv[++i];
-            return true;
-        };
-        if (a == "--") {
-            o.args.assign(argv + i + 1, argv + argc);
-            return true;
-        } else if (a == "--machine") {
-            if (!value(o.machine)) return false;
-        } else if (a == "--root") {
-            std::optional<std::string> r;
-            if (!value(r)) return false;
-            o.root = *r;
-        } else if (a == "--fresh") {
-            o.fresh = true;
-        } else if (a == "--start") {
-            if (!value(o.start)) return false;
-        } else if (a == "--keys") {
-            if (!value(o.keys)) return false;
-        } else if (a == "--keys-file") {
-            if (!value(o.keys_file)) return false;
-        } else if (a == "--screen") {
-            if (!value(o.screen)) return false;
-        } else if (a == "--attrs") {
-            if (!value(o.attrs)) return false;
-        } else if (a == "--png") {
-            if (!value(o.png)) return false;
-        } else if (a == "--record") {
-            if (!value(o.record)) return false;
-        } else if (a == "--timeout") {
-            std::optional<std::string> t;
-            if (!value(t)) return false;
-            char* end = nullptr;
-            o.timeout_s = std::strtod(t->c_str(), &end);
-            if (t->empty() || *end || !(o.timeout_s >= 0) || o.timeout_s > 1e9) {
-                error = "--timeout needs a number of seconds, not '" + *t + "'";
-                return false;
-            }
-        } else if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--help") {
-            o.help = true;
-        } else if (a == "--version") {
-            o.version = true;
-        } else {
-            error = "unknown option '" + a + "' (see --help)";
-            return false;
-        }
-    }
-    if (o.keys && o.keys_file) {
-        error = "--keys and --keys-file exclude each other";
-        return false;
-    }
-    return true;
-}
 
 bool read_file(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
@@ -305,12 +198,12 @@ bool is_machine_file(const std::string& path, std::string& error) {
 int launcher_main(int argc, char** argv, const LauncherProgram& program) {
     Options o;
     std::string error;
-    if (!parse_options(argc, argv, o, error)) {
+    if (!parse_options(std::vector<std::string>(argv + 1, argv + argc), o, error)) {
         std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
         return kLauncherError;
     }
     if (o.help) {
-        print_help(program.name);
+        std::fputs(help_text(program).c_str(), stdout);
         return 0;
     }
     if (o.version) {

@@ -8,5 +8,9 @@
 int main(int argc, char** argv) {
     vpc::LauncherProgram program{"pmdemo", pmdemo_main, nullptr, true};
     program.machine = "pmdemo.toml";
+    program.runs =
+        "Runs PMDEMO, the sample program of the panel manager that ZBUPDATE draws its windows with, on a\n"
+        "virtual MS-DOS PC of its own, in this terminal or headless. F10 reaches the action bar, F1 shows\n"
+        "help, Esc on the action bar ends.\n";
     return vpc::launcher_main(argc, argv, program);
 }
