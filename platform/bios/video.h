@@ -11,6 +11,12 @@ namespace vpc {
 
 enum class CursorShape { Hidden, Underline, Block };
 
+struct Rgb {
+    uint8_t r, g, b;
+};
+// The VGA's 16 text colours as its DAC sets them at boot, by attribute colour number.
+extern const Rgb kVgaPalette[16];
+
 // What the adapter shows, as a display or a screen dump reads it.
 struct ScreenView {
     uint8_t mode = 3;

@@ -15,11 +15,7 @@
 
 namespace vpc {
 
-struct Rgb {
-    uint8_t r, g, b;
-};
-// The VGA's 16 text colours; a monochrome picture uses 0 (black), 7 (grey) and 15 (bright white).
-extern const Rgb kVgaPalette[16];
+// A monochrome picture uses the palette's 0 (black), 7 (grey) and 15 (bright white).
 
 constexpr int kCellWidth = 9;
 constexpr int kTextColumns = 80;

@@ -17,12 +17,12 @@ namespace vpc {
 
 namespace {
 
-// What a signal handler needs to put the terminal back without curses: only
+// What a signal handler needs to put the terminal back without the display: only
 // async-signal-safe calls (write, tcsetattr) on data prepared beforehand.
 struct Restore {
     volatile sig_atomic_t active = 0;
     termios saved{};
-    termios raw{};  // as curses set it, for the return from a stop
+    termios raw{};  // as the display set it, for the return from a stop
     char sequence[512] = {};
     std::size_t length = 0;
     char resume[256] = {};  // the modes to set again after a stop
@@ -43,7 +43,7 @@ struct sigaction g_previous_own[std::size(kOwnSignals)];
 // process as it would have.
 constexpr unsigned kInterruptGraceS = 1;
 
-// Messages written while curses owns the screen would garble it; they are kept and
+// Messages written while the display owns the screen would garble it; they are kept and
 // shown once the terminal is back.
 void release_stderr() {
     if (g_restore.saved_stderr < 0) return;
@@ -93,6 +93,7 @@ void wake() {
 
 void on_resize(int) {
     const int saved_errno = errno;
+    TerminalDisplay::request_size_check();
     wake();
     errno = saved_errno;
 }

@@ -1,11 +1,14 @@
 #include "platform/terminal/display.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/bios/video.h"
 #include "platform/machine/boot.h"
@@ -19,8 +22,8 @@ struct RecordedTerminal {
     std::unique_ptr<vpc::TerminalDisplay> display;
     long read_to = 0;
 
-    explicit RecordedTerminal(int rows = 25, const char* term = "xterm-256color") {
-        display = std::make_unique<vpc::TerminalDisplay>(out, in, term, rows, 80);
+    explicit RecordedTerminal(int rows = 25, const char* term = "xterm-256color", int cols = 80) {
+        display = std::make_unique<vpc::TerminalDisplay>(out, in, term, rows, cols);
         take();
     }
     ~RecordedTerminal() {
@@ -65,26 +68,37 @@ void put(vpc::Machine& m, int row, int col, const std::string& text, uint8_t att
     }
 }
 
+// Yellow on blue as each kind of terminal gets it: the VGA palette's own colours where
+// the terminal has 256 colours or more, the terminal's own on 8.
 TEST(TerminalDisplay, ShowsCodePage437AsUnicodeInTheAdaptersColours) {
-    auto m = vpc::boot(vpc::MachineConfig{}, true);
-    RecordedTerminal t;
-    put(*m, 0, 0, "\x81\x01\xC9", 0x1E);  // ü ☺ ╔, yellow on blue
-    t.display->refresh(*m, true);
-    const std::string out = t.take();
-    EXPECT_NE(out.find("\xC3\xBC\xE2\x98\xBA\xE2\x95\x94"), std::string::npos);
-    EXPECT_NE(out.find("\033[93m"), std::string::npos) << "bright yellow foreground";
-    EXPECT_NE(out.find("\033[44m"), std::string::npos) << "blue background";
-}
-
-TEST(TerminalDisplay, EightColourTerminalShowsBrightForegroundsBold) {
-    auto m = vpc::boot(vpc::MachineConfig{}, true);
-    RecordedTerminal t(25, "screen");
-    put(*m, 5, 5, "Hi", 0x1E);
-    t.display->refresh(*m, true);
-    const std::string out = t.take();
-    EXPECT_TRUE(sets(out, "1")) << readable(out);
-    EXPECT_NE(out.find("33m"), std::string::npos) << "yellow as the terminal's colour 3";
-    EXPECT_EQ(out.find("93m"), std::string::npos);
+    struct Case {
+        const char* term;
+        const char* colorterm;
+        std::vector<std::string> wanted, unwanted;
+    };
+    const Case cases[] = {
+        {"xterm-256color", nullptr, {"38;5;227", "48;5;19"}, {"93m", "44m"}},  // FFFF55, 0000AA: the cube's nearest
+        {"xterm-256color", "truecolor", {"38;2;255;255;85", "48;2;0;0;170"}, {"38;5;"}},
+        {"tmux-256color", "24bit", {"38;2;255;255;85", "48;2;0;0;170"}, {}},
+        {"screen", nullptr, {"\033[33m", "\033[44m", "\033[1m"}, {"93m", "38;"}},  // bright as bold
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.term) + " COLORTERM=" + (c.colorterm ? c.colorterm : ""));
+        if (c.colorterm)
+            setenv("COLORTERM", c.colorterm, 1);
+        else
+            unsetenv("COLORTERM");
+        auto m = vpc::boot(vpc::MachineConfig{}, true);
+        RecordedTerminal t(25, c.term);
+        put(*m, 0, 0, "\x81\x01\xC9", 0x1E);  // ü ☺ ╔, yellow on blue
+        t.display->refresh(*m, true);
+        const std::string out = t.take();
+        EXPECT_NE(out.find("\xC3\xBC\xE2\x98\xBA\xE2\x95\x94"), std::string::npos);
+        for (const std::string& w : c.wanted) EXPECT_NE(out.find(w), std::string::npos) << w << " in " << readable(out);
+        for (const std::string& u : c.unwanted)
+            EXPECT_EQ(out.find(u), std::string::npos) << u << " in " << readable(out);
+    }
+    unsetenv("COLORTERM");
 }
 
 TEST(TerminalDisplay, MonochromeModeShowsUnderlineBrightAndReverse) {
@@ -202,6 +216,90 @@ TEST(TerminalDisplay, EachToneRingsTheBellOnce) {
     m->display = nullptr;
     const std::string out = t.take();
     EXPECT_EQ(std::count(out.begin(), out.end(), '\a'), 2) << readable(out);
+}
+
+}  // namespace
+
+namespace {
+
+// A frame is built whole and goes out in one write: a terminal never shows half a
+// window, and a slow link carries one packet.
+TEST(TerminalDisplay, AFrameGoesOutInOneWrite) {
+    int fds[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, fds), 0);  // keeps each write apart
+    FILE* out = fdopen(fds[0], "w");
+    FILE* in = std::fopen("/dev/null", "r");
+    auto m = vpc::boot(vpc::MachineConfig{}, true);
+    auto read_writes = [&] {
+        std::vector<std::string> writes;
+        char buf[1 << 16];
+        for (ssize_t n; (n = recv(fds[1], buf, sizeof buf, MSG_DONTWAIT)) > 0;)
+            writes.emplace_back(buf, std::size_t(n));
+        return writes;
+    };
+    {
+        vpc::TerminalDisplay display(out, in, "xterm-256color", 25, 80);
+        display.refresh(*m, true);
+        read_writes();
+        // A framed window in several colours, the cursor put into it, a new title.
+        for (int r = 8; r < 17; ++r) put(*m, r, 20, std::string(40, r == 8 || r == 16 ? '\xCD' : ' '), 0x4F);
+        put(*m, 10, 23, "Das Verzeichnis existiert nicht.", 0x4E);
+        auto& video = *m->find<vpc::Video>();
+        video.set_cursor(0, 12, 30);
+        video.set_cursor_shape(0, 7);
+        display.title_from([] { return std::string("zbupdate: A: Diskette 1"); });
+        display.refresh(*m, true);
+        const std::vector<std::string> writes = read_writes();
+        ASSERT_EQ(writes.size(), 1u);
+        EXPECT_NE(writes[0].find("existiert nicht."), std::string::npos);
+        EXPECT_NE(writes[0].find("\033[13;31H"), std::string::npos) << "the cursor, last";
+        EXPECT_NE(writes[0].find("\033]2;zbupdate: A: Diskette 1\a"), std::string::npos) << readable(writes[0]);
+        display.refresh(*m, true);
+        EXPECT_TRUE(read_writes().empty()) << "nothing changed, nothing sent";
+    }
+    std::fclose(out);
+    std::fclose(in);
+    ::close(fds[1]);
+}
+
+// In a larger terminal the PC's screen is in the middle with black around it; the
+// title follows the machine's state, without control characters.
+TEST(TerminalDisplay, LargerTerminalShowsTheScreenCentredInBlack) {
+    unsetenv("COLORTERM");
+    auto m = vpc::boot(vpc::MachineConfig{}, true);
+    RecordedTerminal t(31, "xterm-256color", 100);
+    std::string title = "A: Diskette 1";
+    t.display->title_from([&title] { return title; });
+    put(*m, 0, 0, "X", 0x1F);
+    t.display->refresh(*m, true);
+    std::string out = t.take();
+    EXPECT_NE(out.find("\033[4;11H\033[38;5;231;48;5;19mX"), std::string::npos) << "row 3, column 10";
+    EXPECT_NE(out.find("\033[38;5;248;48;5;16m"), std::string::npos) << "black border";
+    EXPECT_NE(out.find("\033[1;1H" + std::string(100, ' ')), std::string::npos) << "the rows above";
+    EXPECT_NE(out.find("\033[4;1H" + std::string(10, ' ')), std::string::npos) << "left of the screen";
+    EXPECT_NE(out.find("\033[4;91H" + std::string(10, ' ')), std::string::npos) << "right of the screen";
+    EXPECT_EQ(std::count(out.begin(), out.end(), ']'), 1) << "the title once";
+    title = "A: Diskette 2\n\033[2J";
+    t.display->refresh(*m, true);
+    out = t.take();
+    EXPECT_NE(out.find("\033]2;A: Diskette 2[2J\a"), std::string::npos) << readable(out);
+}
+
+// After the run the last screen is drawn again on the normal screen, each line cut to
+// a narrower terminal's width rather than wrapped into two.
+TEST(TerminalDisplay, ClosingOutputIsCutToANarrowTerminal) {
+    auto m = vpc::boot(vpc::MachineConfig{}, true);
+    for (int r = 0; r < 25; ++r) put(*m, r, 0, std::string(80, char('a' + r)), 0x07);
+    RecordedTerminal t(25, "xterm-256color", 60);
+    t.display->refresh(*m, true);
+    t.take();
+    t.display->close(m.get());
+    const std::string out = t.take();
+    const std::size_t after = out.rfind("\033[?1049l");
+    ASSERT_NE(after, std::string::npos) << readable(out);
+    EXPECT_NE(out.find(std::string(60, 'a') + "\033"), std::string::npos) << readable(out.substr(after));
+    EXPECT_EQ(out.find(std::string(61, 'a')), std::string::npos);
+    EXPECT_NE(out.find(std::string(60, 'y')), std::string::npos);
 }
 
 }  // namespace

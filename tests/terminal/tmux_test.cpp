@@ -92,9 +92,10 @@ TEST_P(KeysInTmux, TerminalKeysArriveAsTheEnhancedKeyboardsWords) {
     const std::string first_row = rtrim(expected.substr(0, 16 * 5));
     const std::string second_row = rtrim(expected.substr(16 * 5));
     std::vector<std::string> shown = lines_of(tmux.wait_for(second_row));
-    ASSERT_GE(shown.size(), 2u);
-    EXPECT_EQ(rtrim(shown[0]), first_row);
-    EXPECT_EQ(rtrim(shown[1]), second_row);
+    const std::size_t top = (30 - 25) / 2;  // the PC's rows, centred in the pane's
+    ASSERT_GE(shown.size(), top + 2);
+    EXPECT_EQ(rtrim(shown[top]), first_row);
+    EXPECT_EQ(rtrim(shown[top + 1]), second_row);
 
     tmux.send("q");
     shown = lines_of(tmux.wait_for("DONE 0"));
