@@ -1,13 +1,18 @@
-// Bytes that the terminal layer writes for typical screen updates, against the bytes
-// of the changed cells alone (two a cell, character and attribute): the `ratio`
-// counter should stay at or below 2, and nothing but a resize should cost a full
-// redraw. `glyph_ratio` compares with the changed cells' glyphs in UTF-8 instead.
+// Bytes that the terminal layer writes for typical screen updates, against the bytes an
+// update cannot do without: the changed cells' glyphs in UTF-8, a cursor move to each
+// run of changed cells that does not follow on from the last, and a colour change where
+// a changed cell's colours differ from the one written before it. `ratio` compares with
+// that and should stay near 1; a window's show and its hide are counted apart; each
+// case runs for xterm-256color and tmux-256color. Nothing but a resize costs a redraw.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/bios/video.h"
@@ -81,18 +86,38 @@ Screen full_page(uint8_t seed) {
     return s;
 }
 
+// What an update from `a` to `b` must send at the least.
 struct Minimum {
     std::size_t cells = 0;
-    std::size_t glyph_bytes = 0;
+    std::size_t bytes = 0;
 };
 
-Minimum changed(const Screen& a, const Screen& b) {
+Minimum needed(const Screen& a, const Screen& b) {
     Minimum m;
-    for (std::size_t i = 0; i < a.size(); i += 2)
-        if (a[i] != b[i] || a[i + 1] != b[i + 1]) {
-            ++m.cells;
-            m.glyph_bytes += glyph_bytes(b[i]);
+    int next = -1;  // the cell a terminal's cursor is at after the last written
+    int attr = -1;  // the colours last written: those of the way back's last cell
+    for (int i = 25 * 80 - 1; i >= 0 && attr < 0; --i)
+        if (a[std::size_t(i) * 2] != b[std::size_t(i) * 2] || a[std::size_t(i) * 2 + 1] != b[std::size_t(i) * 2 + 1])
+            attr = a[std::size_t(i) * 2 + 1];
+    for (int i = 0; i < 25 * 80; ++i) {
+        const std::size_t at = std::size_t(i) * 2;
+        if (a[at] == b[at] && a[at + 1] == b[at + 1]) continue;
+        ++m.cells;
+        m.bytes += glyph_bytes(b[at]);
+        if (i != next) {
+            // ESC [ row ; col H, or ESC [ n C forward on the same row.
+            const std::size_t to = std::to_string(i / 80 + 1).size() + std::to_string(i % 80 + 1).size() + 4;
+            const bool same_row = next >= 0 && next / 80 == i / 80 && next % 80 != 0;
+            m.bytes += same_row ? std::min(to, std::to_string(i - next).size() + 3) : to;
         }
+        if (b[at + 1] != attr) {
+            // ESC [ 38;5;N m for a foreground, 48;5;N for a background, one sequence for both.
+            const bool fg = attr < 0 || ((b[at + 1] ^ attr) & 0x0F), bg = attr < 0 || ((b[at + 1] ^ attr) & 0xF0);
+            m.bytes += 3 + (fg ? 7 : 0) + (bg ? 7 : 0) + (fg && bg ? 1 : 0);
+            attr = b[at + 1];
+        }
+        next = i + 1;
+    }
     return m;
 }
 
@@ -102,52 +127,64 @@ long file_size(FILE* f) {
     return long(st.st_size);
 }
 
-// Alternates between two screens, one frame each, and counts what the terminal receives.
-void run_updates(benchmark::State& state, const Screen& a, const Screen& b) {
+// Goes from screen `a` to `b` and back, one frame each, and counts what the terminal
+// receives for the way to `b` only.
+void run_updates(benchmark::State& state, const char* term, const Screen& a, const Screen& b) {
+    unsetenv("COLORTERM");
     auto m = vpc::boot(vpc::MachineConfig{}, true);
     m->find<vpc::Video>()->set_cursor_shape(0x20, 0);  // hidden, as the panel manager draws
     FILE* out = std::tmpfile();
     FILE* in = std::fopen("/dev/null", "r");
     {
-        vpc::TerminalDisplay display(out, in, "xterm-256color", 25, 80);
+        vpc::TerminalDisplay display(out, in, term, 25, 80);
         uint8_t* vram = m->memory.at(vpc::kColourSegment, 0);
         std::memcpy(vram, a.data(), a.size());
         display.refresh(*m, true);
-        const long start = file_size(out);
-        const Minimum per_update = changed(a, b);
-        bool to_b = true;
+        const Minimum per_update = needed(a, b);
+        long written = 0;
         for (auto _ : state) {
-            const Screen& next = to_b ? b : a;
-            std::memcpy(vram, next.data(), next.size());
+            const long before = file_size(out);
+            std::memcpy(vram, b.data(), b.size());
             display.refresh(*m, true);
-            to_b = !to_b;
+            written += file_size(out) - before;
+            std::memcpy(vram, a.data(), a.size());
+            display.refresh(*m, true);
         }
-        const double updates = double(state.iterations());
-        const double written = double(file_size(out) - start) / updates;
-        state.counters["bytes_per_update"] = written;
+        const double per = double(written) / double(state.iterations());
+        state.counters["bytes_per_update"] = per;
         state.counters["changed_cells"] = double(per_update.cells);
-        state.counters["ratio"] = written / double(2 * per_update.cells);
-        state.counters["glyph_ratio"] = written / double(per_update.glyph_bytes);
+        state.counters["needed_bytes"] = double(per_update.bytes);
+        state.counters["ratio"] = per / double(per_update.bytes);
     }
     std::fclose(out);
     std::fclose(in);
 }
 
-void BM_OneChangedField(benchmark::State& state) {
-    const Screen a = panel();
-    Screen b = a;
-    text(b, 5, 26, "D:\\PROGRAMME\\ZEB     ", 0x30);
-    run_updates(state, a, b);
+Screen panel_with_field() {
+    Screen s = panel();
+    text(s, 5, 26, "D:\\PROGRAMME\\ZEB     ", 0x30);
+    return s;
 }
-BENCHMARK(BM_OneChangedField);
 
-void BM_WindowShown(benchmark::State& state) {
-    const Screen a = panel();
-    run_updates(state, a, with_window(a));
-}
-BENCHMARK(BM_WindowShown);
+const struct {
+    const char* name;
+    Screen (*from)();
+    Screen (*to)();
+} kCases[] = {
+    {"OneChangedField", panel, panel_with_field},
+    {"WindowShown", panel, [] { return with_window(panel()); }},
+    {"WindowHidden", [] { return with_window(panel()); }, panel},
+    {"FullScreen", [] { return full_page(0); }, [] { return full_page(7); }},
+};
 
-void BM_FullScreen(benchmark::State& state) { run_updates(state, full_page(0), full_page(7)); }
-BENCHMARK(BM_FullScreen);
+const int registered = [] {
+    for (const char* term : {"xterm-256color", "tmux-256color"})
+        for (const auto& c : kCases) {
+            const Screen a = c.from(), b = c.to();
+            benchmark::RegisterBenchmark((std::string("BM_") + c.name + "/" + term).c_str(),
+                                         [term, a, b](benchmark::State& state) { run_updates(state, term, a, b); });
+        }
+    return 0;
+}();
 
 }  // namespace

@@ -31,8 +31,8 @@ std::array<uint8_t, 16> nearest_256() {
             } else {
                 r = g = b = 8 + 10 * (index - 232);
             }
-            const long d = long(r - want.r) * (r - want.r) + long(g - want.g) * (g - want.g) +
-                           long(b - want.b) * (b - want.b);
+            const long d =
+                long(r - want.r) * (r - want.r) + long(g - want.g) * (g - want.g) + long(b - want.b) * (b - want.b);
             if (best < 0 || d < best) best = d, table[std::size_t(c)] = uint8_t(index);
         }
     }
@@ -80,9 +80,7 @@ CellStyle FrameWriter::style_of(uint8_t attr, bool mono) const {
         s.fg = fg & 7;
         s.bg = bg & 7;
         break;
-    default:
-        s.fg = fg;
-        s.bg = bg;
+    default: s.fg = fg; s.bg = bg;
     }
     return s;
 }

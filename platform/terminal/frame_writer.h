@@ -22,7 +22,7 @@ ColourDepth colour_depth_of(const TerminalType& t, const char* colorterm);
 struct CellStyle {
     static constexpr uint8_t kDefault = 0xFF;  // the terminal's own colour
     bool bold = false, underline = false, reverse = false;
-    bool blank = false;  // a monochrome adapter does not show the character
+    bool blank = false;                    // a monochrome adapter does not show the character
     uint8_t fg = kDefault, bg = kDefault;  // adapter colours 0-15
 
     bool operator==(const CellStyle&) const = default;

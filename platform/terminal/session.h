@@ -22,6 +22,7 @@ public:
     TerminalSession& operator=(const TerminalSession&) = delete;
 
     TerminalInput& input() { return *input_; }
+    TerminalDisplay& display() { return *display_; }
 
 private:
     void discard_unread_input();
