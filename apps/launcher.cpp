@@ -13,6 +13,7 @@
 
 #include "apps/data_folder.h"
 #include "apps/headless.h"
+#include "apps/machine_title.h"
 #include "apps/options.h"
 #include "apps/programs.h"
 #include "apps/screen_dump.h"
@@ -114,7 +115,8 @@ uint32_t host_time_of_day() {
 
 // The run that a person watches on a machine booted with a real-time clock: the
 // terminal's display and keyboard.
-int run_attached(std::unique_ptr<Machine> m, ProgramMain main, const std::string& dos_path, const Options& o) {
+int run_attached(std::unique_ptr<Machine> m, const char* name, ProgramMain main, const std::string& dos_path,
+                 const Options& o) {
     const MachineConfig& config = m->config();
     for (auto& [name, entry] : system_programs()) m->programs.emplace(name, entry);
     if (!main) main = program_for_path(*m, dos_path);
@@ -132,6 +134,7 @@ int run_attached(std::unique_ptr<Machine> m, ProgramMain main, const std::string
         std::fprintf(stderr, "%s\n", e.what());
         return kLauncherError;
     }
+    terminal->display().title_from([&m, name] { return machine_title(*m, name); });
     ScreenRecorder recorder;
     if (o.record) recorder.start(*m);
     // The screenshot key saves pictures beside the machine description.
@@ -259,7 +262,7 @@ int launcher_main(int argc, char** argv, const LauncherProgram& program) {
                      program.name);
         return kLauncherError;
     }
-    if (attached) return run_attached(std::move(m), program.main, dos_path, o);
+    if (attached) return run_attached(std::move(m), program.name, program.main, dos_path, o);
 
     HeadlessRun run;
     run.config = std::move(*config);

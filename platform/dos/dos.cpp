@@ -371,6 +371,12 @@ std::optional<DisketteState> Dos::unit_state(int unit) const {
     return u.disks[u.inserted].state;
 }
 
+std::string Dos::inserted_diskette(char letter) const {
+    const int n = dos_upper(uint8_t(letter)) - 'A';
+    if (!drive_exists(n) || drives_[n]->unit < 0) return {};
+    return disk_of(n)->dir;
+}
+
 bool Dos::swap_diskette(char letter) {
     const int n = dos_upper(uint8_t(letter)) - 'A';
     if (!drive_exists(n) || drives_[n]->unit < 0) return false;

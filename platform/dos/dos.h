@@ -109,6 +109,9 @@ public:
     // --- diskettes: physical units (INT 13h numbers) and their inserted diskette
     int diskette_units() const { return int(units_.size()); }
     std::optional<DisketteState> unit_state(int unit) const;
+    // The host folder of the diskette in the drive with this letter; empty for a drive
+    // that takes no diskettes.
+    std::string inserted_diskette(char letter) const;
     // Inserts the next diskette of the drive with this letter (after the last, the first).
     bool swap_diskette(char letter);
     // Ctrl+F4: the same for the first drive that has several diskettes.

@@ -94,6 +94,7 @@ bool TerminalInput::type_next(Machine& m) {
         if (k.kind == TermKey::Kind::Swap) {
             // The next diskette of the first drive that has several.
             if (auto it = m.script_actions.find("Swap"); it != m.script_actions.end()) it->second("");
+            if (m.display) m.display->refresh(m, true);  // the title names the diskette
             continue;
         }
         keyboard_->type(k.stroke);

@@ -67,6 +67,11 @@ public:
     void resize(int cols, int rows) const {
         shell("tmux -S " + socket_ + " resize-window -t 0 -x " + std::to_string(cols) + " -y " + std::to_string(rows));
     }
+    // The pane's title, as the program running in it set it.
+    std::string title() const {
+        const std::string t = shell("tmux -S " + socket_ + " display -p -t 0 '#{pane_title}'");
+        return t.substr(0, t.find('\n'));
+    }
     // The process that the pane's shell runs.
     std::string program_pid() const {
         const std::string shell_pid = shell("tmux -S " + socket_ + " display -p -t 0 '#{pane_pid}'");

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "support/tmux.h"
 
@@ -41,6 +43,24 @@ protected:
     fs::path root_ = fs::temp_directory_path() / ("zb-tmux-launcher-" + std::to_string(getpid()) + "-" + test_name());
     std::optional<tmux_test::Tmux> tmux_;
 };
+
+// The window's title tells what the PC runs and which diskette is in A:, also right
+// after Ctrl+F4; the PC's screen stands in the middle of the taller pane.
+TEST_F(LauncherInTmux, TheTitleNamesTheProgramAndTheDisketteInA) {
+    const auto& tmux = start("zbupdate");
+    const std::string shown = tmux.wait_for("Benutzerunterstützung:");
+    EXPECT_EQ(shown.find_first_not_of(" \n"), shown.find("Installation der Zebulatur"));
+    EXPECT_EQ(std::count(shown.begin(), shown.begin() + long(shown.find("Installation")), '\n'), 2)
+        << "row 0 of 25 in row 2 of 30:\n"
+        << shown;
+    EXPECT_EQ(tmux.title(), "zbupdate: A:\\ZBUPDATE.EXE, A: a");
+    tmux.send("C-F4");
+    for (int i = 0; i < 100 && tmux.title().find("disk1") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(tmux.title(), "zbupdate: A:\\ZBUPDATE.EXE, A: disk1");
+    tmux.send("C-F9");
+    tmux.wait_for("DONE 130");
+}
 
 TEST_F(LauncherInTmux, APasteFillsTheFieldAsTyped) {
     for (const bool bracketed : {false, true}) {
