@@ -132,7 +132,9 @@ void Machine::unimplemented(uint8_t number, Regs& r, bool with_al) {
 }
 
 void Machine::wait_for_key() {
-    if (display) display->refresh(*this, true);
+    // Only a wait that stops the program needs the screen shown at once; keys that have
+    // arrived (a paste) are typed at the display's frame rate, not a frame each.
+    if (display) display->refresh(*this, !(input && input->key_arrived()));
     clock.mark_key_wait();
     if (!input) {
         report_once("the program waits for a key, but the machine has no keyboard input");

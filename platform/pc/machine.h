@@ -59,6 +59,8 @@ public:
     virtual void poll(Machine&) {}
     // The program calls into the PC: look for a key that ends the run, deliver nothing.
     virtual void watch(Machine&) {}
+    // A key has arrived already: waiting for one goes on at once (a paste, keys typed ahead).
+    virtual bool key_arrived() const { return false; }
 };
 
 // Where the screen goes: a terminal, or nothing in a headless run.

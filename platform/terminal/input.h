@@ -43,6 +43,7 @@ public:
     void wait_for_key(Machine& m) override;
     void poll(Machine& m) override;
     void watch(Machine& m) override;
+    bool key_arrived() const override { return !held_.empty() && held_.front().kind == TermKey::Kind::Key; }
 
     // From a signal handler: the run ends with `status` at the next call into the PC or
     // wait for a key (0 takes the request back).
