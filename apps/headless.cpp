@@ -16,7 +16,7 @@ int run_until_end(Machine& m, ProgramMain main, const std::string& dos_path, con
     try {
         return m.run_program(main, dos_path, args);
     } catch (const MachineHalt& h) {
-        if (!h.reason.empty()) std::fprintf(stderr, "virtual PC: %s\n", h.reason.c_str());
+        if (!h.reason.empty()) std::fprintf(stderr, "%s: %s\n", m.reporter.c_str(), h.reason.c_str());
         return h.status;
     }
 }
@@ -62,7 +62,7 @@ HeadlessOutcome run_headless_on(std::unique_ptr<Machine> booted, const HeadlessR
     if (!out.leftover_keys.empty()) {
         std::string keys;
         for (const auto& k : out.leftover_keys) keys += k;
-        std::fprintf(stderr, "keys left over when the program ended: %s\n", keys.c_str());
+        std::fprintf(stderr, "%s: keys left over when the program ended: %s\n", m.reporter.c_str(), keys.c_str());
     }
     return out;
 }

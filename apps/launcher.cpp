@@ -1,5 +1,6 @@
 #include "apps/launcher.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -32,6 +33,23 @@ namespace {
 
 constexpr int kLauncherError = 126;
 
+// A message of the launcher, after the program's name.
+void say(const std::string& name, const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), message.c_str());
+}
+
+// For a --start path without a backslash after its drive: the shell takes the
+// backslashes of a path typed without quotes (C:\ZEB\ZBUPDATE.EXE arrives as
+// C:ZEBZBUPDATE.EXE), so the message that the path was not found says how to give it.
+std::string start_hint(const Options& o) {
+    const std::string& p = o.start.value_or("");
+    const bool lost = p.size() > 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':' &&
+                      p.find_first_of("\\/") == std::string::npos;
+    return lost ? " (without quotes the shell takes a path's backslashes: give it in single quotes, "
+                  "--start 'C:\\ZEB\\ZBUPDATE.EXE')"
+                : "";
+}
+
 bool read_file(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -41,14 +59,15 @@ bool read_file(const std::string& path, std::string& text) {
     return !in.bad();
 }
 
-bool write_dumps(const Options& o, const std::vector<std::string>& screen, const std::vector<std::string>& attrs) {
+bool write_dumps(const Options& o, const Machine& m, const std::vector<std::string>& screen,
+                 const std::vector<std::string>& attrs) {
     bool ok = true;
     if (o.screen && !write_lines(*o.screen, screen)) {
-        std::fprintf(stderr, "%s: cannot write the screen file\n", o.screen->c_str());
+        say(m.reporter, *o.screen + ": cannot write the screen file");
         ok = false;
     }
     if (o.attrs && !write_lines(*o.attrs, attrs)) {
-        std::fprintf(stderr, "%s: cannot write the attributes file\n", o.attrs->c_str());
+        say(m.reporter, *o.attrs + ": cannot write the attributes file");
         ok = false;
     }
     return ok;
@@ -58,11 +77,11 @@ bool write_dumps(const Options& o, const std::vector<std::string>& screen, const
 bool write_pictures(const Options& o, Machine& m, ScreenRecorder& recorder) {
     bool ok = true;
     if (o.record && !recorder.finish(m, *o.record)) {
-        std::fprintf(stderr, "%s: cannot write the recording\n", o.record->c_str());
+        say(m.reporter, *o.record + ": cannot write the recording");
         ok = false;
     }
     if (o.png && !write_screen_png(*o.png, m)) {
-        std::fprintf(stderr, "%s: cannot write the picture\n", o.png->c_str());
+        say(m.reporter, *o.png + ": cannot write the picture");
         ok = false;
     }
     return ok;
@@ -121,8 +140,8 @@ int run_attached(std::unique_ptr<Machine> m, const char* name, ProgramMain main,
     for (auto& [name, entry] : system_programs()) m->programs.emplace(name, entry);
     if (!main) main = program_for_path(*m, dos_path);
     if (!main) {
-        std::fprintf(stderr, "%s: start '%s' names no program this machine can run\n",
-                     config.file.empty() ? "demo machine" : config.file.c_str(), dos_path.c_str());
+        say(m->reporter, (config.file.empty() ? "demo machine" : config.file.string()) + ": start '" + dos_path +
+                             "' names no program this machine can run" + start_hint(o));
         return kLauncherError;
     }
     // The display and keyboard for the length of the run; the terminal is put back on
@@ -131,7 +150,7 @@ int run_attached(std::unique_ptr<Machine> m, const char* name, ProgramMain main,
     try {
         terminal.emplace(*m);
     } catch (const std::runtime_error& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        say(m->reporter, e.what());
         return kLauncherError;
     }
     terminal->display().title_from([&m, name] { return machine_title(*m, name); });
@@ -164,7 +183,7 @@ int run_attached(std::unique_ptr<Machine> m, const char* name, ProgramMain main,
 #endif
         std::printf("Screenshots saved in %s:\n %s\n", screenshot_folder.c_str(), names.c_str());
     }
-    if (!write_dumps(o, screen_lines(*m), attribute_lines(*m)) || !pictures) return kLauncherError;
+    if (!write_dumps(o, *m, screen_lines(*m), attribute_lines(*m)) || !pictures) return kLauncherError;
     return status;
 }
 
@@ -184,25 +203,13 @@ bool start_file_exists(Machine& m, const std::string& dos_path) {
     return dos && dos->find_first(dos_path, 0x01 | 0x02 | 0x04 | 0x20, dta) == 0;
 }
 
-// A machine description must be a file to read: a FIFO or a device would block or
-// never end.
-bool is_machine_file(const std::string& path, std::string& error) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (!std::filesystem::exists(status))
-        error = path + ": no such file";
-    else if (!std::filesystem::is_regular_file(status))
-        error = path + ": not a regular file (a machine description is a TOML file)";
-    return error.empty();
-}
-
 }  // namespace
 
 int launcher_main(int argc, char** argv, const LauncherProgram& program) {
     Options o;
     std::string error;
     if (!parse_options(std::vector<std::string>(argv + 1, argv + argc), o, error)) {
-        std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
+        say(program.name, error);
         return kLauncherError;
     }
     if (o.help) {
@@ -216,17 +223,13 @@ int launcher_main(int argc, char** argv, const LauncherProgram& program) {
 
     std::optional<MachineConfig> config;
     if (o.machine && o.fresh) {
-        std::fprintf(stderr, "%s: --fresh lays out the demo machine anew and cannot go with --machine\n", program.name);
+        say(program.name, "--fresh lays out the demo machine anew and cannot go with --machine");
         return kLauncherError;
     }
     if (o.machine) {
-        if (!is_machine_file(*o.machine, error)) {
-            std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
-            return kLauncherError;
-        }
         config = load_machine(*o.machine, error);
     } else if (const auto data = find_data(executable_folder(argv[0]), data_needed(program), error); data.empty()) {
-        std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
+        say(program.name, error);
         return kLauncherError;
     } else if (program.machine) {
         config = load_machine(data / program.machine, error);
@@ -234,12 +237,11 @@ int launcher_main(int argc, char** argv, const LauncherProgram& program) {
         std::filesystem::path kept;
         const auto file = lay_out_demo(o.root, o.fresh, data / "demo", error, &kept);
         if (!kept.empty())
-            std::fprintf(stderr, "%s: the demo machine is laid out anew; its earlier files are in %s/\n", program.name,
-                         kept.string().c_str());
+            say(program.name, "the demo machine is laid out anew; its earlier files are in " + kept.string() + "/");
         if (!file.empty()) config = load_machine(file, error);
     }
     if (!config) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        say(program.name, error);
         return kLauncherError;
     }
     const std::string dos_path = o.start ? *o.start : program.dos_path ? program.dos_path : config->start;
@@ -248,9 +250,9 @@ int launcher_main(int argc, char** argv, const LauncherProgram& program) {
     // description's `clock` is for headless runs).
     const bool attached = !o.keys && !o.keys_file && !o.headless;
     if (attached) config->clock_hundredths = host_time_of_day();
-    auto m = boot(*config, /*virtual_time=*/!attached);
+    auto m = boot(*config, /*virtual_time=*/!attached, program.name);
     if (program.start_must_exist && !start_file_exists(*m, dos_path)) {
-        std::fprintf(stderr, "%s: the start file %s does not exist on its drive\n", program.name, dos_path.c_str());
+        say(program.name, "the start file " + dos_path + " does not exist on its drive" + start_hint(o));
         return kLauncherError;
     }
 
@@ -258,8 +260,7 @@ int launcher_main(int argc, char** argv, const LauncherProgram& program) {
     // after the run, behind the terminal's screen: a person is told now, and the PC does
     // not start without its drives.
     if (attached && !m->reports().empty()) {
-        std::fprintf(stderr, "%s: the PC cannot start as described; fix the description or create the folder\n",
-                     program.name);
+        say(program.name, "the PC cannot start as described; fix the description or create the folder");
         return kLauncherError;
     }
     if (attached) return run_attached(std::move(m), program.name, program.main, dos_path, o);
@@ -274,7 +275,7 @@ int launcher_main(int argc, char** argv, const LauncherProgram& program) {
         run.keys_origin = "--keys";
     } else if (o.keys_file) {
         if (!read_file(*o.keys_file, run.keys)) {
-            std::fprintf(stderr, "%s:1: cannot read the key file\n", o.keys_file->c_str());
+            say(program.name, *o.keys_file + ":1: cannot read the key file");
             return kLauncherError;
         }
         run.keys_origin = *o.keys_file;
@@ -283,11 +284,11 @@ int launcher_main(int argc, char** argv, const LauncherProgram& program) {
     if (o.record) run.before_start = [&recorder](Machine& m) { recorder.start(m); };
     HeadlessOutcome out = run_headless_on(std::move(m), run, program.main);
     if (out.status == kLauncherError && !out.error.empty()) {
-        std::fprintf(stderr, "%s\n", out.error.c_str());
+        say(program.name, out.error + start_hint(o));
         return kLauncherError;
     }
     const bool pictures = write_pictures(o, *out.machine, recorder);
-    if (!write_dumps(o, out.screen, out.attrs) || !pictures) return kLauncherError;
+    if (!write_dumps(o, *out.machine, out.screen, out.attrs) || !pictures) return kLauncherError;
     return out.status;
 }
 

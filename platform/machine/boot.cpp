@@ -11,8 +11,9 @@
 
 namespace vpc {
 
-std::unique_ptr<Machine> boot(const MachineConfig& config, bool virtual_time) {
+std::unique_ptr<Machine> boot(const MachineConfig& config, bool virtual_time, const std::string& reporter) {
     auto m = std::make_unique<Machine>(config, virtual_time);
+    m->reporter = reporter;
     install_equipment(*m);
     install_speaker(*m);
     install_timer(*m);

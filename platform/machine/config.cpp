@@ -7,14 +7,53 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "platform/seam/cp437.h"
 
 namespace vpc {
 
 namespace {
+
+// In double quotes TOML reads a backslash as the start of an escape ("\t" a tab), so a DOS
+// path there is lost or refused.
+const char* const kSingleQuotesHint = "write DOS paths in single quotes ('C:\\ZEB\\ZBUPDATE.EXE')";
+
+// The edits (insert, delete, replace, swap two neighbours) that make `a` into `b`,
+// regardless of case.
+std::size_t edit_distance(const std::string& a, const std::string& b) {
+    auto same = [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    };
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i)
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] =
+                std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (same(a[i - 1], b[j - 1]) ? 0 : 1)});
+            if (i > 1 && j > 1 && same(a[i - 1], b[j - 2]) && same(a[i - 2], b[j - 1]))
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
+// The known key that `key` is most likely a typing error of, or none.
+std::optional<std::string> closest_key(const std::string& key, std::initializer_list<const char*> known) {
+    const std::size_t allowed = key.size() <= 4 ? 1 : 2;
+    std::optional<std::string> best;
+    std::size_t best_distance = allowed + 1;
+    for (const char* k : known)
+        if (const std::size_t d = edit_distance(key, k); d < best_distance) {
+            best = k;
+            best_distance = d;
+        }
+    return best;
+}
 
 // Reads one description; the first problem found ends the reading.
 class Reader {
@@ -29,15 +68,24 @@ public:
     }
     bool fail(const toml::node& n, const std::string& problem) { return fail(n.source(), problem); }
 
-    // Calls `on_key` for every key of `t`; an unknown key (on_key returns none) is an error.
-    bool keys(const toml::table& t, const std::string& where,
-              const std::function<std::optional<bool>(const std::string&, const toml::node&)>& on_key) {
+    // An error for the first key of `t` that is none of `known`, naming the known key it
+    // is most likely a typing error of.
+    bool only_known(const toml::table& t, const std::string& where, std::initializer_list<const char*> known) {
         for (auto&& [k, v] : t) {
             const std::string key(k.str());
-            const auto known = on_key(key, v);
-            if (!known) return fail(k.source(), "unknown key '" + key + "'" + (where.empty() ? "" : " in " + where));
-            if (!*known) return false;
+            if (std::any_of(known.begin(), known.end(), [&](const char* name) { return key == name; })) continue;
+            const auto close = closest_key(key, known);
+            return fail(k.source(), "unknown key '" + key + "'" + (where.empty() ? "" : " in " + where) +
+                                        (close ? "; did you mean '" + *close + "'?" : ""));
         }
+        return true;
+    }
+    // Checks that every key of `t` is one of `known`, then calls `on_key` for each.
+    bool keys(const toml::table& t, const std::string& where, std::initializer_list<const char*> known,
+              const std::function<bool(const std::string&, const toml::node&)>& on_key) {
+        if (!only_known(t, where, known)) return false;
+        for (auto&& [k, v] : t)
+            if (!on_key(std::string(k.str()), v)) return false;
         return true;
     }
 
@@ -64,6 +112,16 @@ public:
             out += char(b);
         }
         return out;
+    }
+    // A DOS path or a DOS text: no control characters, which in double quotes come from
+    // backslashes read as escapes.
+    std::optional<std::string> dos_string(const toml::node& n, const std::string& key) {
+        auto s = pc_string(n, key);
+        if (s && std::any_of(s->begin(), s->end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+            fail(n, "'" + key + "' holds a control character; " + kSingleQuotesHint);
+            return std::nullopt;
+        }
+        return s;
     }
     std::optional<int64_t> integer(const toml::node& n, const std::string& key, int64_t lo, int64_t hi) {
         const auto v = n.value_exact<int64_t>();
@@ -99,11 +157,12 @@ public:
         if (!n.is_table()) fail(n, "'" + key + "' must be a table");
         return n.as_table();
     }
-    std::optional<char> letter(const toml::node& n, const std::string& key) {
+    // A drive letter, or the letter of a host session (`what`: "session letter").
+    std::optional<char> letter(const toml::node& n, const std::string& key, const char* what = "drive letter") {
         auto s = string(n, key);
         if (!s) return std::nullopt;
         if (s->size() != 1 || !std::isalpha(static_cast<unsigned char>((*s)[0]))) {
-            fail(n, "'" + key + "' must be a drive letter, not '" + *s + "'");
+            fail(n, "'" + key + "' must be a " + what + ", not '" + *s + "'");
             return std::nullopt;
         }
         return char(std::toupper(static_cast<unsigned char>((*s)[0])));
@@ -146,9 +205,11 @@ std::optional<uint32_t> parse_clock(const std::string& s) {
 }
 
 bool Reader::top(const toml::table& t, MachineConfig& c) {
-    return keys(t, "", [&](const std::string& key, const toml::node& v) -> std::optional<bool> {
+    const auto known = {"start", "dos",    "clock",  "video",       "rows",    "keyboard",
+                        "model", "drives", "faults", "environment", "emulator"};
+    return keys(t, "", known, [&](const std::string& key, const toml::node& v) {
         if (key == "start") {
-            auto s = pc_string(v, key);
+            auto s = dos_string(v, key);
             if (s && s->empty()) return fail(v, "'start' must name the program's DOS path");
             if (s) c.start = *s;
             return bool(s);
@@ -206,13 +267,10 @@ bool Reader::top(const toml::table& t, MachineConfig& c) {
             auto* e = table(v, key);
             return e && environment(*e, c);
         }
-        if (key == "emulator") {
-            auto* e = table(v, key);
-            if (!e) return false;
-            c.emulator.emplace();
-            return emulator(*e, *c.emulator);
-        }
-        return std::nullopt;
+        auto* e = table(v, key);  // emulator
+        if (!e) return false;
+        c.emulator.emplace();
+        return emulator(*e, *c.emulator);
     });
 }
 
@@ -250,6 +308,8 @@ bool Reader::drives(const toml::table& t, MachineConfig& c) {
 
 bool Reader::drive(char drive_letter, const toml::table& t, DriveConfig& d) {
     const std::string where = std::string("drives.") + drive_letter;
+    const auto known = {"type", "state", "dir", "valid", "same_as", "disks"};
+    if (!only_known(t, where, known)) return false;
     const toml::node* type = t.get("type");
     if (!type) return fail(t.source(), "'" + where + "' needs a 'type' (diskette, fixed or network)");
     auto kind = choice<DriveType>(
@@ -275,7 +335,7 @@ bool Reader::drive(char drive_letter, const toml::table& t, DriveConfig& d) {
             return fail(v, "'" + key + "' does not belong to a " + std::string(type->as_string()->get()) + " drive");
         return true;
     };
-    bool ok = keys(t, where, [&](const std::string& key, const toml::node& v) -> std::optional<bool> {
+    bool ok = keys(t, where, known, [&](const std::string& key, const toml::node& v) {
         if (key == "type") return true;
         if (key == "state") return only(key, v, diskette);
         if (key == "dir") {
@@ -296,42 +356,36 @@ bool Reader::drive(char drive_letter, const toml::table& t, DriveConfig& d) {
             if (l) d.same_as = *l;
             return bool(l);
         }
-        if (key == "disks") {
-            if (!only(key, v, diskette)) return false;
-            auto* a = array(v, key);
-            if (!a) return false;
-            for (const toml::node& item : *a) {
-                Diskette disk;
-                disk.state = d.state;
-                if (item.is_table()) {
-                    bool have_dir = false;
-                    if (!keys(*item.as_table(), "a diskette",
-                              [&](const std::string& k2, const toml::node& v2) -> std::optional<bool> {
-                                  if (k2 == "dir") {
-                                      auto p = path(v2, k2);
-                                      if (p) disk.dir = *p;
-                                      have_dir = bool(p);
-                                      return have_dir;
-                                  }
-                                  if (k2 == "state") {
-                                      auto st = state_of(v2);
-                                      if (st) disk.state = *st;
-                                      return bool(st);
-                                  }
-                                  return std::nullopt;
-                              }))
-                        return false;
-                    if (!have_dir) return fail(item, "a diskette needs its 'dir'");
-                } else {
-                    auto p = path(item, "disks");
-                    if (!p) return false;
-                    disk.dir = *p;
-                }
-                d.disks.push_back(std::move(disk));
+        if (!only("disks", v, diskette)) return false;
+        auto* a = array(v, key);
+        if (!a) return false;
+        for (const toml::node& item : *a) {
+            Diskette disk;
+            disk.state = d.state;
+            if (item.is_table()) {
+                bool have_dir = false;
+                if (!keys(*item.as_table(), "a diskette", {"dir", "state"},
+                          [&](const std::string& k2, const toml::node& v2) {
+                              if (k2 == "dir") {
+                                  auto p = path(v2, k2);
+                                  if (p) disk.dir = *p;
+                                  have_dir = bool(p);
+                                  return have_dir;
+                              }
+                              auto st = state_of(v2);
+                              if (st) disk.state = *st;
+                              return bool(st);
+                          }))
+                    return false;
+                if (!have_dir) return fail(item, "a diskette needs its 'dir'");
+            } else {
+                auto p = path(item, "disks");
+                if (!p) return false;
+                disk.dir = *p;
             }
-            return true;
+            d.disks.push_back(std::move(disk));
         }
-        return std::nullopt;
+        return true;
     });
     if (!ok) return false;
     if (!diskette && d.dir.empty()) return fail(t.source(), "'" + where + "' needs its 'dir'");
@@ -341,36 +395,34 @@ bool Reader::drive(char drive_letter, const toml::table& t, DriveConfig& d) {
 }
 
 bool Reader::faults(const toml::table& t, FaultsConfig& f) {
-    return keys(t, "faults", [&](const std::string& key, const toml::node& v) -> std::optional<bool> {
-        if (key == "memory") {
-            auto m = integer(v, key, 0, 1024);
-            if (m) f.memory_kib = uint32_t(*m);
-            return bool(m);
-        }
-        if (key == "fail_alloc") {
-            auto n = numbers(v, key, 0, 1, 1000000000);
-            if (!n) return false;
-            for (auto x : *n) f.fail_alloc.push_back(uint32_t(x));
-            return true;
-        }
-        if (key == "locked" || key == "full") {
-            auto* a = array(v, key);
-            if (!a) return false;
-            for (const toml::node& item : *a) {
-                if (key == "locked") {
-                    auto s = pc_string(item, key);
-                    if (!s) return false;
-                    f.locked.push_back(*s);
-                } else {
-                    auto l = letter(item, key);
-                    if (!l) return false;
-                    f.full.push_back(*l);
-                }
-            }
-            return true;
-        }
-        return std::nullopt;
-    });
+    return keys(t, "faults", {"memory", "fail_alloc", "locked", "full"},
+                [&](const std::string& key, const toml::node& v) {
+                    if (key == "memory") {
+                        auto m = integer(v, key, 0, 1024);
+                        if (m) f.memory_kib = uint32_t(*m);
+                        return bool(m);
+                    }
+                    if (key == "fail_alloc") {
+                        auto n = numbers(v, key, 0, 1, 1000000000);
+                        if (!n) return false;
+                        for (auto x : *n) f.fail_alloc.push_back(uint32_t(x));
+                        return true;
+                    }
+                    auto* a = array(v, key);  // locked, full
+                    if (!a) return false;
+                    for (const toml::node& item : *a) {
+                        if (key == "locked") {
+                            auto s = dos_string(item, key);
+                            if (!s) return false;
+                            f.locked.push_back(*s);
+                        } else {
+                            auto l = letter(item, key);
+                            if (!l) return false;
+                            f.full.push_back(*l);
+                        }
+                    }
+                    return true;
+                });
 }
 
 bool Reader::environment(const toml::table& t, MachineConfig& c) {
@@ -378,7 +430,7 @@ bool Reader::environment(const toml::table& t, MachineConfig& c) {
         const std::string name(k.str());
         if (name.empty() || name.find('=') != std::string::npos)
             return fail(k.source(), "'" + name + "' is not a name for the DOS environment");
-        auto s = pc_string(v, name);
+        auto s = dos_string(v, name);
         if (!s) return false;
         c.environment[name] = *s;
     }
@@ -403,7 +455,8 @@ std::optional<std::vector<int64_t>> Reader::numbers(const toml::node& n, const s
 }
 
 bool Reader::emulator(const toml::table& t, EmulatorConfig& e) {
-    return keys(t, "emulator", [&](const std::string& key, const toml::node& v) -> std::optional<bool> {
+    const auto known = {"interface", "answers", "missing_gates", "sessions", "files", "transfer"};
+    return keys(t, "emulator", known, [&](const std::string& key, const toml::node& v) {
         if (key == "interface") {
             auto i = choice<EmulatorInterface>(v, key,
                                                {{"none", EmulatorInterface::None},
@@ -452,34 +505,29 @@ bool Reader::emulator(const toml::table& t, EmulatorConfig& e) {
             }
             return true;
         }
-        if (key == "transfer") {
-            auto* tr = table(v, key);
-            if (!tr) return false;
-            return keys(*tr, "emulator.transfer",
-                        [&](const std::string& k2, const toml::node& r) -> std::optional<bool> {
-                            if (k2 != "result") return std::nullopt;
-                            auto one = [&](const toml::node& n) {
-                                return choice<TransferResult>(n, "result",
-                                                              {{"ok", TransferResult::Ok},
-                                                               {"fails", TransferResult::Fails},
-                                                               {"partial", TransferResult::Partial}});
-                            };
-                            e.transfer.clear();
-                            if (auto* list = r.as_array()) {
-                                if (list->empty()) return fail(r, "'result' must not be an empty list");
-                                for (const toml::node& n : *list) {
-                                    auto x = one(n);
-                                    if (!x) return false;
-                                    e.transfer.push_back(*x);
-                                }
-                                return true;
-                            }
-                            auto x = one(r);
-                            if (x) e.transfer.push_back(*x);
-                            return bool(x);
-                        });
-        }
-        return std::nullopt;
+        auto* tr = table(v, key);  // transfer
+        if (!tr) return false;
+        return keys(*tr, "emulator.transfer", {"result"}, [&](const std::string&, const toml::node& r) {
+            auto one = [&](const toml::node& n) {
+                return choice<TransferResult>(n, "result",
+                                              {{"ok", TransferResult::Ok},
+                                               {"fails", TransferResult::Fails},
+                                               {"partial", TransferResult::Partial}});
+            };
+            e.transfer.clear();
+            if (auto* list = r.as_array()) {
+                if (list->empty()) return fail(r, "'result' must not be an empty list");
+                for (const toml::node& n : *list) {
+                    auto x = one(n);
+                    if (!x) return false;
+                    e.transfer.push_back(*x);
+                }
+                return true;
+            }
+            auto x = one(r);
+            if (x) e.transfer.push_back(*x);
+            return bool(x);
+        });
     });
 }
 
@@ -487,9 +535,10 @@ bool Reader::session(const toml::table& t, HostSessionConfig& s) {
     const toml::node* screen_node = nullptr;
     const toml::node* cursor_node = nullptr;
     const toml::node* fields_node = nullptr;
-    bool ok = keys(t, "emulator.sessions", [&](const std::string& key, const toml::node& v) -> std::optional<bool> {
+    const auto known = {"letter", "size", "screen", "cursor", "fields", "status", "oia", "ready_after"};
+    bool ok = keys(t, "emulator.sessions", known, [&](const std::string& key, const toml::node& v) {
         if (key == "letter") {
-            auto l = letter(v, key);
+            auto l = letter(v, key, "session letter");
             if (l) s.letter = *l;
             return bool(l);
         }
@@ -520,12 +569,9 @@ bool Reader::session(const toml::table& t, HostSessionConfig& s) {
             for (auto x : *n) s.oia->push_back(uint8_t(x));
             return true;
         }
-        if (key == "ready_after") {
-            auto n = integer(v, key, 0, 0x7FFFFFFF);
-            if (n) s.ready_after = uint32_t(*n);
-            return bool(n);
-        }
-        return std::nullopt;
+        auto n = integer(v, key, 0, 0x7FFFFFFF);  // ready_after
+        if (n) s.ready_after = uint32_t(*n);
+        return bool(n);
     });
     if (!ok) return false;
     // Checked against the size, whatever the order of the keys.
@@ -573,7 +619,9 @@ std::optional<MachineConfig> parse_machine(const std::string& text, const std::f
     try {
         t = toml::parse(text, name);
     } catch (const toml::parse_error& e) {
-        error = name + ":" + std::to_string(e.source().begin.line) + ": " + std::string(e.description());
+        const std::string problem(e.description());
+        error = name + ":" + std::to_string(e.source().begin.line) + ": " + problem +
+                (problem.find("escape sequence") != std::string::npos ? std::string("; ") + kSingleQuotesHint : "");
         return std::nullopt;
     }
     MachineConfig c;
@@ -588,11 +636,20 @@ std::optional<MachineConfig> parse_machine(const std::string& text, const std::f
 
 std::optional<MachineConfig> load_machine(const std::filesystem::path& file, std::string& error) {
     std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (!std::filesystem::exists(status)) {
+        error = file.string() + ": no such file";
+        return std::nullopt;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        error = file.string() + ": not a regular file (a machine description is a TOML file)";
+        return std::nullopt;
+    }
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
     if (in) text << in.rdbuf();
-    if (!std::filesystem::is_regular_file(file, ec) || !in || in.bad()) {
-        error = file.string() + ":1: cannot read the machine description";
+    if (!in || in.bad()) {
+        error = file.string() + ": cannot read the machine description";
         return std::nullopt;
     }
     return parse_machine(text.str(), file, error);

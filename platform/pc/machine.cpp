@@ -113,7 +113,7 @@ void Machine::out(uint16_t port, uint8_t value) {
 void Machine::report_once(const std::string& message) {
     if (!reported_.insert(message).second) return;
     reports_.push_back(message);
-    std::fprintf(stderr, "virtual PC: %s\n", message.c_str());
+    std::fprintf(stderr, "%s: %s\n", reporter.c_str(), message.c_str());
 }
 
 void Machine::report_unimplemented(uint8_t number, const Regs& r, bool with_al) {

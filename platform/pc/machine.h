@@ -109,7 +109,9 @@ public:
     uint8_t in(uint16_t port);
     void out(uint16_t port, uint8_t value);
 
-    // --- diagnostics: each distinct message once on stderr (and kept for tests)
+    // --- diagnostics: each distinct message once on stderr (and kept for tests), after
+    // the name of who reports ("zbupdate: ...")
+    std::string reporter = "virtual PC";
     void report_once(const std::string& message);
     // A function of interrupt `number` that this machine does not implement (AH, with AL
     // when `with_al`): reported once.

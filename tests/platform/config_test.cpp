@@ -157,10 +157,52 @@ TEST(MachineDescription, ProblemsNameFileAndLine) {
     }
 }
 
-TEST(MachineDescription, UnreadableFileIsAnErrorOfThatFile) {
+// What a user mistypes is named as typed, with the key or the quotes meant.
+TEST(MachineDescription, TyposAndDoubleQuotedPathsAreNamedWithTheirRemedy) {
+    struct Case {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        // An unknown key is named before what its table lacks.
+        {"[drives.C]\ntpye = \"fixed\"\ndir = \"c\"\n",
+         "/pc/m.toml:2: unknown key 'tpye' in drives.C; did you mean 'type'?"},
+        {"[drive.C]\ntype = \"fixed\"\n", "/pc/m.toml:1: unknown key 'drive'; did you mean 'drives'?"},
+        {"Start = 'C:\\X.EXE'\n", "/pc/m.toml:1: unknown key 'Start'; did you mean 'start'?"},
+        {"[faults]\nmemroy = 64\n", "/pc/m.toml:2: unknown key 'memroy' in faults; did you mean 'memory'?"},
+        {"[[emulator.sessions]]\nready_afer = 5\n",
+         "/pc/m.toml:2: unknown key 'ready_afer' in emulator.sessions; did you mean 'ready_after'?"},
+        {"[emulator.transfer]\nresults = \"ok\"\n",
+         "/pc/m.toml:2: unknown key 'results' in emulator.transfer; did you mean 'result'?"},
+        {"[drives.A]\ntype = \"diskette\"\ndisks = [{ dri = \"x\" }]\n",
+         "/pc/m.toml:3: unknown key 'dri' in a diskette; did you mean 'dir'?"},
+        // Nothing close: no guess.
+        {"speed = 8\n", "/pc/m.toml:1: unknown key 'speed'\n"},
+        // A host session's letter is a session letter.
+        {"[[emulator.sessions]]\nletter = \"AB\"\n", "/pc/m.toml:2: 'letter' must be a session letter, not 'AB'\n"},
+        // In double quotes a DOS path's backslashes are escapes: refused, or read as control characters.
+        {"start = \"C:\\ZEB\\ZBUPDATE.EXE\"\n",
+         "/pc/m.toml:1: Error while parsing string: unknown escape sequence '\\Z'; write DOS paths in single quotes "
+         "('C:\\ZEB\\ZBUPDATE.EXE')\n"},
+        {"start = \"C:\\temp\\new.exe\"\n",
+         "/pc/m.toml:1: 'start' holds a control character; write DOS paths in single quotes "
+         "('C:\\ZEB\\ZBUPDATE.EXE')\n"},
+        {"[faults]\nlocked = [\"C:\\\\OK\", \"C:\\tab\"]\n", "/pc/m.toml:2: 'locked' holds a control character"},
+        {"[environment]\nTEMP = \"C:\\temp\"\n", "/pc/m.toml:2: 'TEMP' holds a control character"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(parse(c.text, error)) << c.text;
+        // A line end at the case's end: the whole message.
+        EXPECT_EQ((error + "\n").rfind(c.error, 0), 0u) << c.text << "gave: " << error;
+    }
+}
+
+TEST(MachineDescription, AFileThatIsNotThereOrNoFileIsAnErrorOfThatFileWithoutALine) {
     std::string error;
     EXPECT_FALSE(vpc::load_machine("/nonexistent/m.toml", error));
-    EXPECT_EQ(error, "/nonexistent/m.toml:1: cannot read the machine description");
+    EXPECT_EQ(error, "/nonexistent/m.toml: no such file");
+    EXPECT_FALSE(vpc::load_machine("/", error));
+    EXPECT_EQ(error, "/: not a regular file (a machine description is a TOML file)");
 }
 
 TEST(MachineDescription, TheDemoMachinesValuesAreTheDefaults) {

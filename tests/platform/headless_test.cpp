@@ -364,6 +364,62 @@ TEST_F(Launcher, TheMachineIsBootedOnceForTheStartFileAndTheRun) {
     EXPECT_EQ(err.find(report, first + 1), std::string::npos) << err;
 }
 
+// Every message of the launcher and of its PC starts with the program's name, and says
+// what went wrong in the user's terms.
+TEST_F(Launcher, EveryMessageHasTheProgramsNameAndSaysWhatToDo) {
+    const std::string missing = (dir / "missing.toml").string();
+    const std::string typo = file("typo.toml", "[drives.C]\ntpye = \"fixed\"\ndir = \".\"\n");
+    const std::string gone =
+        file("gone.toml", "[drives.C]\ntype = \"fixed\"\ndir = \".\"\n[drives.D]\ntype = \"fixed\"\ndir = \"gone\"\n");
+    const vpc::LauncherProgram installer{"test", note_start, nullptr, true};
+    const vpc::LauncherProgram by_start{"test", nullptr, nullptr};
+    const std::string quotes =
+        " (without quotes the shell takes a path's backslashes: give it in single quotes, --start "
+        "'C:\\ZEB\\ZBUPDATE.EXE')\n";
+    const struct {
+        std::vector<std::string> args;
+        const vpc::LauncherProgram& program;
+        int status;
+        std::string says;
+    } cases[] = {
+        {{"--bogus"}, installer, 126, "test: unknown option '--bogus' (see --help)\n"},
+        {{"--machine=" + missing}, installer, 126, "test: " + missing + ": no such file\n"},
+        {{"--machine", typo},
+         installer,
+         126,
+         "test: " + typo + ":2: unknown key 'tpye' in drives.C; did you mean 'type'?\n"},
+        // C:\ZEB\ZBUPDATE.EXE typed without quotes, and a path that is simply not there.
+        {{"--start", "C:ZEBZBUPDATE.EXE", "--headless"},
+         installer,
+         126,
+         "test: the start file C:ZEBZBUPDATE.EXE does not exist on its drive" + quotes},
+        {{"--start=C:\\NEU\\X.EXE", "--headless"},
+         installer,
+         126,
+         "test: the start file C:\\NEU\\X.EXE does not exist on its drive\n"},
+        {{"--start", "C:ZEBX.EXE", "--headless"},
+         by_start,
+         126,
+         "/pc/machine.toml: start 'C:ZEBX.EXE' names no program this machine can run" + quotes},
+        {{"--machine", gone, "--headless"},
+         vpc::LauncherProgram{"test", note_start, "C:\\T.EXE"},
+         0,
+         "test: drive folder " + (dir / "gone").string() + " cannot be opened\n"},
+        {{"--keys", "xyz"},
+         vpc::LauncherProgram{"test", two_keys, "C:\\T.EXE"},
+         7,
+         "test: keys left over when the program ended: z\n"},
+    };
+    for (const auto& c : cases) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(launch(c.args, c.program), c.status) << c.says;
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        for (std::size_t at = 0; at < err.size(); at = err.find('\n', at) + 1)
+            EXPECT_EQ(err.compare(at, 6, "test: "), 0) << err;
+    }
+}
+
 }  // namespace
 
 namespace {
