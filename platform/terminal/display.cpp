@@ -192,7 +192,7 @@ bool TerminalDisplay::frame(const Machine& m) {
         follow_terminal_size();
     }
     const ScreenView v = screen_view(m);
-    char text[192];
+    char text[256];
     if (!v.shows_text()) {
         std::snprintf(text, sizeof text, "The PC is in video mode %02Xh (%s), which this terminal does not show.",
                       v.mode, v.text ? "40 columns" : "graphics");
@@ -205,10 +205,11 @@ bool TerminalDisplay::frame(const Machine& m) {
             std::snprintf(request, sizeof request, "\033[8;%d;%dt", v.rows, ScreenMirror::kCols);
             writer_.raw(request);
         }
-        std::snprintf(text, sizeof text,
-                      "The PC's screen needs %d x %d characters; this terminal has %d x %d. "
-                      "Please make it larger. Keys typed meanwhile do not reach the PC; Ctrl+F9 ends the run.",
-                      ScreenMirror::kCols, v.rows, cols_, lines_);
+        std::snprintf(
+            text, sizeof text,
+            "The PC's screen needs %d x %d characters; this terminal has %d x %d. "
+            "Please make it larger. Keys typed meanwhile do not reach the PC; Ctrl+F9 (or Ctrl+] then 9) ends the run.",
+            ScreenMirror::kCols, v.rows, cols_, lines_);
         show_notice(text);
     } else {
         if (!notice_.empty() || v.rows != rows_ || v.mode != mode_) {

@@ -204,7 +204,7 @@ TEST(TerminalInTmux, KeysTypedWhileTheTerminalIsTooSmallNeverReachThePc) {
     Tmux tmux("small", "tmux-256color", self_path() + " --key-echo");
     tmux.wait_for("READY");
     tmux.resize(70, 20);
-    tmux.wait_for("Ctrl+F9 ends the run");
+    tmux.wait_for("Ctrl+F9 (or Ctrl+] then 9) ends the run");
     tmux.send("KPEnter");
     tmux.send("x");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
