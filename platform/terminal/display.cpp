@@ -38,11 +38,13 @@ TerminalType terminal_type(const char* term, int fd, std::string& fallback_note)
         throw std::runtime_error(std::string("TERM is ") + (name && *name ? "'dumb'" : "not set") +
                                  ": this terminal cannot show the PC's screen; start the program with "
                                  "TERM=xterm-256color (or the type of your terminal)");
-    if (auto t = read_terminal_type(name, fd); t && !t->move.empty()) return *t;
+    const auto described = read_terminal_type(name, fd);
+    if (described && !described->move.empty()) return *described;
+    // A type that cannot place the cursor (a printing terminal's) is no better.
+    const std::string why = described ? "' cannot place the cursor" : "' is unknown to this system's terminfo";
     for (const char* fallback : {"xterm-256color", "xterm"}) {
         if (auto t = read_terminal_type(fallback, fd)) {
-            fallback_note = std::string("TERM '") + name +
-                            "' is unknown to this system's terminfo; the screen was drawn as for " + fallback;
+            fallback_note = std::string("TERM '") + name + why + "; the screen was drawn as for " + fallback;
             return *t;
         }
     }
