@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/closing_report.h"
 #include "apps/data_folder.h"
 #include "apps/headless.h"
 #include "apps/machine_title.h"
@@ -87,41 +88,37 @@ bool write_pictures(const Options& o, Machine& m, ScreenRecorder& recorder) {
     return ok;
 }
 
-// After a run in the terminal: how the program ended and where its drives lie (named
-// relative to their common folder, so the line stays short).
-void report_end(int status, const MachineConfig& config) {
-    if (status == 130)
-        std::printf("The run was ended with %s.\n", TerminalInput::ended_on_request() ? "SIGINT" : "Ctrl+F9");
-    else
-        std::printf("The program ended with exit code %d%s.\n", status, status == 0 ? " (normal end)" : "");
-    std::vector<std::pair<char, std::vector<std::filesystem::path>>> folders;
-    for (const DriveConfig& d : config.drives) {
-        std::vector<std::filesystem::path> dirs;
-        if (d.disks.empty() && !d.dir.empty()) dirs.push_back(d.dir);
-        for (const Diskette& disk : d.disks) dirs.push_back(disk.dir);
-        if (!dirs.empty()) folders.push_back({d.letter, dirs});
-    }
-    if (folders.empty()) return;
-    std::filesystem::path common = folders[0].second[0].parent_path();
-    for (const auto& [letter, dirs] : folders)
-        for (const auto& dir : dirs)
-            if (dir.parent_path() != common) common.clear();
-    std::string line = common.empty() ? "Drive folders:" : "Drive folders in " + common.string() + ":";
-    for (std::size_t i = 0; i < folders.size(); ++i) {
-        line += std::string(i ? ", " : " ") + folders[i].first + ": ";
-        const auto& dirs = folders[i].second;
-#if !defined(__clang__)
-// GCC 12 reports a false -Wrestrict in this std::string concatenation (GCC bug 105329).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wrestrict"
-#endif
-        for (std::size_t k = 0; k < dirs.size(); ++k)
-            line += (k ? " " : "") + (common.empty() ? dirs[k].string() : dirs[k].filename().string());
-#if !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-    }
-    std::printf("%s\n", line.c_str());
+// A word for the shell: as it is, or in single quotes.
+std::string shell_word(const std::string& w) {
+    if (!w.empty() && w.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_./-+=:,") ==
+                          std::string::npos)
+        return w;
+    std::string quoted = "'";
+    for (char c : w) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// How the user starts zbdos on the machine of this run: by its name when the shell finds
+// this build's zbdos so, else by its path; with the run's machine unless it is the
+// default demo machine.
+std::string zbdos_command(const char* argv0, const Options& o, const LauncherProgram& program,
+                          const MachineConfig& config) {
+    const auto zbdos = executable_folder(argv0) / "zbdos";
+    std::string command = shown_path(zbdos);
+    if (command.find('/') == std::string::npos) command = "./" + command;
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "");
+    std::error_code ec;
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        if (!dir.empty() && std::filesystem::equivalent(std::filesystem::path(dir) / "zbdos", zbdos, ec)) {
+            command = "zbdos";
+            break;
+        }
+    command = shell_word(command);
+    if (o.machine || program.machine) return command + " --machine " + shell_word(shown_path(config.file));
+    if (std::filesystem::path(o.root).lexically_normal() != std::filesystem::path("zeb-pc"))
+        return command + " --root " + shell_word(shown_path(std::filesystem::absolute(o.root, ec)));
+    return command;
 }
 
 // The host's local time of day, in hundredths of a second.
@@ -134,8 +131,10 @@ uint32_t host_time_of_day() {
 
 // The run that a person watches on a machine booted with a real-time clock: the
 // terminal's display and keyboard.
-int run_attached(std::unique_ptr<Machine> m, const char* name, ProgramMain main, const std::string& dos_path,
-                 const Options& o) {
+int run_attached(std::unique_ptr<Machine> m, const LauncherProgram& program, RunEnd& end, const Options& o) {
+    const char* name = program.name;
+    ProgramMain main = program.main;
+    const std::string& dos_path = end.dos_path;
     const MachineConfig& config = m->config();
     for (auto& [name, entry] : system_programs()) m->programs.emplace(name, entry);
     if (!main) main = program_for_path(*m, dos_path);
@@ -166,10 +165,12 @@ int run_attached(std::unique_ptr<Machine> m, const char* name, ProgramMain main,
         else if (pc.display)
             pc.display->bell();
     };
-    const int status = run_until_end(*m, main, dos_path, o.args);
+    const StartFile before = find_start_file(*m);
+    const int status = end.status = run_until_end(*m, main, dos_path, o.args);
     const bool pictures = write_pictures(o, *m, recorder);
     terminal.reset();
-    report_end(status, config);
+    end.ended_by_signal = TerminalInput::ended_on_request();
+    print_closing_report(*m, program, end, before);
     if (!screenshots.empty()) {
         std::string names;
 #if !defined(__clang__)
@@ -263,7 +264,13 @@ int launcher_main(int argc, char** argv, const LauncherProgram& program) {
         say(program.name, "the PC cannot start as described; fix the description or create the folder");
         return kLauncherError;
     }
-    if (attached) return run_attached(std::move(m), program.name, program.main, dos_path, o);
+    RunEnd end;
+    end.dos_path = dos_path;
+    end.attached = attached;
+    end.with_keys = o.keys || o.keys_file;
+    end.timeout_s = o.timeout_s;
+    end.zbdos = zbdos_command(argv[0], o, program, *config);
+    if (attached) return run_attached(std::move(m), program, end, o);
 
     HeadlessRun run;
     run.config = std::move(*config);
@@ -282,11 +289,14 @@ int launcher_main(int argc, char** argv, const LauncherProgram& program) {
     }
     ScreenRecorder recorder;
     if (o.record) run.before_start = [&recorder](Machine& m) { recorder.start(m); };
+    const StartFile before = find_start_file(*m);
     HeadlessOutcome out = run_headless_on(std::move(m), run, program.main);
     if (out.status == kLauncherError && !out.error.empty()) {
         say(program.name, out.error + start_hint(o));
         return kLauncherError;
     }
+    end.status = out.status;
+    print_closing_report(*out.machine, program, end, before);
     const bool pictures = write_pictures(o, *out.machine, recorder);
     if (!write_dumps(o, *out.machine, out.screen, out.attrs) || !pictures) return kLauncherError;
     return out.status;

@@ -6,6 +6,8 @@
 // --root (./zeb-pc).
 #pragma once
 
+#include <string>
+
 #include "platform/pc/machine.h"
 
 namespace vpc {
@@ -32,6 +34,10 @@ struct LauncherProgram {
     const char* arguments = nullptr;
     ProgramKeys keys = ProgramKeys::Fields;
     bool start_option = true;
+    // For the report after the run: what the program's exit code means, when this run
+    // wrote the application's start file (`installed`) or not; none or empty: nothing
+    // beyond the code.
+    std::string (*exit_meaning)(int status, bool installed, const MachineConfig& config) = nullptr;
 };
 
 int launcher_main(int argc, char** argv, const LauncherProgram& program);

@@ -92,8 +92,9 @@ public:
     // "\\SERVER\G\...", a device named without a directory as "C:/CON". The path need
     // not exist. 0, or 03h for a path that is no DOS path or a drive that does not exist.
     uint16_t truename(const std::string& path, std::string& canonical) const;
-    // The host path of an existing file, for work that must be done without the DOS
-    // (removing a program's temporary file when a signal ends the process).
+    // The host path of an existing file or directory, for work that must be done without
+    // the DOS (removing a program's temporary file when a signal ends the process, naming
+    // a program directory's folder to the user).
     uint16_t host_path(const std::string& path, std::string& host);
     // IOCTL 4408h: removable (diskette) or not; 4409h: the device attribute word.
     uint16_t drive_removable(int drive, bool& removable) const;

@@ -16,7 +16,7 @@ uint16_t Dos::host_path(const std::string& path, std::string& host) {
     Fd dir;
     if (uint16_t e = host_dir(p, dir)) return e;
     const HostEntry* e = lookup(dir.get(), p.name);
-    if (!e || e->dir) return kFileNotFound;
+    if (!e) return kFileNotFound;
     char folder[PATH_MAX];
     const std::string link = "/proc/self/fd/" + std::to_string(dir.get());
     const ssize_t n = ::readlink(link.c_str(), folder, sizeof folder);

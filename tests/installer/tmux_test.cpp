@@ -59,10 +59,12 @@ TEST_F(TmuxInstallation, FromThePackageDisketteWithKeypadEnter) {
     wait_for("Die Zebulatur ist installiert.");
     send("Enter");  // the information batch file's PAUSE
     const std::string end = wait_for("DONE");
-    EXPECT_NE(end.find("The program ended with exit code 0"), std::string::npos) << end;
+    EXPECT_NE(end.find("ZBUPDATE ended with exit code 0: the installation is done."), std::string::npos) << end;
     EXPECT_NE(end.find("DONE 0"), std::string::npos) << end;
-    EXPECT_NE(end.find("Drive folders in " + (root_ / "pc").string() + ": A: a disk1 disk2, C: c"), std::string::npos)
-        << end;
+    // The folders as the user reaches them from where the program was started.
+    EXPECT_NE(end.find("ZEB:            C:\\ZEB, on this computer pc/c/ZEB"), std::string::npos) << end;
+    EXPECT_NE(tmux_->screen_and_history().find("then ZEB at the C:\\> prompt"), std::string::npos) << end;
+    EXPECT_NE(end.find("Drive folders:  A: a disk1 disk2, C: c (in pc)"), std::string::npos) << end;
 
     const fs::path c = root_ / "pc" / "c";
     EXPECT_TRUE(fs::exists(c / "ZEB" / "ZB.EXE"));

@@ -1,0 +1,127 @@
+// What the programs tell the user when a run is over, as a shell shows it: headless runs
+// of the executables in a folder of the test's own, and a run in a real terminal.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/test_folder.h"
+#include "support/tmux.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ClosingReport : ::testing::Test {
+    fs::path dir = test_folder::fresh("zb_report");
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs `program` in the test's folder; its output, standard error after standard output.
+    struct Run {
+        std::string out, err;
+        int status;
+    };
+    Run run(const std::string& program, const std::string& arguments) const {
+        const std::string exe = (fs::path(ZB_BINARY_DIR) / "bin" / program).string();
+        const std::string err = (dir / "err.txt").string();
+        Run r;
+        r.out = tmux_test::shell("cd " + dir.string() + " && PATH=/usr/bin:/bin " + exe + " " + arguments + " 2>" +
+                                 err + "; echo \"status $?\"");
+        const auto at = r.out.rfind("status ");
+        r.status = std::stoi(r.out.substr(at + 7));
+        r.out.erase(at);
+        std::ifstream in(err);
+        r.err.assign(std::istreambuf_iterator<char>(in), {});
+        return r;
+    }
+    const std::string zbdos = (fs::path(ZB_BINARY_DIR) / "bin" / "zbdos").string();
+};
+
+TEST_F(ClosingReport, AfterAnInstallationItSaysWhereZebIsAndHowToStartIt) {
+    const Run r = run("zbupdate", "--root pc --keys '{Enter}{KPEnter}{KPEnter}{Enter}'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "ZBUPDATE ended with exit code 0: the installation is done.\n"
+              "  ZEB:            C:\\ZEB, on this computer pc/c/ZEB\n"
+              "  Start it with:  " +
+                  zbdos +
+                  " --root pc, then ZEB at the C:\\> prompt\n"
+                  "  Diskette in A:  pc/a (1 of 3)\n"
+                  "  Drive folders:  A: a disk1 disk2, C: c (in pc)\n");
+    EXPECT_TRUE(fs::is_directory(dir / "pc" / "c" / "ZEB"));
+    EXPECT_EQ(r.err, "");
+
+    // Left at once: nothing installed now, the earlier installation still named; the
+    // diskette changed before is the one in A:.
+    const Run left = run("zbupdate", "--root pc --keys '{Swap:A}{Esc}'");
+    EXPECT_EQ(left.status, 0);
+    EXPECT_NE(left.out.find("ZBUPDATE ended with exit code 0: nothing was installed.\n"), std::string::npos)
+        << left.out;
+    EXPECT_NE(left.out.find("  ZEB:            C:\\ZEB, on this computer pc/c/ZEB\n"), std::string::npos) << left.out;
+    EXPECT_NE(left.out.find("  Diskette in A:  pc/disk1 (2 of 3)\n"), std::string::npos) << left.out;
+}
+
+TEST_F(ClosingReport, TheReasonTheProgramGaveIsSaid) {
+    ASSERT_EQ(run("zbupdate", "--root pc --keys '{Esc}'").status, 0);
+    std::string described;
+    {
+        std::ifstream in(dir / "pc" / "machine.toml");
+        described.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    described.replace(described.find("dos      = \"3.30\""), 17, "dos = \"2.10\"");
+    std::ofstream(dir / "pc" / "machine.toml") << described;
+    const Run old_dos = run("zbupdate", "--root pc --headless");
+    EXPECT_EQ(old_dos.status, 1);
+    EXPECT_EQ(old_dos.out.substr(0, old_dos.out.find('\n')),
+              "ZBUPDATE ended with exit code 1: the PC's DOS 2.10 is too old for it (it needs 2.20 or later; 'dos' in "
+              "the machine description).");
+    // A machine elsewhere is named by its description, for zbdos too.
+    const Run elsewhere = run("zbdos", "--machine pc/machine.toml --keys 'EXIT{Enter}'");
+    EXPECT_EQ(elsewhere.status, 0);
+    EXPECT_NE(elsewhere.out.find("COMMAND ended with exit code 0 (normal end).\n"), std::string::npos) << elsewhere.out;
+    EXPECT_EQ(elsewhere.out.find("ZEB:"), std::string::npos) << elsewhere.out;
+}
+
+TEST_F(ClosingReport, TimeoutAndKeysRunningOutAreOneLineOnStandardError) {
+    const struct {
+        const char* program;
+        const char* arguments;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"logo", "--root pc --headless --timeout 0.5", 124,
+         "logo: stopped after 0.5 s of PC time in which LOGO did not wait for a key (exit status 124; --timeout sets "
+         "the time)\n"},
+        {"zbupdate", "--root pc --keys '{Enter}'", 125,
+         "zbupdate: the key script ran out while ZBUPDATE waits for a key (exit status 125)\n"},
+        {"zbdos", "--root pc --headless", 125,
+         "zbdos: COMMAND waits for a key, and a run with --headless has none (exit status 125; give them with "
+         "--keys)\n"},
+    };
+    for (const auto& c : cases) {
+        const Run r = run(c.program, c.arguments);
+        EXPECT_EQ(r.status, c.status) << c.program;
+        EXPECT_EQ(r.err, c.says) << c.program;
+        EXPECT_EQ(r.out.find("ended with"), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(ClosingReport, AfterARunInTheTerminalTheReportFollowsTheScreen) {
+    if (!tmux_test::have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    tmux_test::Tmux tmux(::testing::UnitTest::GetInstance()->current_test_info()->name(), "tmux-256color",
+                         "cd " + dir.string() + " && TERM=xterm-256color " +
+                             (fs::path(ZB_BINARY_DIR) / "bin" / "zbupdate").string() + " --root pc");
+    tmux.wait_for("Benutzerunterstützung:");
+    tmux.send("C-F4");
+    tmux.send("Escape");
+    tmux.wait_for("DONE 0");
+    const std::string shown = tmux.screen_and_history();
+    EXPECT_NE(shown.find("ZBUPDATE ended with exit code 0: nothing was installed.\n"
+                         "  Diskette in A:  pc/disk1 (2 of 3)\n"
+                         "  Drive folders:  A: a disk1 disk2, C: c (in pc)\n"),
+              std::string::npos)
+        << shown;
+}
+
+}  // namespace
