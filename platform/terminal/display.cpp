@@ -310,19 +310,33 @@ void TerminalDisplay::show_notice(const std::string& text) {
 }
 
 // The last screen on the terminal's normal screen, line by line where the shell's
-// cursor is, each line cut to the terminal's width rather than wrapped.
+// cursor is, each line cut to the terminal's width rather than wrapped; what is blank
+// at the end of a line or below the last line with something on it is left out.
 void TerminalDisplay::print_screen(const Machine& m) {
     const ScreenView v = screen_view(m);
     if (!v.shows_text()) return;
     follow_terminal_size();
     const int width = std::min(cols_, ScreenMirror::kCols);
+    auto cell = [&](int r, int c) { return m.memory.bytes.data() + v.cell_address(r, c); };
+    // Shows as nothing on a black background (or the terminal's own, on a mono adapter).
+    auto blank = [&](const uint8_t* c) {
+        const bool empty = c[0] == 0x00 || c[0] == ' ' || c[0] == 0xFF;
+        return v.mono ? (empty && (c[1] & 0x77) != 0x70 && (c[1] & 0x07) != 0x01) || (c[1] & 0x77) == 0
+                      : empty && (c[1] & 0x70) == 0;
+    };
+    auto line_end = [&](int r) {
+        int end = width;
+        while (end > 0 && blank(cell(r, end - 1))) --end;
+        return end;
+    };
+    int rows = v.rows;
+    while (rows > 0 && line_end(rows - 1) == 0) --rows;
     FrameWriter w(type_, colour_depth_of(type_, std::getenv("COLORTERM")));
-    for (int r = 0; r < v.rows; ++r) {
-        for (int c = 0; c < width; ++c) {
-            const uint8_t* cell = m.memory.bytes.data() + v.cell_address(r, c);
-            const CellStyle s = w.style_of(cell[1], v.mono);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0, end = line_end(r); c < end; ++c) {
+            const CellStyle s = w.style_of(cell(r, c)[1], v.mono);
             w.style(s);
-            w.glyph(cell[0], s.blank);
+            w.glyph(cell(r, c)[0], s.blank);
         }
         w.raw(type_.reset + "\r\n", true);
     }

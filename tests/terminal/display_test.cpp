@@ -302,4 +302,21 @@ TEST(TerminalDisplay, ClosingOutputIsCutToANarrowTerminal) {
     EXPECT_NE(out.find(std::string(60, 'y')), std::string::npos);
 }
 
+// What shows as nothing at the end of the last screen (a program that cleared it before
+// it ended) is not copied: no rows of blanks before the launcher's closing report.
+TEST(TerminalDisplay, ClosingOutputLeavesOutTrailingBlanks) {
+    auto m = vpc::boot(vpc::MachineConfig{}, true);
+    put(*m, 0, 0, "C:\\>", 0x07);
+    put(*m, 2, 0, "  ", 0x17);  // blue: not blank
+    RecordedTerminal t;
+    t.display->refresh(*m, true);
+    t.take();
+    t.display->close(m.get());
+    const std::string out = t.take();
+    const std::string copy = out.substr(out.rfind("\033[?1049l") + 8);
+    EXPECT_EQ(std::count(copy.begin(), copy.end(), '\n'), 3) << readable(copy);
+    EXPECT_NE(copy.find("C:\\>\033"), std::string::npos) << "no blanks after the prompt: " << readable(copy);
+    EXPECT_NE(copy.find("  \033"), std::string::npos) << "the blue cells stay";
+}
+
 }  // namespace
