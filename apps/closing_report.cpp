@@ -121,14 +121,14 @@ void print_closing_report(Machine& m, const LauncherProgram& program, const RunE
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%g", end.timeout_s);
 
-    // How the run ended; 124 and 125 as a message, since a script that runs headless
-    // looks there.
-    if (end.status == 124) {
+    // How the run ended; the machine's halts for 124 and 125 as a message, since a script
+    // that runs headless looks there (a program may end with those codes itself).
+    if (end.halt && end.status == 124) {
         std::fprintf(stderr,
                      "%s: stopped after %s s of PC time in which %s did not wait for a key (exit status 124; "
                      "--timeout sets the time)\n",
                      program.name, seconds, name.c_str());
-    } else if (end.status == 125) {
+    } else if (end.halt && end.status == 125) {
         if (end.with_keys)
             std::fprintf(stderr, "%s: the key script ran out while %s waits for a key (exit status 125)\n",
                          program.name, name.c_str());
@@ -137,10 +137,13 @@ void print_closing_report(Machine& m, const LauncherProgram& program, const RunE
                          "%s: %s waits for a key, and a run with --headless has none (exit status 125; give them "
                          "with --keys)\n",
                          program.name, name.c_str());
-    } else if (end.status == 130 && end.attached) {
+    } else if (end.halt && end.status == 130) {
         std::printf("The run was ended with %s (exit status 130).\n", end.ended_by_signal ? "SIGINT" : "Ctrl+F9");
-    } else if (end.status == 129 && end.attached) {
+    } else if (end.halt && end.status == 129) {
         std::printf("The run ended: the terminal was closed (exit status 129).\n");
+    } else if (end.halt) {
+        std::printf("The PC stopped %s%s (exit status %d).\n", name.c_str(),
+                    end.halt->empty() ? "" : (": " + *end.halt).c_str(), end.status);
     } else {
         const std::string meaning =
             program.exit_meaning ? program.exit_meaning(end.status, installed, m.config()) : std::string();

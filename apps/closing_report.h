@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "apps/launcher.h"
@@ -21,10 +22,10 @@ StartFile find_start_file(Machine& m);
 
 struct RunEnd {
     int status = 0;
-    std::string dos_path;          // the path the program was started as
-    bool attached = false;         // a run in the terminal
-    bool ended_by_signal = false;  // 130 from SIGINT rather than Ctrl+F9
-    bool with_keys = false;        // a headless run with a key script
+    std::string dos_path;             // the path the program was started as
+    std::optional<std::string> halt;  // the machine halted: why (empty: no reason given)
+    bool ended_by_signal = false;     // 130 from SIGINT rather than Ctrl+F9
+    bool with_keys = false;           // a headless run with a key script
     double timeout_s = 600;
     std::string zbdos;  // the command line of zbdos on this machine ("zbdos --root pc")
 };

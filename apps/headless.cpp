@@ -11,11 +11,13 @@
 
 namespace vpc {
 
-int run_until_end(Machine& m, ProgramMain main, const std::string& dos_path, const std::vector<std::string>& args) {
+int run_until_end(Machine& m, ProgramMain main, const std::string& dos_path, const std::vector<std::string>& args,
+                  std::optional<std::string>* halt) {
     MachineBinding bind(m);
     try {
         return m.run_program(main, dos_path, args);
     } catch (const MachineHalt& h) {
+        if (halt) *halt = h.reason;
         if (!h.reason.empty()) std::fprintf(stderr, "%s: %s\n", m.reporter.c_str(), h.reason.c_str());
         return h.status;
     }
@@ -52,7 +54,7 @@ HeadlessOutcome run_headless_on(std::unique_ptr<Machine> booted, const HeadlessR
 
     ScriptInput input(std::move(*items), run.at_key_wait);
     m.input = &input;
-    out.status = run_until_end(m, main, start, run.args);
+    out.status = run_until_end(m, main, start, run.args, &out.halt);
     m.input = nullptr;
 
     out.screen = screen_lines(m);

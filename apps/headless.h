@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ struct HeadlessOutcome {
     std::vector<std::string> attrs;   // rows of 80 hexadecimal attributes
     std::vector<Tone> tones;
     std::vector<std::string> leftover_keys;  // as written in the script
+    std::optional<std::string> halt;         // the machine halted: why (empty: no reason given)
     std::unique_ptr<Machine> machine;        // as the run left it
 };
 
@@ -46,6 +48,8 @@ HeadlessOutcome run_headless(const HeadlessRun& run, ProgramMain main);
 HeadlessOutcome run_headless_on(std::unique_ptr<Machine> booted, const HeadlessRun& run, ProgramMain main);
 
 // Runs a program on a booted machine until it ends or the machine halts; returns the status.
-int run_until_end(Machine& m, ProgramMain main, const std::string& dos_path, const std::vector<std::string>& args);
+// When the machine halted, `halt` (if given) holds the reason, empty for none.
+int run_until_end(Machine& m, ProgramMain main, const std::string& dos_path, const std::vector<std::string>& args,
+                  std::optional<std::string>* halt = nullptr);
 
 }  // namespace vpc

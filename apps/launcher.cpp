@@ -166,7 +166,7 @@ int run_attached(std::unique_ptr<Machine> m, const LauncherProgram& program, Run
             pc.display->bell();
     };
     const StartFile before = find_start_file(*m);
-    const int status = end.status = run_until_end(*m, main, dos_path, o.args);
+    const int status = end.status = run_until_end(*m, main, dos_path, o.args, &end.halt);
     const bool pictures = write_pictures(o, *m, recorder);
     terminal.reset();
     end.ended_by_signal = TerminalInput::ended_on_request();
@@ -266,7 +266,6 @@ int launcher_main(int argc, char** argv, const LauncherProgram& program) {
     }
     RunEnd end;
     end.dos_path = dos_path;
-    end.attached = attached;
     end.with_keys = o.keys || o.keys_file;
     end.timeout_s = o.timeout_s;
     end.zbdos = zbdos_command(argv[0], o, program, *config);
@@ -296,6 +295,7 @@ int launcher_main(int argc, char** argv, const LauncherProgram& program) {
         return kLauncherError;
     }
     end.status = out.status;
+    end.halt = out.halt;
     print_closing_report(*out.machine, program, end, before);
     const bool pictures = write_pictures(o, *out.machine, recorder);
     if (!write_dumps(o, *out.machine, out.screen, out.attrs) || !pictures) return kLauncherError;

@@ -420,6 +420,41 @@ TEST_F(Launcher, EveryMessageHasTheProgramsNameAndSaysWhatToDo) {
     }
 }
 
+int deep_stack(int depth) {
+    DosLocal<char[4096]> block;
+    (*block)[0] = char(depth);
+    return depth > 100000 ? 0 : deep_stack(depth + 1) + (*block)[0];
+}
+
+// The report tells a program's own exit code from the PC stopping it.
+TEST_F(Launcher, TheReportTellsTheProgramsEndFromThePcStoppingIt) {
+    const struct {
+        vpc::ProgramMain main;
+        int status;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {[](int, char**) { return 124; }, 124, "T ended with exit code 124.\n", ""},
+        {[](int, char**) { return 0; }, 0, "T ended with exit code 0 (normal end).\n", ""},
+        {[](int, char**) { return deep_stack(0); }, 126,
+         "The PC stopped T: the program overflowed the PC's stack (exit status 126).\n",
+         "test: the program overflowed the PC's stack\n"},
+        // The timeout said on standard error, the report going on with the diskette.
+        {spin, 124, "  Diskette in A:  ",
+         "test: stopped after 1 s of PC time in which T did not wait for a key (exit status 124; --timeout sets the "
+         "time)\n"},
+    };
+    for (const auto& c : cases) {
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(launch({"--headless", "--timeout=1"}, c.main), c.status) << c.out;
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.rfind(c.out, 0), 0u) << out;
+        EXPECT_EQ(err, c.err);
+    }
+}
+
 }  // namespace
 
 namespace {
