@@ -12,9 +12,18 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -eq 0 ]; then
-  echo "Installing: ${missing[*]}"
+  echo "Installing the packages the build needs (apt-get, a minute or two): ${missing[*]}"
+  echo "  Reading the package lists ..."
   apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+  # apt's "Setting up PACKAGE (VERSION) ..." lines as one line that counts them.
+  count=0
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}" | while IFS= read -r line; do
+    [[ $line =~ ^Setting\ up\ ([^ ]+) ]] || continue
+    count=$((count + 1))
+    if [ -t 1 ]; then printf '\r\033[K  Setting up %s (%d)' "${BASH_REMATCH[1]}" "$count"; fi
+  done
+  if [ -t 1 ]; then printf '\r\033[K'; fi
+  echo "  Installed."
 else
   echo "Missing packages. Install them with:" >&2
   echo "  sudo apt-get install -y ${missing[*]}" >&2
