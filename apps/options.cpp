@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 namespace vpc {
 
@@ -78,10 +79,10 @@ std::string option_help(const LauncherProgram& p, const std::string& name) {
     if (name == "--machine")
         return p.machine ? "the machine description (TOML); default: its own machine,\n" + std::string(p.machine) +
                                " in the program's data"
-                         : "the machine description (TOML); default: the demo machine below --root";
+                         : "the machine description (TOML); default: the demo machine";
     if (name == "--root")
-        return "where the demo machine lies: its drive folders and machine.toml\n"
-               "(laid out on first use; default ./zeb-pc)";
+        return "where the demo machine lies: its drive folders and machine.toml (laid out on first use; default "
+               "./zeb-pc)";
     if (name == "--fresh") return "lay the demo machine out anew (what it replaces is kept in ROOT/old-DATE/)";
     if (name == "--start")
         return "start the program as this DOS path instead of " + start +
@@ -90,21 +91,41 @@ std::string option_help(const LauncherProgram& p, const std::string& name) {
     if (name == "--keys") return "a headless run typing this key script ({Enter}, {F3}, {Wait:500} ...)";
     if (name == "--keys-file") return "a headless run typing the key script in FILE";
     if (name == "--headless") return "a headless run without keys";
-    if (name == "--screen") return "at the end, write the screen as text (one line of 80 characters per row)";
-    if (name == "--attrs") return "at the end, write the screen's attributes (80 hexadecimal bytes per row)";
-    if (name == "--png") return "at the end, write the screen as a VGA shows it, as a PNG picture";
-    if (name == "--record") return "record the screen as an animated PNG, a frame for each change";
+    if (name == "--screen") return "at the end, write the screen as text, 80 characters a row";
+    if (name == "--attrs") return "at the end, write the screen's attributes in hexadecimal";
+    if (name == "--png") return "at the end, write the screen as a VGA shows it, as PNG";
+    if (name == "--record") return "record the screen as an animated PNG, a frame per change";
     if (name == "--timeout") return "PC time a headless run may go on without waiting for a key (default 600)";
     if (name == "--help") return "show this help";
     return "show the version, the commit and the build date";
+}
+
+// The help fits an 80-column terminal.
+constexpr std::size_t kHelpWidth = 79;
+
+// `text` after `line`, its words wrapped into lines indented to `column`; line ends in
+// `text` count as spaces.
+std::string wrapped(std::string line, const std::string& text, std::size_t column) {
+    std::string out;
+    bool fresh = true;  // nothing of `text` on this line yet
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+        if (!fresh && line.size() + 1 + word.size() > kHelpWidth) {
+            out += line + "\n";
+            line = std::string(column, ' ');
+            fresh = true;
+        }
+        line += (fresh ? "" : " ") + word;
+        fresh = false;
+    }
+    return out + line + "\n";
 }
 
 // "  NAME VALUE   help" with the help at `column`, its continuation lines indented below it.
 std::string help_lines(const std::string& left, const std::string& help, std::size_t column = 21) {
     std::string out = "  " + left;
     out += out.size() < column - 1 ? std::string(column - out.size(), ' ') : "  ";
-    for (char c : help) out += c == '\n' ? "\n" + std::string(column, ' ') : std::string(1, c);
-    return out + "\n";
+    return wrapped(out, help, column);
 }
 
 // The keys' help lines, their help at one column.
@@ -157,7 +178,7 @@ bool parse_options(const std::vector<std::string>& arguments, Options& o, std::s
 
 std::string help_text(const LauncherProgram& p) {
     std::string s = "Usage: " + std::string(p.name) + " [OPTIONS]" + (p.arguments ? " [-- ARGUMENTS]" : "") + "\n";
-    s += p.runs;
+    s += wrapped("", p.runs, 0);
     s += "\nOptions:\n";
     for (const OptionInfo& o : kOptions) {
         if (!uses(p, o.use)) continue;
@@ -176,10 +197,10 @@ std::string help_text(const LauncherProgram& p) {
         terminal_keys.push_back(
             {"Ctrl+F4, or Ctrl+] then 4 (or d)",
              p.machine ? "change the diskette (where a drive has several)" : "change the diskette in A:"});
-        terminal_keys.push_back({"Alt+Enter, Ctrl+J", "keypad Enter, \"Eingabe\", where the terminal has none"});
+        terminal_keys.push_back({"Alt+Enter, Ctrl+J", "keypad Enter, \"Eingabe\""});
         terminal_keys.push_back({"Ctrl+\\", "Ctrl+Break"});
     }
-    terminal_keys.push_back({"Ctrl+F5, Shift+F12", "save the screen as a picture in screenshots/"});
+    terminal_keys.push_back({"Ctrl+F5, Shift+F12", "save the screen in screenshots/"});
     s += key_lines(terminal_keys);
     s += "Ctrl+] is Ctrl+5 on many terminals; Ctrl+] twice types Ctrl+].\n";
     if (p.keys == ProgramKeys::Fields)
@@ -190,15 +211,17 @@ std::string help_text(const LauncherProgram& p) {
                         {"Backspace, Del", "delete the character before the cursor, at the cursor"},
                         {"Ctrl+End", "clear the field from the cursor to its end"},
                         {"Ins", "switch between overwriting (at the start) and inserting"},
-                        {"Up, Down, PgUp, PgDn", "in a list: move the bar; Ctrl+Home, Ctrl+End: the first, the last"},
+                        {"Up, Down, PgUp, PgDn", "in a list: move; Ctrl+Home, Ctrl+End: to the ends"},
                         {"Space", "in a list: mark the item"},
                         {"F1", "help"}});
     else if (p.keys == ProgramKeys::Line)
         s += "\nKeys of the command line:\n" + key_lines({{"Backspace", "delete the last character"},
                                                           {"Enter", "run the line"},
                                                           {"Ctrl+C", "stop a batch file (Ctrl+\\ is Ctrl+Break)"}});
-    s += "\nExit status: the DOS program's exit code; 124 timeout; 125 the key script ran out while\n"
-         "the program waits for a key; 126 launcher error; 130 ended with Ctrl+F9 or SIGINT.\n";
+    s += "\n" + wrapped("",
+                        "Exit status: the DOS program's exit code; 124 timeout; 125 the key script ran out while "
+                        "the program waits for a key; 126 launcher error; 130 ended with Ctrl+F9 or SIGINT.",
+                        0);
     return s;
 }
 

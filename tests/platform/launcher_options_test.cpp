@@ -139,6 +139,11 @@ TEST(LauncherOptions, EachProgramsHelpListsOnlyTheOptionsItUses) {
         const std::string help = run(exe + " --help");
         EXPECT_EQ(run(exe + " -h"), help) << c.program;
         EXPECT_EQ(listed_options(help), c.options) << c.program << "\n" << help;
+        // It fits a terminal of 80 columns.
+        for (std::size_t at = 0, end; at < help.size(); at = end + 1) {
+            end = help.find('\n', at);
+            EXPECT_LE(end - at, 79u) << c.program << ": " << help.substr(at, end - at);
+        }
         for (const char* text : c.says) EXPECT_NE(help.find(text), std::string::npos) << c.program << ": " << text;
         for (const char* text : c.lacks) EXPECT_EQ(help.find(text), std::string::npos) << c.program << ": " << text;
         // The version, the commit and the day of the build.
