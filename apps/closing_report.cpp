@@ -64,8 +64,10 @@ std::string drive_folders(const MachineConfig& config) {
     std::string line;
     for (std::size_t i = 0; i < folders.size(); ++i) {
         line += std::string(i ? ", " : "") + folders[i].first + ":";
-        for (const auto& dir : folders[i].second)
-            line += " " + (common.empty() ? shown_path(dir) : dir.filename().string());
+        for (const auto& dir : folders[i].second) {
+            line += ' ';
+            line += common.empty() ? shown_path(dir) : dir.filename().string();
+        }
     }
     return common.empty() ? line : line + " (in " + shown_path(common) + ")";
 }

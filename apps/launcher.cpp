@@ -173,15 +173,10 @@ int run_attached(std::unique_ptr<Machine> m, const LauncherProgram& program, Run
     print_closing_report(*m, program, end, before);
     if (!screenshots.empty()) {
         std::string names;
-#if !defined(__clang__)
-// GCC 12 reports a false -Wrestrict in this std::string concatenation (GCC bug 105329).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wrestrict"
-#endif
-        for (const auto& f : screenshots) names += " " + f.filename().string();
-#if !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+        for (const auto& f : screenshots) {
+            names += ' ';
+            names += f.filename().string();
+        }
         std::printf("Screenshots saved in %s:\n %s\n", screenshot_folder.c_str(), names.c_str());
     }
     if (!write_dumps(o, *m, screen_lines(*m), attribute_lines(*m)) || !pictures) return kLauncherError;

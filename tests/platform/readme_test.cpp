@@ -74,8 +74,11 @@ TEST(ReadmeExamples, TwoDisketteKeyScriptInstallsBothParts) {
 
     const fs::path dir = test_folder::fresh("vpc_readme");
     const fs::path zbupdate = fs::path(ZB_BINARY_DIR) / "bin" / "zbupdate";
-    const std::string command = "'" + zbupdate.string() + "' --root '" + (dir / "pc").string() + "' --keys '" + keys +
-                                "' >/dev/null 2>'" + (dir / "stderr.txt").string() + "'";
+    std::string command;
+    for (const std::string& part :
+         std::initializer_list<std::string>{"'", zbupdate.string(), "' --root '", (dir / "pc").string(), "' --keys '",
+                                            keys, "' >/dev/null 2>'", (dir / "stderr.txt").string(), "'"})
+        command += part;
     const int raw = std::system(command.c_str());
     std::ifstream err(dir / "stderr.txt");
     EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0) << std::string(std::istreambuf_iterator<char>(err), {});
