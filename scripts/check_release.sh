@@ -18,7 +18,9 @@ deb=$(echo "$build"/zbupdate_*.deb)
 mv "$deb" "$work"/
 deb=$work/$(basename "$deb")
 dpkg-deb --field "$deb" Package Version Architecture Depends
-dpkg-deb --contents "$deb"
+dpkg-deb --contents "$deb" | tee "$work/contents.txt"
+grep -q 'usr/share/man/man1/zbupdate.1.gz$' "$work/contents.txt" ||
+  { echo "the package's manual pages are not compressed" >&2; exit 1; }
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 rm -rf "$build"
 
