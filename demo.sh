@@ -41,7 +41,13 @@ progress() {
 if [ -f "$dir/CMakeCache.txt" ]; then
   title="Building zbupdate, zbdos and logo (what changed) ..."
 else
-  title="Building zbupdate, zbdos and logo into $dir/bin (the first time, about a minute) ..."
+  title="Building zbupdate, zbdos and logo (the first time, about a minute) ..."
+fi
+# The progress is redrawn with a carriage return: a line wider than the terminal would
+# wrap and repeat, so the title is cut to leave room for the percentage.
+if [ -t 1 ]; then
+  width=$(tput cols 2>/dev/null || echo 80)
+  [ "${#title}" -gt $((width - 6)) ] && title=${title:0:$((width > 10 ? width - 6 : 4))}
 fi
 if ! { status=0; BUILD_TARGETS=$targets bash scripts/build.sh 2>&1 || status=$?; echo "exit $status"; } |
   progress "$title"; then
