@@ -265,6 +265,7 @@ private:
     void edit_line(std::vector<uint8_t>& line, std::size_t max, bool keyboard);
     uint8_t pending_scan_ = 0;     // the scan code that the next character call returns
     bool break_checking_ = false;  // BREAK ON
+    bool verifying_ = false;       // VERIFY ON
     bool ended_by_break_ = false;
     uint16_t last_exit_ = 0;
     uint16_t last_error_ = 0;  // 59h: the last call's error  // 4Dh: how the last program ended (AH) and its code (AL)

@@ -154,6 +154,9 @@ void Dos::interrupt(Regs& r) {
         r.es = dta_.seg;
         r.bx = dta_.off;
         return;
+    case 0x2E:  // the verify flag: DOS keeps it; the host's writes need no reading back
+        verifying_ = r.al & 1;
+        return;
     case 0x30:
         r.al = uint8_t(m_.config().dos_major);
         r.ah = uint8_t(m_.config().dos_minor);
@@ -314,6 +317,7 @@ void Dos::interrupt(Regs& r) {
     case 0x4F: result(find_next(buffer(dta_.seg, dta_.off)), 0); return;
     case 0x51:
     case 0x62: r.bx = program_handles_.empty() ? 0 : program_handles_.back().psp; return;
+    case 0x54: r.al = verifying_ ? 1 : 0; return;
     case 0x59: {
         if (r.bx != 0) break;
         const ErrorInfo* info = nullptr;

@@ -258,24 +258,27 @@ void cmd_dir(Shell& sh, const std::string& tail) {
 
 // BREAK [ON|OFF]: whether DOS checks for Ctrl+Break on every call (function 33h);
 // without a parameter it tells the setting.
-void cmd_break(Shell&, const std::string& tail) {
+// BREAK and VERIFY: a DOS flag told (function `get`) or set ON or OFF (`set`, AL or DL).
+void dos_flag_command(const std::string& tail, const char* name, uint16_t get, uint16_t set, bool in_dl) {
     const std::string setting = upper(trim(tail));
     Regs r{};
-    r.ah = 0x33;
     if (setting.empty()) {
-        r.al = 0x00;
+        r.ax = get;
         int86(0x21, r);
-        put_line(r.dl ? "BREAK ist eingeschaltet" : "BREAK ist ausgeschaltet");
+        put_line(std::string(name) + ((in_dl ? r.dl : r.al) ? " ist eingeschaltet" : " ist ausgeschaltet"));
         return;
     }
     if (setting != "ON" && setting != "OFF") {
         put_error("ON oder OFF angeben");
         return;
     }
-    r.al = 0x01;
-    r.dl = setting == "ON";
+    r.ax = set;
+    (in_dl ? r.dl : r.al) = setting == "ON";
     int86(0x21, r);
 }
+
+void cmd_break(Shell&, const std::string& tail) { dos_flag_command(tail, "BREAK", 0x3300, 0x3301, true); }
+void cmd_verify(Shell&, const std::string& tail) { dos_flag_command(tail, "VERIFY", 0x5400, 0x2E00, false); }
 
 void cmd_ver(Shell&, const std::string&) {
     int major = 0, minor = 0;
@@ -425,13 +428,13 @@ void cmd_shift(Shell& sh, const std::string&) { sh.shift(); }
 void cmd_call(Shell& sh, const std::string& tail) { sh.run_simple(trim(tail), true); }
 
 constexpr InternalCommand kCommands[] = {
-    {"BREAK", {}, cmd_break},   {"CALL", {}, cmd_call},    {"CD", {"CHDIR"}, cmd_cd},   {"CLS", {}, cmd_cls},
-    {"DATE", {}, cmd_date},     {"COPY", {}, cmd_copy},    {"DEL", {"ERASE"}, cmd_del}, {"DIR", {}, cmd_dir},
-    {"ECHO", {}, cmd_echo},     {"EXIT", {}, cmd_exit},    {"FOR", {}, cmd_for},        {"GOTO", {}, cmd_goto},
-    {"IF", {}, cmd_if},         {"MD", {"MKDIR"}, cmd_md}, {"PATH", {}, cmd_path},      {"PAUSE", {}, cmd_pause},
-    {"PROMPT", {}, cmd_prompt}, {"RD", {"RMDIR"}, cmd_rd}, {"REM", {}, cmd_rem},        {"REN", {"RENAME"}, cmd_ren},
-    {"SET", {}, cmd_set},       {"SHIFT", {}, cmd_shift},  {"TIME", {}, cmd_time},      {"TYPE", {}, cmd_type},
-    {"VER", {}, cmd_ver},       {"VOL", {}, cmd_vol},
+    {"BREAK", {}, cmd_break},   {"CALL", {}, cmd_call},     {"CD", {"CHDIR"}, cmd_cd},   {"CLS", {}, cmd_cls},
+    {"DATE", {}, cmd_date},     {"COPY", {}, cmd_copy},     {"DEL", {"ERASE"}, cmd_del}, {"DIR", {}, cmd_dir},
+    {"ECHO", {}, cmd_echo},     {"EXIT", {}, cmd_exit},     {"FOR", {}, cmd_for},        {"GOTO", {}, cmd_goto},
+    {"IF", {}, cmd_if},         {"MD", {"MKDIR"}, cmd_md},  {"PATH", {}, cmd_path},      {"PAUSE", {}, cmd_pause},
+    {"PROMPT", {}, cmd_prompt}, {"RD", {"RMDIR"}, cmd_rd},  {"REM", {}, cmd_rem},        {"REN", {"RENAME"}, cmd_ren},
+    {"SET", {}, cmd_set},       {"SHIFT", {}, cmd_shift},   {"TIME", {}, cmd_time},      {"TYPE", {}, cmd_type},
+    {"VER", {}, cmd_ver},       {"VERIFY", {}, cmd_verify}, {"VOL", {}, cmd_vol},
 };
 
 }  // namespace

@@ -117,7 +117,7 @@ TEST_F(ConsolePc, BufferedInputKeepsToItsSizeAndReadsRedirectedInput) {
     EXPECT_EQ(row(0), "Xeile");
 }
 
-TEST_F(ConsolePc, BreakCheckingAndVectorsAsTheirRegistersSay) {
+TEST_F(ConsolePc, BreakCheckingVerifyAndVectorsAsTheirRegistersSay) {
     pc.run([&] {
         const struct {
             uint16_t ax, dx;
@@ -127,6 +127,11 @@ TEST_F(ConsolePc, BreakCheckingAndVectorsAsTheirRegistersSay) {
         };
         for (const auto& c : cases) EXPECT_EQ(call(c.ax, c.dx).dl, c.dl) << std::hex << c.ax << " " << c.dx;
         EXPECT_EQ(call(0x3307).al, 0xFF);
+        // The verify flag: 2Eh sets it from AL, 54h tells it in AL.
+        for (const auto& [set, al] : {std::pair{0x2E01, 1}, {0x2E00, 0}, {0x2E03, 1}}) {
+            call(uint16_t(set));
+            EXPECT_EQ(call(0x5400).al, al) << std::hex << set;
+        }
         Regs r{};
         r.ax = 0x2560;
         r.ds = 0x1234;

@@ -45,7 +45,7 @@ TEST_F(InfoCommands, VolNamesTheDriveAndRejectsABadOne) {
     }
 }
 
-TEST_F(InfoCommands, BreakSetsAndTellsDosCtrlBreakCheck) {
+TEST_F(InfoCommands, BreakAndVerifySetAndTellDosFlags) {
     const struct {
         const char* line;
         const char* shown;
@@ -54,6 +54,11 @@ TEST_F(InfoCommands, BreakSetsAndTellsDosCtrlBreakCheck) {
         {"BREAK ON{Enter}BREAK", "BREAK ist eingeschaltet\n"},
         {"break on{Enter}BREAK OFF{Enter}BREAK", "BREAK ist ausgeschaltet\n"},
         {"BREAK JA", "ON oder OFF angeben\n"},
+        {"VERIFY", "VERIFY ist ausgeschaltet\n"},
+        {"VERIFY ON{Enter}VERIFY", "VERIFY ist eingeschaltet\n"},
+        {"VERIFY ON{Enter}BREAK", "BREAK ist ausgeschaltet\n"},  // two flags
+        {"verify on{Enter}VERIFY OFF{Enter}VERIFY", "VERIFY ist ausgeschaltet\n"},
+        {"VERIFY 1", "ON oder OFF angeben\n"},
     };
     for (const auto& c : cases) {
         auto o = run("", std::string(c.line) + "{Enter}EXIT{Enter}", true);
