@@ -155,15 +155,19 @@ int run_attached(std::unique_ptr<Machine> m, const LauncherProgram& program, Run
     terminal->display().title_from([&m, name] { return machine_title(*m, name); });
     ScreenRecorder recorder;
     if (o.record) recorder.start(*m);
-    // The screenshot key saves pictures beside the machine description.
+    // The screenshot key saves pictures beside the machine description, or where the
+    // user started when that folder is not theirs to write (an installed program's own).
     std::vector<std::filesystem::path> screenshots;
-    const auto screenshot_folder =
-        (config.file.empty() ? std::filesystem::current_path() : config.file.parent_path()) / "screenshots";
+    const auto here = std::filesystem::current_path() / "screenshots";
+    const auto beside = config.file.empty() ? here : config.file.parent_path() / "screenshots";
     terminal->input().on_screenshot = [&](Machine& pc) {
-        if (auto file = save_screenshot(screenshot_folder, pc); !file.empty())
-            screenshots.push_back(file);
-        else if (pc.display)
-            pc.display->bell();
+        for (const auto& folder : {beside, here}) {
+            if (auto file = save_screenshot(folder, pc); !file.empty()) {
+                screenshots.push_back(file);
+                return;
+            }
+        }
+        if (pc.display) pc.display->bell();
     };
     const StartFile before = find_start_file(*m);
     const int status = end.status = run_until_end(*m, main, dos_path, o.args, &end.halt);
@@ -171,13 +175,15 @@ int run_attached(std::unique_ptr<Machine> m, const LauncherProgram& program, Run
     terminal.reset();
     end.ended_by_signal = TerminalInput::ended_on_request();
     print_closing_report(*m, program, end, before);
-    if (!screenshots.empty()) {
+    // "Screenshots saved in FOLDER:" and their names, a line for each folder used.
+    for (std::size_t i = 0; i < screenshots.size();) {
+        const auto folder = screenshots[i].parent_path();
         std::string names;
-        for (const auto& f : screenshots) {
+        for (; i < screenshots.size() && screenshots[i].parent_path() == folder; ++i) {
             names += ' ';
-            names += f.filename().string();
+            names += screenshots[i].filename().string();
         }
-        std::printf("Screenshots saved in %s:\n %s\n", screenshot_folder.c_str(), names.c_str());
+        std::printf("Screenshots saved in %s:\n %s\n", folder.c_str(), names.c_str());
     }
     if (!write_dumps(o, *m, screen_lines(*m), attribute_lines(*m)) || !pictures) return kLauncherError;
     return status;
