@@ -44,6 +44,10 @@ public:
         std::remove(conf_.c_str());
     }
     std::string screen() const { return shell("tmux -S " + socket_ + " capture-pane -p -t 0 2>/dev/null"); }
+    // The screen with its colours and attributes as SGR sequences.
+    std::string screen_with_colours() const {
+        return shell("tmux -S " + socket_ + " capture-pane -p -e -t 0 2>/dev/null");
+    }
     // The screen with what scrolled off above it, wrapped lines joined.
     std::string screen_and_history() const {
         return shell("tmux -S " + socket_ + " capture-pane -p -J -S -500 -t 0 2>/dev/null");

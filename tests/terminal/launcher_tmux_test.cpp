@@ -32,7 +32,9 @@ protected:
                                  const std::string& term = "xterm-256color") {
         const std::string path = (fs::path(ZB_BINARY_DIR) / "bin" / program).string();
         // An empty `term` runs the program without TERM.
-        const std::string environment = term.empty() ? "env -u TERM " : "TERM=" + term + " ";
+        // COLORTERM of the test's own terminal is none of the test's business.
+        const std::string environment =
+            term.empty() ? "env -u TERM -u COLORTERM " : "env -u COLORTERM TERM=" + term + " ";
         tmux_.emplace(test_name(), "tmux-256color",
                       "cd " + root_.string() + " && " + environment + path + " --root " + (root_ / "pc").string() +
                           " " + arguments);
@@ -58,6 +60,20 @@ TEST_F(LauncherInTmux, TheTitleNamesTheProgramAndTheDisketteInA) {
     for (int i = 0; i < 100 && tmux.title().find("disk1") == std::string::npos; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(tmux.title(), "zbupdate: A:\\ZBUPDATE.EXE, A: disk1");
+    tmux.send("C-F9");
+    tmux.wait_for("DONE 130");
+}
+
+// On a 256-colour terminal the PC's colours are the VGA palette's: the title bar's grey
+// AAAAAA is the grey ramp's 248, the window's cyan 00AAAA the cube's 37, whatever the
+// terminal's theme makes of its own 16 colours.
+TEST_F(LauncherInTmux, TheVgaColoursReachA256ColourTerminal) {
+    const auto& tmux = start("zbupdate", "", "tmux-256color");
+    tmux.wait_for("Benutzerunterstützung:");
+    const std::string shown = tmux.screen_with_colours();
+    EXPECT_NE(shown.find("48;5;248"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("48;5;37"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("\033[46m"), std::string::npos) << "the terminal's own cyan";
     tmux.send("C-F9");
     tmux.wait_for("DONE 130");
 }
