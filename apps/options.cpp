@@ -86,8 +86,8 @@ std::string option_help(const LauncherProgram& p, const std::string& name) {
     if (name == "--fresh") return "lay the demo machine out anew (what it replaces is kept in ROOT/old-DATE/)";
     if (name == "--start")
         return "start the program as this DOS path instead of " + start +
-               (p.start_must_exist ? ";\nthe file must exist" : "") + (p.start_must_exist ? ". " : ";\n") +
-               "Give it in single quotes: --start 'C:\\DIR\\NAME.EXE'";
+               (p.start_must_exist ? ";\nthe file must exist" : "") + (p.start_must_exist ? ". Give" : ";\ngive") +
+               " it in single quotes: --start 'C:\\DIR\\NAME.EXE'";
     if (name == "--keys") return "a headless run typing this key script ({Enter}, {F3}, {Wait:500} ...)";
     if (name == "--keys-file") return "a headless run typing the key script in FILE";
     if (name == "--headless") return "a headless run without keys";
@@ -211,11 +211,13 @@ std::string help_text(const LauncherProgram& p) {
                         {"Backspace, Del", "delete the character before the cursor, at the cursor"},
                         {"Ctrl+End", "clear the field from the cursor to its end"},
                         {"Ins", "switch between overwriting (at the start) and inserting"},
-                        {"Up, Down, PgUp, PgDn", "in a list: move; Ctrl+Home, Ctrl+End: to the ends"},
+                        {"Up, Down", "in a list: move (PgUp, PgDn, Ctrl+Home, Ctrl+End in one that scrolls)"},
                         {"Space", "in a list: mark the item"},
-                        {"F1", "help"}});
+                        {"F1", "help, in a window that offers it (its key line names F1)"}});
     else if (p.keys == ProgramKeys::Line)
         s += "\nKeys of the command line:\n" + key_lines({{"Backspace", "delete the last character"},
+                                                          {"Esc", "give up the line and start a new one"},
+                                                          {"F3", "the rest of the line typed before"},
                                                           {"Enter", "run the line"},
                                                           {"Ctrl+C", "stop a batch file (Ctrl+\\ is Ctrl+Break)"}});
     s += "\n" + wrapped("",

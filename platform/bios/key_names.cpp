@@ -53,6 +53,7 @@ const std::map<std::string, KeyStroke>& key_names() {
             {"Eingabe", {0xE00D}},
             {"Esc", {0x011B}},
             {"Tab", {0x0F09}},
+            {"Space", {0x3920}},
             {"BackTab", {0x0F00, kShiftLeft}},
             {"Bksp", {0x0E08}},
             {"Ins", {0x52E0}},

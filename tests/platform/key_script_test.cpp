@@ -29,6 +29,7 @@ TEST(KeyScript, NamesAndCharactersGiveEnhancedKeyboardWords) {
         {"{Eingabe}", 0xE00D, 0},
         {"{Esc}", 0x011B, 0},
         {"{Tab}", 0x0F09, 0},
+        {"{Space}", 0x3920, 0},  // the space bar, where a blank would be hard to see
         {"{BackTab}", 0x0F00, vpc::kShiftLeft},
         {"{Bksp}", 0x0E08, 0},
         {"{Up}", 0x48E0, 0},
