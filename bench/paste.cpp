@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +15,7 @@
 #include <thread>
 
 #include "process.h"
+#include "tmux_pane.h"
 
 namespace {
 
@@ -50,20 +50,10 @@ void tmux(const std::vector<std::string>& args) {
     bench_process::run(command);
 }
 
-std::string pane() {
-    std::string text;
-    if (FILE* p = ::popen(("tmux -L " + kSocket + " capture-pane -p -t run 2>/dev/null").c_str(), "r")) {
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) text.append(buffer, n);
-        ::pclose(p);
-    }
-    return text;
-}
-
 bool wait_for_pane(const std::string& marker) {
     const auto end = clock_type::now() + std::chrono::seconds(10);
     while (clock_type::now() < end) {
-        if (pane().find(marker) != std::string::npos) return true;
+        if (bench_tmux::pane(kSocket).find(marker) != std::string::npos) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;

@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "process.h"
+#include "tmux_pane.h"
 
 namespace {
 
@@ -34,16 +34,6 @@ struct Server {
     bool ok = false;
 };
 
-std::string pane() {
-    std::string text;
-    if (FILE* p = ::popen(("tmux -L " + kSocket + " capture-pane -p -t run 2>/dev/null").c_str(), "r")) {
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) text.append(buffer, n);
-        ::pclose(p);
-    }
-    return text;
-}
-
 // Seconds from starting `command` in a new 80 x 25 session until `marker` is on its
 // screen; -1 when it does not appear within five seconds.
 double to_first_screen(const std::string& command, const std::string& marker) {
@@ -52,7 +42,7 @@ double to_first_screen(const std::string& command, const std::string& marker) {
     bench_process::run({"tmux", "-L", kSocket, "new-session", "-d", "-s", "run", "-x", "80", "-y", "25", command});
     double seconds = -1;
     while (clock::now() - start < std::chrono::seconds(5)) {
-        if (pane().find(marker) != std::string::npos) {
+        if (bench_tmux::pane(kSocket).find(marker) != std::string::npos) {
             seconds = std::chrono::duration<double>(clock::now() - start).count();
             break;
         }

@@ -331,7 +331,7 @@ void TerminalDisplay::print_screen(const Machine& m) {
     };
     int rows = v.rows;
     while (rows > 0 && line_end(rows - 1) == 0) --rows;
-    FrameWriter w(type_, colour_depth_of(type_, std::getenv("COLORTERM")));
+    FrameWriter w(type_, writer_.depth());
     for (int r = 0; r < rows; ++r) {
         for (int c = 0, end = line_end(r); c < end; ++c) {
             const CellStyle s = w.style_of(cell(r, c)[1], v.mono);

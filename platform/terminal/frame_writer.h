@@ -51,6 +51,7 @@ public:
     void text(const std::string& utf8);  // plain text at the cursor, cursor then unknown
     void forget();
 
+    ColourDepth depth() const { return depth_; }
     bool empty() const { return bytes_.empty(); }
     const std::string& bytes() const { return bytes_; }
     void clear() { bytes_.clear(); }

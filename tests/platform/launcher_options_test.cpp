@@ -2,15 +2,17 @@
 // the installed executables print them.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "apps/options.h"
+#include "support/tmux.h"
 
 namespace {
+
+using tmux_test::shell;
 
 TEST(LauncherOptions, ValuesFollowAsTheNextArgumentOrAfterAnEqualsSign) {
     const struct {
@@ -79,16 +81,6 @@ TEST(LauncherOptions, FlagsAndTheShortHelp) {
     }
 }
 
-std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
-
 // The options a help text lists at the start of its lines.
 std::set<std::string> listed_options(const std::string& help) {
     std::set<std::string> found;
@@ -136,8 +128,8 @@ TEST(LauncherOptions, EachProgramsHelpListsOnlyTheOptionsItUses) {
     };
     for (const auto& c : cases) {
         const std::string exe = std::string(ZB_BINARY_DIR) + "/bin/" + c.program;
-        const std::string help = run(exe + " --help");
-        EXPECT_EQ(run(exe + " -h"), help) << c.program;
+        const std::string help = shell(exe + " --help");
+        EXPECT_EQ(shell(exe + " -h"), help) << c.program;
         EXPECT_EQ(listed_options(help), c.options) << c.program << "\n" << help;
         // It fits a terminal of 80 columns.
         for (std::size_t at = 0, end; at < help.size(); at = end + 1) {
@@ -148,10 +140,10 @@ TEST(LauncherOptions, EachProgramsHelpListsOnlyTheOptionsItUses) {
         for (const char* text : c.lacks) EXPECT_EQ(help.find(text), std::string::npos) << c.program << ": " << text;
         // The version, the commit and the day of the build.
         EXPECT_TRUE(std::regex_match(
-            run(exe + " --version"),
+            shell(exe + " --version"),
             std::regex(std::string(c.program) +
                        R"( [0-9]+\.[0-9]+\.[0-9]+ \(commit [^ ,]+, built [0-9]{4}-[0-9]{2}-[0-9]{2}\)\n)")))
-            << run(exe + " --version");
+            << shell(exe + " --version");
     }
 }
 
