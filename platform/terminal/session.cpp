@@ -181,6 +181,9 @@ TerminalSession::TerminalSession(Machine& m) : m_(m) {
     static bool at_exit_registered = false;
     if (!at_exit_registered) at_exit_registered = std::atexit(restore_at_exit) == 0;
 
+    // The first frame at once: in a terminal too small for the PC's screen the notice is
+    // up before the first key is read, so that no key typed blind reaches the PC.
+    display_->refresh(m_, true);
     input_ = std::make_unique<TerminalInput>(STDIN_FILENO, wake_[0]);
     input_->drop_keys_while([d = display_.get()] { return d->screen_hidden(); });
     m_.display = display_.get();

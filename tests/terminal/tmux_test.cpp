@@ -216,6 +216,25 @@ TEST(TerminalInTmux, KeysTypedWhileTheTerminalIsTooSmallNeverReachThePc) {
     EXPECT_EQ(rtrim(shown[0]), "1071") << "only the key typed after the resize";
 }
 
+// Keys typed ahead in a too small terminal, before the program even starts, were typed
+// blind as well: the notice is up before the first key is read.
+TEST(TerminalInTmux, KeysTypedAheadIntoATooSmallTerminalNeverReachThePc) {
+    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    Tmux tmux("small-ahead", "tmux-256color", "sleep 1; " + self_path() + " --key-echo");
+    tmux.resize(70, 20);
+    tmux.send("KPEnter");
+    tmux.send("x");
+    tmux.wait_for("Ctrl+F9 (or Ctrl+] then 9) ends the run");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    tmux.resize(80, 30);
+    tmux.wait_for("READY");
+    tmux.send("q");
+    const std::string shown = tmux.wait_for("DONE 0");
+    EXPECT_NE(shown.find("1071"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("E00D"), std::string::npos) << "keypad Enter typed ahead: " << shown;
+    EXPECT_EQ(shown.find("2D78"), std::string::npos) << "x typed ahead: " << shown;
+}
+
 // "screen" lacks keypad Enter, Ctrl+Home and Ctrl+End in its terminfo.
 INSTANTIATE_TEST_SUITE_P(TermTypes, KeysInTmux, testing::Values("screen", "tmux-256color"),
                          [](const auto& info) { return std::string(info.param) == "screen" ? "screen" : "tmux256"; });
