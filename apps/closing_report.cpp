@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dos/dos.h"
+#include "platform/kernel/dos.h"
 
 namespace vpc {
 

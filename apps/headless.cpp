@@ -6,7 +6,7 @@
 #include "apps/programs.h"
 #include "apps/screen_dump.h"
 #include "apps/script_input.h"
-#include "platform/dos/dos.h"
+#include "platform/kernel/dos.h"
 #include "platform/machine/boot.h"
 
 namespace vpc {

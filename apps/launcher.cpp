@@ -19,7 +19,7 @@
 #include "apps/options.h"
 #include "apps/programs.h"
 #include "apps/screen_dump.h"
-#include "platform/dos/dos.h"
+#include "platform/kernel/dos.h"
 #include "platform/machine/boot.h"
 #include "platform/machine/config.h"
 #include "platform/machine/demo.h"

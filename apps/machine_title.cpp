@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/dos/dos.h"
+#include "platform/kernel/dos.h"
 #include "platform/pc/utf8.h"
 
 namespace vpc {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "platform/bios/video.h"
+#include "platform/bios/video_bios.h"
 #include "platform/pc/utf8.h"
 
 namespace vpc {

@@ -16,7 +16,7 @@
 
 #include "dos/drives.h"
 #include "dos/paths.h"
-#include "platform/dos/dos.h"
+#include "platform/kernel/dos.h"
 #include "platform/machine/boot.h"
 
 extern char** environ;

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/bios/video.h"
+#include "platform/bios/video_bios.h"
 #include "platform/machine/boot.h"
 #include "platform/seam/cp437.h"
 #include "platform/terminal/display.h"

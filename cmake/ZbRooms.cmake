@@ -2,8 +2,8 @@
 #
 # Every room publishes its headers through a tree of its own below the build folder,
 # holding a link to the room's folder at its path in the source tree (for instance
-# include/platform_dos/platform/dos). A target therefore reaches a header as
-# "platform/dos/dos.h" only when it links platform_dos, directly or through a room that
+# include/platform_kernel/platform/kernel). A target therefore reaches a header as
+# "platform/kernel/dos.h" only when it links platform_kernel, directly or through a room that
 # does; including anything else fails to compile.
 
 # Makes the library `target` of the sources in the calling folder (STATIC, or INTERFACE

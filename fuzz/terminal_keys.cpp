@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/terminal/keys.h"
+#include "platform/terminal/key_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     vpc::StringSource source(std::string(reinterpret_cast<const char*>(data), size));

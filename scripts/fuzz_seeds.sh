@@ -39,7 +39,7 @@ done
 for name in HLPHAUPT HLPADR HELPINDEX KEYSHELP; do
     seed help_file "$name" "$name" "$bin/pmdemo-drive/PMDEMO.HLP"
 done
-for f in tests/panelc/findings/*; do
+for f in tests/panel_library/findings/*; do
     case $f in
     *help*) cp "$f" "$corpus/help_file/finding-$(basename "$f")" ;;
     *msg*) cp "$f" "$corpus/message_file/finding-$(basename "$f")" ;;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/emulator/host.h"
+#include "platform/emulator/simulated_host.h"
 #include "platform/pc/machine.h"
 
 namespace vpc {

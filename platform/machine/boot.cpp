@@ -4,9 +4,9 @@
 #include "platform/bios/keyboard.h"
 #include "platform/bios/speaker.h"
 #include "platform/bios/timer.h"
-#include "platform/bios/video.h"
-#include "platform/dos/dos.h"
+#include "platform/bios/video_bios.h"
 #include "platform/emulator/emulator.h"
+#include "platform/kernel/dos.h"
 #include "platform/shell/command.h"
 
 namespace vpc {

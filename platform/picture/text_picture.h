@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/bios/video.h"
+#include "platform/bios/video_bios.h"
 #include "platform/pc/machine.h"
 
 namespace vpc {

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/dos/names.h"
+#include "platform/kernel/names.h"
 #include "platform/pc/machine.h"
 #include "platform/seam/cp437.h"
 #include "platform/seam/pc.h"
+#include "platform/shell/command_paths.h"
 #include "platform/shell/console.h"
 #include "platform/shell/doscall.h"
-#include "platform/shell/paths.h"
 
 namespace vpc::shell {
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "platform/seam/cp437.h"
+#include "platform/shell/command_paths.h"
 #include "platform/shell/commands.h"
 #include "platform/shell/console.h"
 #include "platform/shell/doscall.h"
-#include "platform/shell/paths.h"
 
 namespace vpc::shell {
 

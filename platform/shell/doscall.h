@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/dos.h"
+#include "platform/kernel/dos.h"
 
 namespace vpc::shell {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <set>
 
-#include "platform/dos/dos.h"
+#include "platform/kernel/dos.h"
 #include "platform/seam/cp437.h"
 #include "platform/shell/commands.h"
 #include "platform/shell/console.h"

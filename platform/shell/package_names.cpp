@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/dos/names.h"
+#include "platform/kernel/names.h"
 #include "platform/seam/cp437.h"
 
 namespace vpc::shell {

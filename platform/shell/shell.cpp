@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <exception>
 
-#include "platform/dos/dos.h"
+#include "platform/kernel/dos.h"
 #include "platform/seam/cp437.h"
+#include "platform/shell/command_paths.h"
 #include "platform/shell/commands.h"
 #include "platform/shell/console.h"
 #include "platform/shell/doscall.h"
-#include "platform/shell/paths.h"
 
 namespace vpc::shell {
 

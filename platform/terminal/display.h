@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/bios/video.h"
+#include "platform/bios/video_bios.h"
 #include "platform/pc/machine.h"
 #include "platform/terminal/frame_writer.h"
 #include "platform/terminal/mirror.h"

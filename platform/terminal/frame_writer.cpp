@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/bios/video.h"
+#include "platform/bios/video_bios.h"
 #include "platform/pc/utf8.h"
 
 namespace vpc {

@@ -13,7 +13,7 @@
 
 #include "platform/bios/keyboard.h"
 #include "platform/pc/machine.h"
-#include "platform/terminal/keys.h"
+#include "platform/terminal/key_decoder.h"
 
 namespace vpc {
 

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "dosplatform/dos_machine.h"
+#include "kernel/dos_machine.h"
 #include "platform/bios/speaker.h"
-#include "platform/dos/dos.h"
+#include "platform/kernel/dos.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "dos/drives.h"
-#include "dosplatform/dos_machine.h"
+#include "kernel/dos_machine.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "dos/text.h"
-#include "dosplatform/dos_machine.h"
+#include "kernel/dos_machine.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "apps/key_script.h"
 #include "apps/script_input.h"
 #include "panel/core/panel.h"
-#include "platform/bios/video.h"
+#include "platform/bios/video_bios.h"
 #include "platform/machine/boot.h"
 
 namespace paneltest {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/bios/video.h"
+#include "platform/bios/video_bios.h"
 #include "platform/pc/machine.h"
 
 namespace test_screen {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/bios/video.h"
+#include "platform/bios/video_bios.h"
 #include "platform/machine/boot.h"
 
 namespace {

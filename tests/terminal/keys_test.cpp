@@ -1,5 +1,3 @@
-#include "platform/terminal/keys.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,6 +5,8 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "platform/terminal/key_decoder.h"
 
 namespace {
 

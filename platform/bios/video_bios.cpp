@@ -1,0 +1,207 @@
+#include "platform/bios/video_bios.h"
+
+#include <algorithm>
+
+#include "platform/bios/speaker.h"
+
+namespace vpc {
+
+const Rgb kVgaPalette[16] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+};
+
+namespace {
+
+constexpr uint32_t kEquipmentByte = kBiosData + 0x10;
+constexpr uint32_t kMode = kBiosData + 0x49;
+constexpr uint32_t kColumns = kBiosData + 0x4A;
+constexpr uint32_t kPageSize = kBiosData + 0x4C;
+constexpr uint32_t kPageStart = kBiosData + 0x4E;
+constexpr uint32_t kCursorPos = kBiosData + 0x50;    // eight pages, column then row
+constexpr uint32_t kCursorShape = kBiosData + 0x60;  // end line, then start line
+constexpr uint32_t kActivePage = kBiosData + 0x62;
+constexpr uint32_t kCrtcPort = kBiosData + 0x63;
+constexpr uint32_t kRowsLess1 = kBiosData + 0x84;
+constexpr uint32_t kCharHeight = kBiosData + 0x85;
+
+bool is_text_mode(uint8_t mode) { return mode <= 3 || mode == 7; }
+int columns_of(uint8_t mode) {
+    switch (mode) {
+    case 0:
+    case 1:
+    case 4:
+    case 5:
+    case 0x0D:
+    case 0x13: return 40;
+    default: return 80;
+    }
+}
+bool mode_exists(uint8_t mode) { return mode <= 7 || (mode >= 0x0D && mode <= 0x13); }
+
+}  // namespace
+
+ScreenView screen_view(const Machine& m) {
+    const Memory& mem = m.memory;
+    ScreenView v;
+    v.mode = mem.read8(kMode) & 0x7F;
+    v.cols = std::max<int>(1, mem.read16(kColumns));
+    v.rows = mem.read8(kRowsLess1) + 1;
+    v.text = is_text_mode(v.mode);
+    v.mono = v.mode == 7;
+    v.segment = (v.mono || m.config().video == VideoAdapter::Mono) ? kMonoSegment : kColourSegment;
+    const uint16_t pos = mem.read16(kCursorPos);
+    v.cursor_col = pos & 0xFF;
+    v.cursor_row = pos >> 8;
+    v.cursor_end = mem.read8(kCursorShape) & 0x1F;
+    const uint8_t start = mem.read8(kCursorShape + 1);
+    v.cursor_start = start & 0x1F;
+    // Bit 5 of the start line, or a start below the end, switches the cursor off.
+    if ((start & 0x20) || v.cursor_start > v.cursor_end || v.cursor_start >= mem.read8(kCharHeight))
+        v.cursor = CursorShape::Hidden;
+    else
+        v.cursor = v.cursor_end - v.cursor_start <= 2 ? CursorShape::Underline : CursorShape::Block;
+    return v;
+}
+
+Video::Video(Machine& m) : m_(m) {
+    const bool mono = m.config().video == VideoAdapter::Mono;
+    set_mode(mono ? 7 : 3);
+    // The machine boots with the rows its description asks for.
+    const int rows = m.config().rows;
+    if (rows != 25) {
+        m_.memory.write8(kRowsLess1, uint8_t(rows - 1));
+        m_.memory.write8(kCharHeight, 8);
+        m_.memory.write16(kPageSize, uint16_t(rows * 160));
+        set_cursor_shape(6, 7);
+        const ScreenView v = screen_view(m_);
+        for (int i = 0; i < rows * 80; ++i) m_.memory.write16(v.cell_address(0, 0) + 2 * i, 0x0720);
+    }
+}
+
+void Video::set_mode(uint8_t mode, bool clear) {
+    if (!mode_exists(mode)) return;
+    if (m_.config().video == VideoAdapter::Mono) mode = 7;
+    Memory& mem = m_.memory;
+    mem.write8(kMode, mode);
+    mem.write16(kColumns, uint16_t(columns_of(mode)));
+    mem.write8(kRowsLess1, 24);
+    mem.write8(kCharHeight, mode == 7 ? 14 : 16);
+    mem.write16(kPageSize, uint16_t(columns_of(mode) == 40 ? 0x800 : 0x1000));
+    mem.write16(kPageStart, 0);
+    mem.write8(kActivePage, 0);
+    mem.write16(kCrtcPort, mode == 7 ? 0x3B4 : 0x3D4);
+    for (int p = 0; p < 8; ++p) mem.write16(kCursorPos + 2 * p, 0);
+    // As a VGA BIOS does, the equipment byte's initial video bits follow the mode, so
+    // a program that finds video memory through them finds mode 7's at B000h.
+    const uint8_t equipment = mem.read8(kEquipmentByte) & ~0x30;
+    mem.write8(kEquipmentByte, uint8_t(equipment | (mode == 7 || mode == 0x0F ? 0x30 : 0x20)));
+    if (mode == 7)
+        set_cursor_shape(11, 12);
+    else
+        set_cursor_shape(6, 7);
+    if (!clear) return;
+    if (is_text_mode(mode)) {
+        const uint32_t base = linear(mode == 7 ? kMonoSegment : kColourSegment, 0);
+        for (uint32_t a = base; a < base + 0x8000; a += 2) mem.write16(a, 0x0720);
+    } else {
+        std::fill(mem.bytes.begin() + 0xA0000, mem.bytes.begin() + 0xC0000, 0);
+    }
+}
+
+void Video::set_cursor_shape(uint8_t start, uint8_t end) {
+    m_.memory.write8(kCursorShape, end);
+    m_.memory.write8(kCursorShape + 1, start);
+}
+
+void Video::set_cursor(uint8_t page, int row, int col) {
+    m_.memory.write16(kCursorPos + 2 * (page & 7), uint16_t((row & 0xFF) << 8 | (col & 0xFF)));
+}
+
+void Video::scroll(bool up, int lines, uint8_t attr, int top, int left, int bottom, int right) {
+    const ScreenView v = screen_view(m_);
+    if (!v.text) return;  // a graphics mode has no character cells to move
+    bottom = std::min(bottom, v.rows - 1);
+    right = std::min(right, v.cols - 1);
+    if (top > bottom || left > right) return;
+    const int height = bottom - top + 1;
+    if (lines <= 0 || lines > height) lines = height;
+    Memory& mem = m_.memory;
+    auto cell = [&](int r, int c) { return v.cell_address(r, c); };
+    for (int i = 0; i < height; ++i) {
+        const int row = up ? top + i : bottom - i;
+        const int from = up ? row + lines : row - lines;
+        for (int c = left; c <= right; ++c) {
+            const bool inside = up ? from <= bottom : from >= top;
+            mem.write16(cell(row, c), inside ? mem.read16(cell(from, c)) : uint16_t(attr << 8 | 0x20));
+        }
+    }
+}
+
+void Video::teletype(uint8_t ch) {
+    const ScreenView v = screen_view(m_);
+    int row = v.cursor_row, col = v.cursor_col;
+    switch (ch) {
+    case 0x07:
+        if (auto* speaker = m_.find<Speaker>()) speaker->beep();
+        return;
+    case 0x08:
+        if (col > 0) --col;
+        break;
+    case 0x0D: col = 0; break;
+    case 0x0A: ++row; break;
+    default:
+        if (v.text) m_.memory.write8(v.cell_address(row, col), ch);
+        if (++col >= v.cols) {
+            col = 0;
+            ++row;
+        }
+    }
+    if (row >= v.rows) {
+        // The new line takes the attribute of the cell at the cursor.
+        const uint8_t attr = v.text ? m_.memory.read8(v.cell_address(v.rows - 1, std::min(col, v.cols - 1)) + 1) : 0;
+        scroll(true, 1, attr, 0, 0, v.rows - 1, v.cols - 1);
+        row = v.rows - 1;
+    }
+    set_cursor(0, row, col);
+}
+
+void Video::interrupt(Regs& r) {
+    Memory& mem = m_.memory;
+    switch (r.ah) {
+    case 0x00: set_mode(r.al & 0x7F, !(r.al & 0x80)); return;
+    case 0x01: set_cursor_shape(r.ch, r.cl); return;
+    case 0x02: set_cursor(r.bh, r.dh, r.dl); return;
+    case 0x03:
+        r.cx = uint16_t(mem.read8(kCursorShape + 1) << 8 | mem.read8(kCursorShape));
+        r.dx = mem.read16(kCursorPos + 2 * (r.bh & 7));
+        return;
+    case 0x06:
+    case 0x07: scroll(r.ah == 0x06, r.al, r.bh, r.ch, r.cl, r.dh, r.dl); return;
+    case 0x0E: teletype(r.al); return;
+    case 0x0F:
+        r.al = mem.read8(kMode);
+        r.ah = uint8_t(mem.read16(kColumns));
+        r.bh = mem.read8(kActivePage);
+        return;
+    case 0x11:
+        if (r.al == 0x30) {
+            r.cx = mem.read8(kCharHeight);
+            r.dl = mem.read8(kRowsLess1);
+            r.es = 0xC000;
+            return;
+        }
+        break;
+    }
+    m_.unimplemented(0x10, r, true);
+}
+
+Video& install_video(Machine& m) {
+    Video& v = m.add<Video>(m);
+    m.install_handler(0x10, [&v](Regs& r) { v.interrupt(r); });
+    return v;
+}
+
+}  // namespace vpc

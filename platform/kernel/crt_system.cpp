@@ -1,0 +1,128 @@
+// The C runtime's heap, environment, command processor and exit.
+#include <cstring>
+
+#include "platform/kernel/crt_state.h"
+#include "platform/kernel/dos.h"
+#include "platform/pc/poison.h"
+
+namespace {
+using vpc::Crt;
+
+Crt& crt() { return *vpc::current_machine().find<Crt>(); }
+
+void* allocate(std::size_t size) {
+    Crt& c = crt();
+    vpc::Machine& m = c.machine();
+    const auto& faults = m.config().faults;
+    ++c.allocations;
+    if (std::find(faults.fail_alloc.begin(), faults.fail_alloc.end(), c.allocations) != faults.fail_alloc.end())
+        return nullptr;
+    if (size > 0xFFFF0) return nullptr;
+    // Requests count in paragraphs, as the heap hands them out.
+    const uint32_t bytes = uint32_t((std::max<std::size_t>(size, 1) + 15) & ~std::size_t(15));
+    Crt::Running& r = c.running();
+    if (faults.memory_kib && r.heap_bytes + bytes > *faults.memory_kib * 1024ull) return nullptr;
+    const uint32_t addr = m.arena.allocate(bytes + vpc::kRedzone);
+    if (!addr) return nullptr;
+    // Under the sanitizer the bytes after the request are untouchable (a redzone).
+    vpc::poison(m.memory.at(addr) + size, bytes + vpc::kRedzone - size);
+    r.blocks[addr] = bytes;
+    r.heap_bytes += bytes;
+    if (r.program) r.program->owned.push_back(addr);
+    return m.memory.at(addr);
+}
+}  // namespace
+
+void* rt_malloc(std::size_t size) { return allocate(size); }
+
+void* rt_calloc(std::size_t count, std::size_t size) {
+    if (size && count > std::size_t(-1) / size) return nullptr;
+    void* p = allocate(count * size);
+    if (p) std::memset(p, 0, count * size);
+    return p;
+}
+
+void rt_free(void* p) {
+    if (!p) return;
+    Crt& c = crt();
+    vpc::Machine& m = c.machine();
+    const long addr = m.memory.linear_of(p);
+    Crt::Running& r = c.running();
+    auto it = addr < 0 ? r.blocks.end() : r.blocks.find(uint32_t(addr));
+    if (it == r.blocks.end()) {
+        m.report_once("rt_free of a block the program's heap did not hand out");
+        return;
+    }
+    r.heap_bytes -= it->second;
+    r.blocks.erase(it);
+    m.arena.release(uint32_t(addr));
+    if (r.program) {
+        auto& owned = r.program->owned;
+        owned.erase(std::remove(owned.begin(), owned.end(), uint32_t(addr)), owned.end());
+    }
+}
+
+const char* rt_getenv(const char* name) {
+    if (!name) return nullptr;
+    Crt& c = crt();
+    vpc::Machine& m = c.machine();
+    vpc::Dos* dos = m.find<vpc::Dos>();
+    if (!dos) return nullptr;
+    std::string key;
+    for (const char* p = name; *p; ++p) key += char(vpc::dos_upper(uint8_t(*p)));
+    auto it = dos->environment.find(key);
+    if (it == dos->environment.end()) return nullptr;
+    // The value lives in PC memory, as in the program's environment block.
+    Crt::Running& r = c.running();
+    const std::string entry = key + "=" + it->second;
+    auto& slot = r.env[entry];
+    if (!slot) {
+        slot = m.arena.allocate(it->second.size() + 1);
+        if (!slot) return nullptr;
+        if (r.program) r.program->owned.push_back(slot);
+        std::memcpy(m.memory.at(slot), it->second.c_str(), it->second.size() + 1);
+    }
+    return reinterpret_cast<const char*>(m.memory.at(slot));
+}
+
+// The command processor is the program COMSPEC names, started as a child program with
+// "/C command", as DOS's C runtimes do; a COMSPEC that names no program the machine can
+// start means there is no command processor.
+int rt_system(const char* command) {
+    vpc::Machine& m = vpc::current_machine();
+    vpc::Dos* dos = m.find<vpc::Dos>();
+    std::string comspec;
+    if (dos)
+        if (auto it = dos->environment.find("COMSPEC"); it != dos->environment.end()) comspec = it->second;
+    const bool found = static_cast<bool>(vpc::program_for_path(m, comspec));
+    if (!command) return found ? 1 : 0;
+    if (!found) return -1;
+    crt().flush_streams();
+    // The command processor starts as DOS starts a program (4Bh); its code comes from 4Dh.
+    const std::string tail = std::string(" /C ") + command;
+    DosLocal<char[128]> path, text;
+    DosLocal<uint16_t[7]> block;
+    std::strncpy(*path, comspec.c_str(), 127);
+    const std::size_t n = std::min<std::size_t>(tail.size(), 126);
+    (*text)[0] = char(n);
+    std::memcpy(*text + 1, tail.data(), n);
+    (*text)[n + 1] = '\r';
+    (*block)[1] = text.far().off;
+    (*block)[2] = text.far().seg;
+    Regs r{};
+    r.ax = 0x4B00;
+    r.ds = path.far().seg;
+    r.dx = path.far().off;
+    r.es = block.far().seg;
+    r.bx = block.far().off;
+    int86(0x21, r);
+    if (r.carry) return -1;
+    r.ah = 0x4D;
+    int86(0x21, r);
+    return r.al;
+}
+
+void rt_exit(int status) {
+    crt().close_streams(true);
+    throw vpc::ProgramExit{status};
+}

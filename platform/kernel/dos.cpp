@@ -1,0 +1,440 @@
+#include "platform/kernel/dos.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/kernel/host_errors.h"
+
+namespace vpc {
+
+using namespace dos_error;
+
+namespace {
+Fd open_root(const std::filesystem::path& dir, Machine& m) {
+    Fd fd(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) m.report_once("drive folder " + dir.string() + " cannot be opened");
+    return fd;
+}
+
+// The longest current directory: function 47h reports it in 64 bytes with its NUL.
+constexpr std::size_t kMaxCurrentDir = 63;
+
+bool fits_as_current(const DosPath& p) { return p.dir_text().size() - 3 <= kMaxCurrentDir; }
+
+// The last directory of a path that ends in "\" becomes its name.
+void name_last_dir(DosPath& p) {
+    if (p.name.empty() && !p.dirs.empty()) {
+        p.name = p.dirs.back();
+        p.dirs.pop_back();
+    }
+}
+}  // namespace
+
+Dos::Dos(Machine& m) : environment(m.config().environment), m_(m) {
+    const auto& drives = m.config().drives;
+    // Physical diskette units first, in the order of their letters.
+    std::map<char, int> unit_of;
+    for (const auto& d : drives) {
+        if (d.type != DriveType::Diskette || d.same_as) continue;
+        Unit u;
+        for (const auto& disk : d.disks) u.disks.push_back(Disk{open_root(disk.dir, m), disk.state, disk.dir.string()});
+        if (u.disks.empty()) u.disks.push_back(Disk{Fd(), DisketteState::Empty, ""});
+        unit_of[d.letter] = int(units_.size());
+        units_.push_back(std::move(u));
+    }
+    for (const auto& d : drives) {
+        const int n = d.letter - 'A';
+        if (n < 0 || n >= 26) continue;
+        Drive drive;
+        drive.type = d.type;
+        drive.valid = d.valid;
+        if (d.type == DriveType::Diskette) {
+            auto it = unit_of.find(d.same_as ? *d.same_as : d.letter);
+            if (it == unit_of.end()) {
+                m.report_once(std::string("diskette drive ") + d.letter + ": names no physical drive");
+                continue;
+            }
+            drive.unit = it->second;
+        } else {
+            drive.fixed = Disk{open_root(d.dir, m), DisketteState::Ready, d.dir.string()};
+        }
+        drives_[n] = std::move(drive);
+    }
+    // DOS starts on the drive of the start program, else on C:, else on the first drive.
+    const int start = path_drive(m.config().start, -1);
+    if (start >= 0 && drive_exists(start))
+        current_drive_ = start;
+    else if (drive_exists(2))
+        current_drive_ = 2;
+    else
+        for (int n = 25; n >= 0; --n)
+            if (drive_exists(n)) current_drive_ = n;
+
+    init_standard_handles();
+    m.on_program_start.push_back([this](Program& p) { program_started(p); });
+    m.on_program_end.push_back([this](Program& p) { program_ended(p); });
+}
+
+Dos::~Dos() = default;
+
+bool Dos::drive_exists(int drive) const { return drive >= 0 && drive < 26 && drives_[drive].has_value(); }
+
+void Dos::select_drive(int drive) {
+    if (drive_exists(drive)) current_drive_ = drive;
+}
+
+int Dos::last_drive() const {
+    int last = 5;
+    for (int n = 0; n < 26; ++n)
+        if (drives_[n]) last = std::max(last, n + 1);
+    return last;
+}
+
+Dos::Disk* Dos::disk_of(int drive) { return const_cast<Disk*>(static_cast<const Dos*>(this)->disk_of(drive)); }
+
+const Dos::Disk* Dos::disk_of(int drive) const {
+    if (!drive_exists(drive)) return nullptr;
+    const Drive& d = *drives_[drive];
+    if (d.unit < 0) return &d.fixed;
+    const Unit& u = units_[d.unit];
+    return &u.disks[u.inserted];
+}
+
+uint16_t Dos::medium(int drive, bool write) const {
+    const Disk* disk = disk_of(drive);
+    if (!disk) return kPathNotFound;
+    switch (disk->state) {
+    case DisketteState::Empty: return kNotReady;
+    case DisketteState::Unreadable: return kGeneralFailure;
+    case DisketteState::Protected:
+        if (write) return kWriteProtected;
+        break;
+    case DisketteState::Ready: break;
+    }
+    if (!disk->root) return kPathNotFound;
+    return 0;
+}
+
+bool Dos::full(int drive) const {
+    const Drive& d = *drives_[drive];
+    for (char f : m_.config().faults.full) {
+        const int n = dos_upper(uint8_t(f)) - 'A';
+        if (n == drive) return true;
+        // A diskette drive is full when any of its letters is named.
+        if (d.unit >= 0 && drive_exists(n) && drives_[n]->unit == d.unit) return true;
+    }
+    return false;
+}
+
+uint16_t Dos::parse(const std::string& path, DosPath& out) const {
+    uint16_t error = 0;
+    const int drive = path_drive(path, current_drive_);
+    static const std::vector<std::string> kRoot;
+    auto p = parse_dos_path(path, current_drive_, drive_exists(drive) ? drives_[drive]->cwd : kRoot, error);
+    if (!p) return error;
+    if (!drive_exists(p->drive)) return kPathNotFound;
+    out = std::move(*p);
+    return 0;
+}
+
+bool Dos::locked(const DosPath& p) const {
+    const std::string text = p.text();
+    for (const auto& l : m_.config().faults.locked) {
+        uint16_t error = 0;
+        auto lp = parse_dos_path(l, 2, {}, error);
+        if (lp && lp->text() == text) return true;
+    }
+    return false;
+}
+
+const HostEntry* Dos::lookup(int dirfd, const std::string& name) {
+    const Listing* l = listings_.get(dirfd);
+    return l ? l->find(name) : nullptr;
+}
+
+std::string Dos::folder_key(const DosPath& p, std::size_t depth) const {
+    // Letters of one diskette unit share their folders.
+    const Drive& d = *drives_[p.drive];
+    std::string key = d.unit >= 0 ? "unit" + std::to_string(d.unit) : std::string(1, char('A' + p.drive));
+    for (std::size_t i = 0; i < depth; ++i) key += "\\" + p.dirs[i];
+    return key;
+}
+
+int Dos::folder(const DosPath& p, std::size_t depth) {
+    const std::string key = folder_key(p, depth);
+    if (const int fd = folders_.find(key); fd >= 0) return fd;
+    Fd opened;
+    if (depth == 0) {
+        opened = open_beneath(disk_of(p.drive)->root.get(), "", O_PATH | O_DIRECTORY);
+    } else {
+        const int parent = folder(p, depth - 1);
+        if (parent < 0) return -1;
+        const HostEntry* e = lookup(parent, p.dirs[depth - 1]);
+        if (!e || !e->dir) return -1;
+        opened = open_beneath(parent, e->host, O_PATH | O_DIRECTORY);
+    }
+    if (!opened) return -1;
+    const int fd = opened.get();
+    folders_.put(key, std::move(opened));
+    return fd;
+}
+
+uint16_t Dos::host_dir(const DosPath& p, Fd& dir) {
+    const int fd = folder(p, p.dirs.size());
+    if (fd < 0) return kPathNotFound;
+    dir = Fd(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    return dir ? 0 : dos_error_of(errno, HostTarget::Path);
+}
+
+void Dos::file_changed(const std::string& dos_path) {
+    DosPath p;
+    if (parse(dos_path, p) != 0) return;
+    const int dir = folder(p, p.dirs.size());
+    Listing* l = dir >= 0 ? listings_.get(dir) : nullptr;
+    if (HostEntry* e = l ? l->find(p.name) : nullptr) e->stat.reset();
+}
+
+void Dos::forget_folders() {
+    listings_.clear();
+    folders_.clear();
+}
+
+uint16_t Dos::current_dir(int drive, std::string& dir) const {
+    if (!drive_exists(drive)) return kInvalidDrive;
+    dir.clear();
+    for (const auto& d : drives_[drive]->cwd) dir += (dir.empty() ? "" : "\\") + d;
+    return 0;
+}
+
+uint16_t Dos::change_dir(const std::string& path) {
+    DosPath p;
+    if (uint16_t e = parse(path, p)) return e;
+    if (p.wildcards) return kPathNotFound;
+    if (uint16_t e = medium(p.drive, false)) return e;
+    if (!p.name.empty()) p.dirs.push_back(p.name);
+    p.name.clear();
+    if (!fits_as_current(p)) return kPathNotFound;
+    Fd dir;
+    if (uint16_t e = host_dir(p, dir)) return e;
+    drives_[p.drive]->cwd = p.dirs;
+    return 0;
+}
+
+uint16_t Dos::make_dir(const std::string& path) {
+    DosPath p;
+    if (uint16_t e = parse(path, p)) return e;
+    name_last_dir(p);
+    if (p.name.empty() || p.wildcards || is_device_name(p.name)) return p.name.empty() ? kPathNotFound : kAccessDenied;
+    if (uint16_t e = medium(p.drive, true)) return e;
+    Fd dir;
+    if (uint16_t e = host_dir(p, dir)) return e;
+    if (!dir) return kPathNotFound;
+    if (lookup(dir.get(), p.name) || full(p.drive) || locked(p)) return kAccessDenied;
+    const std::string host = host_name_of_dos(p.name);
+    if (::mkdirat(dir.get(), host.c_str(), 0777) != 0) return dos_error_of(errno, HostTarget::New);
+    listings_.added(dir.get(), HostEntry{p.name, host, true});
+    return 0;
+}
+
+uint16_t Dos::remove_dir(const std::string& path) {
+    DosPath p;
+    if (uint16_t e = parse(path, p)) return e;
+    name_last_dir(p);
+    if (p.name.empty() || p.wildcards) return kPathNotFound;
+    if (uint16_t e = medium(p.drive, true)) return e;
+    Fd dir;
+    if (uint16_t e = host_dir(p, dir)) return e;
+    const HostEntry* e = dir ? lookup(dir.get(), p.name) : nullptr;
+    if (!e || !e->dir) return kPathNotFound;
+    // The current directory of a letter of this drive cannot go.
+    std::vector<std::string> target = p.dirs;
+    target.push_back(p.name);
+    for (int n = 0; n < 26; ++n) {
+        if (!drives_[n] || disk_of(n) != disk_of(p.drive)) continue;
+        const auto& cwd = drives_[n]->cwd;
+        if (cwd.size() >= target.size() && std::equal(target.begin(), target.end(), cwd.begin()))
+            return kCurrentDirectory;
+    }
+    if (::unlinkat(dir.get(), e->host.c_str(), AT_REMOVEDIR) != 0) return dos_error_of(errno, HostTarget::Path);
+    listings_.removed(dir.get(), p.name);
+    // Handles of the folder and those below it go, whichever letter they were kept for.
+    folders_.clear();
+    return 0;
+}
+
+uint16_t Dos::remove_file(const std::string& path) {
+    DosPath p;
+    if (uint16_t e = parse(path, p)) return e;
+    if (p.name.empty()) return kPathNotFound;
+    if (p.wildcards) return kFileNotFound;
+    if (is_device_name(p.name)) return kAccessDenied;
+    if (uint16_t e = medium(p.drive, true)) return e;
+    Fd dir;
+    if (uint16_t e = host_dir(p, dir)) return e;
+    const HostEntry* e = dir ? lookup(dir.get(), p.name) : nullptr;
+    if (!e) return kFileNotFound;
+    if (e->dir || locked(p) || sharing_allows(p.text(), 0xFF, 0) != 0) return kAccessDenied;
+    struct stat st {};
+    if (::fstatat(dir.get(), e->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return dos_error_of(errno);
+    if (!(st.st_mode & S_IWUSR)) return kAccessDenied;  // read-only
+    if (::unlinkat(dir.get(), e->host.c_str(), 0) != 0) return dos_error_of(errno);
+    listings_.removed(dir.get(), p.name);
+    return 0;
+}
+
+uint16_t Dos::rename(const std::string& from, const std::string& to) {
+    DosPath a, b;
+    if (uint16_t e = parse(from, a)) return e;
+    if (uint16_t e = parse(to, b)) return e;
+    name_last_dir(a);
+    if (a.name.empty() || b.name.empty()) return kPathNotFound;
+    if (a.wildcards || b.wildcards) return kFileNotFound;
+    if (disk_of(a.drive) != disk_of(b.drive)) return kNotSameDevice;
+    if (is_device_name(a.name) || is_device_name(b.name)) return kAccessDenied;
+    if (uint16_t e = medium(a.drive, true)) return e;
+    Fd dir_a, dir_b;
+    if (uint16_t e = host_dir(a, dir_a)) return e;
+    if (uint16_t e = host_dir(b, dir_b)) return e;
+    if (!dir_a || !dir_b) return kPathNotFound;
+    const HostEntry* e = lookup(dir_a.get(), a.name);
+    if (!e) return kFileNotFound;
+    const std::string host_a = e->host, host_b = host_name_of_dos(b.name);
+    const bool is_dir = e->dir;
+    if (lookup(dir_b.get(), b.name) || locked(a) || locked(b) || sharing_allows(a.text(), 0xFF, 0) != 0)
+        return kAccessDenied;
+    // A read-only file keeps its name, as DOS's rename refuses it.
+    struct stat st {};
+    if (::fstatat(dir_a.get(), host_a.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return dos_error_of(errno);
+    if (!is_dir && !(st.st_mode & S_IWUSR)) return kAccessDenied;
+    if (::renameat2(dir_a.get(), host_a.c_str(), dir_b.get(), host_b.c_str(), RENAME_NOREPLACE) != 0)
+        return dos_error_of(errno, HostTarget::New);
+    listings_.removed(dir_a.get(), a.name);
+    listings_.added(dir_b.get(), HostEntry{b.name, host_b, is_dir});
+    if (is_dir) folders_.clear();
+    return 0;
+}
+
+uint16_t Dos::drive_removable(int drive, bool& removable) const {
+    if (!drive_exists(drive)) return kInvalidDrive;
+    if (drives_[drive]->type == DriveType::Network) return kInvalidFunction;
+    removable = drives_[drive]->type == DriveType::Diskette;
+    return 0;
+}
+
+uint16_t Dos::drive_attributes(int drive, uint16_t& attributes) const {
+    if (!drive_exists(drive)) return kInvalidDrive;
+    attributes = drives_[drive]->type == DriveType::Network ? 0x1000 : 0x0000;
+    return 0;
+}
+
+std::string Dos::network_name(int drive) { return "\\\\SERVER\\" + std::string(1, char('A' + drive)); }
+
+bool Dos::redirection(int index, std::string& local, std::string& network, bool& valid) const {
+    int i = 0;
+    for (int n = 0; n < 26; ++n) {
+        if (!drives_[n] || drives_[n]->type != DriveType::Network) continue;
+        if (i++ != index) continue;
+        local = std::string{char('A' + n), ':'};
+        network = network_name(n);
+        valid = drives_[n]->valid;
+        return true;
+    }
+    return false;
+}
+
+uint16_t Dos::disk_space(int drive, DiskSpace& space) const {
+    if (!drive_exists(drive)) return kInvalidDrive;
+    if (uint16_t e = medium(drive, false)) return e;
+    struct statvfs st {};
+    if (::fstatvfs(disk_of(drive)->root.get(), &st) != 0) return kGeneralFailure;
+    // The host's sizes in 512-byte sectors, clusters as large as the count needs (up to
+    // 32 KiB), counts cut at what 16 bits hold, as DOS reports a large disk.
+    const uint64_t total = uint64_t(st.f_blocks) * st.f_frsize;
+    const uint64_t free = full(drive) ? 0 : uint64_t(st.f_bavail) * st.f_frsize;
+    space.bytes_per_sector = 512;
+    space.sectors_per_cluster = 1;
+    while (space.sectors_per_cluster < 64 && total / (512u * space.sectors_per_cluster) > 0xFFFF)
+        space.sectors_per_cluster *= 2;
+    const uint64_t cluster = 512u * space.sectors_per_cluster;
+    space.total_clusters = uint16_t(std::min<uint64_t>(total / cluster, 0xFFFF));
+    space.free_clusters = uint16_t(std::min<uint64_t>(free / cluster, space.total_clusters));
+    return 0;
+}
+
+std::optional<DisketteState> Dos::unit_state(int unit) const {
+    if (unit < 0 || unit >= int(units_.size())) return std::nullopt;
+    const Unit& u = units_[unit];
+    return u.disks[u.inserted].state;
+}
+
+std::string Dos::inserted_diskette(char letter) const {
+    const int n = dos_upper(uint8_t(letter)) - 'A';
+    if (!drive_exists(n) || drives_[n]->unit < 0) return {};
+    return disk_of(n)->dir;
+}
+
+bool Dos::swap_diskette(char letter) {
+    const int n = dos_upper(uint8_t(letter)) - 'A';
+    if (!drive_exists(n) || drives_[n]->unit < 0) return false;
+    const int unit = drives_[n]->unit;
+    Unit& u = units_[unit];
+    u.inserted = (u.inserted + 1) % u.disks.size();
+    for (auto& d : drives_)
+        if (d && d->unit == unit) d->cwd.clear();
+    forget_folders();
+    return true;
+}
+
+bool Dos::swap_first_diskette() {
+    for (int n = 0; n < 26; ++n)
+        if (drives_[n] && drives_[n]->unit >= 0 && units_[drives_[n]->unit].disks.size() > 1)
+            return swap_diskette(char('A' + n));
+    return false;
+}
+
+void Dos::program_started(Program& p) {
+    forget_folders();
+    // The program's handle table inherits its parent's (programs nest).
+    const Handles inherited = handles();
+    const uint16_t parent = program_handles_.empty() ? 0 : program_handles_.back().psp;
+    program_handles_.push_back(Running{&p, inherited, dta_, {m_.vector(0x22), m_.vector(0x23), m_.vector(0x24)}});
+    // The program's PSP, with the default transfer area at its offset 80h.
+    if (const uint32_t psp = m_.arena.allocate(256)) {
+        p.owned.push_back(psp);
+        write_psp(psp, p, parent, program_handles_.back().saved_vectors);
+        program_handles_.back().psp = uint16_t(psp >> 4);
+        dta_ = FarPtr{uint16_t(psp >> 4), 0x80};
+    }
+    // The first program starts in the drive and directory of its start path; the ones
+    // it starts through the command processor keep the current directory, as on DOS.
+    if (program_handles_.size() == 1) {
+        DosPath sp;
+        if (p.path.size() > 2 && p.path[1] == ':' && parse(p.path, sp) == 0) {
+            current_drive_ = sp.drive;
+            Fd dir;
+            if (medium(sp.drive, false) == 0) {
+                sp.name.clear();
+                if (fits_as_current(sp) && host_dir(sp, dir) == 0) drives_[sp.drive]->cwd = sp.dirs;
+            }
+        }
+    }
+}
+
+void Dos::program_ended(Program& p) {
+    if (!program_handles_.empty() && program_handles_.back().program == &p) {
+        dta_ = program_handles_.back().saved_dta;
+        // The handlers the program set for its end, Ctrl+C and critical errors go with it.
+        for (uint8_t n = 0; n < 3; ++n) m_.set_vector(uint8_t(0x22 + n), program_handles_.back().saved_vectors[n]);
+        program_handles_.pop_back();
+    }
+    last_exit_ = uint16_t((ended_by_break_ ? 0x0100 : 0x0000) | (p.status & 0xFF));
+    ended_by_break_ = false;
+    if (program_handles_.empty()) searches_.clear();
+    forget_folders();
+}
+
+}  // namespace vpc

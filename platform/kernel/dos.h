@@ -1,0 +1,277 @@
+// DOS on the virtual PC: drives over host folders, the current drive and directories,
+// files and their sharing, find first and next, the console, and the INT 21h
+// dispatcher over them. Each service returns 0 or a DOS error code; only the
+// dispatcher writes AX and the carry flag.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/hostdir.h"
+#include "platform/kernel/names.h"
+#include "platform/pc/machine.h"
+
+namespace vpc {
+
+// DOS error codes.
+namespace dos_error {
+constexpr uint16_t kInvalidFunction = 0x01;
+constexpr uint16_t kFileNotFound = 0x02;
+constexpr uint16_t kPathNotFound = 0x03;
+constexpr uint16_t kTooManyFiles = 0x04;
+constexpr uint16_t kAccessDenied = 0x05;
+constexpr uint16_t kInvalidHandle = 0x06;
+constexpr uint16_t kArenaDestroyed = 0x07;
+constexpr uint16_t kInsufficientMemory = 0x08;
+constexpr uint16_t kInvalidBlock = 0x09;
+constexpr uint16_t kBadEnvironment = 0x0A;
+constexpr uint16_t kBadFormat = 0x0B;
+constexpr uint16_t kInvalidAccess = 0x0C;
+constexpr uint16_t kInvalidDrive = 0x0F;
+constexpr uint16_t kCurrentDirectory = 0x10;
+constexpr uint16_t kNotSameDevice = 0x11;
+constexpr uint16_t kNoMoreFiles = 0x12;
+constexpr uint16_t kWriteProtected = 0x13;
+constexpr uint16_t kNotReady = 0x15;
+constexpr uint16_t kGeneralFailure = 0x1F;
+constexpr uint16_t kSharingViolation = 0x20;
+constexpr uint16_t kLockViolation = 0x21;
+constexpr uint16_t kFileExists = 0x50;
+}  // namespace dos_error
+
+constexpr uint8_t kAttrReadOnly = 0x01;
+constexpr uint8_t kAttrHidden = 0x02;
+constexpr uint8_t kAttrSystem = 0x04;
+constexpr uint8_t kAttrVolume = 0x08;
+constexpr uint8_t kAttrDirectory = 0x10;
+constexpr uint8_t kAttrArchive = 0x20;
+
+// The machine's program that a DOS path names by its file name ("C:\EMU\RECEIVE.EXE"
+// names RECEIVE.EXE), or none.
+ProgramMain program_for_path(const Machine& m, const std::string& dos_path);
+
+// A host time as DOS packs it (local time; years before 1980 as 1980), and back.
+void dos_stamp(time_t t, uint16_t& time, uint16_t& date);
+time_t host_time(uint16_t time, uint16_t date);
+
+// A match of find first / find next, as the transfer area holds it.
+struct FoundEntry {
+    std::string name;
+    uint8_t attributes = 0;
+    uint16_t time = 0, date = 0;
+    uint32_t size = 0;
+};
+
+class Dos : public Component {
+public:
+    explicit Dos(Machine& m);
+    ~Dos() override;
+
+    // --- drives (0 = A)
+    bool drive_exists(int drive) const;
+    int current_drive() const { return current_drive_; }
+    void select_drive(int drive);
+    // LASTDRIVE: the number of drive letters (at least 5).
+    int last_drive() const;
+    // The current directory of a drive, without drive and leading "\".
+    uint16_t current_dir(int drive, std::string& dir) const;
+    uint16_t change_dir(const std::string& path);
+    uint16_t make_dir(const std::string& path);
+    uint16_t remove_dir(const std::string& path);
+    uint16_t remove_file(const std::string& path);
+    uint16_t rename(const std::string& from, const std::string& to);
+    // 60h: the canonical name of a path as DOS's own parsing makes it, "C:\DIR\NAME.EXT":
+    // names cut to 8.3 and upper-cased, '/' as '\', "." and ".." resolved against the
+    // drive's current directory, '*' filled with '?'; a further letter of a diskette
+    // drive (B: of a single drive) as the drive's first letter, a network drive as
+    // "\\SERVER\G\...", a device named without a directory as "C:/CON". The path need
+    // not exist. 0, or 03h for a path that is no DOS path or a drive that does not exist.
+    uint16_t truename(const std::string& path, std::string& canonical) const;
+    // The host path of an existing file or directory, for work that must be done without
+    // the DOS (removing a program's temporary file when a signal ends the process, naming
+    // a program directory's folder to the user).
+    uint16_t host_path(const std::string& path, std::string& host);
+    // IOCTL 4408h: removable (diskette) or not; 4409h: the device attribute word.
+    uint16_t drive_removable(int drive, bool& removable) const;
+    uint16_t drive_attributes(int drive, uint16_t& attributes) const;
+    // 5F02h: the redirection list entry `index` (local name "G:", network name, valid).
+    bool redirection(int index, std::string& local, std::string& network, bool& valid) const;
+    // 36h: the room on a drive in 16-bit cluster counts (a drive named full has none).
+    struct DiskSpace {
+        uint16_t sectors_per_cluster = 0, free_clusters = 0, bytes_per_sector = 0, total_clusters = 0;
+    };
+    uint16_t disk_space(int drive, DiskSpace& space) const;
+
+    // --- diskettes: physical units (INT 13h numbers) and their inserted diskette
+    int diskette_units() const { return int(units_.size()); }
+    std::optional<DisketteState> unit_state(int unit) const;
+    // The host folder of the diskette in the drive with this letter; empty for a drive
+    // that takes no diskettes.
+    std::string inserted_diskette(char letter) const;
+    // Inserts the next diskette of the drive with this letter (after the last, the first).
+    bool swap_diskette(char letter);
+    // Ctrl+F4: the same for the first drive that has several diskettes.
+    bool swap_first_diskette();
+
+    // --- files and handles (the running program's handle table)
+    uint16_t create(const std::string& path, uint8_t attributes, uint16_t& handle);
+    uint16_t open(const std::string& path, uint8_t mode, uint16_t& handle);
+    uint16_t close(uint16_t handle);
+    uint16_t read(uint16_t handle, uint8_t* buffer, uint16_t count, uint16_t& done);
+    uint16_t write(uint16_t handle, const uint8_t* buffer, uint16_t count, uint16_t& done);
+    uint16_t seek(uint16_t handle, int32_t offset, uint8_t method, uint32_t& position);
+    uint16_t duplicate(uint16_t handle, uint16_t& copy);
+    uint16_t force_duplicate(uint16_t handle, uint16_t target);
+    // 4400h: the device information word of a handle.
+    uint16_t handle_info(uint16_t handle, uint16_t& info);
+    // 4300h / 4301h: the attributes of a file or directory (read-only, hidden, system,
+    // archive; 10h for a directory), as the host keeps them (platform/kernel/attributes.h).
+    uint16_t attributes(const std::string& path, uint8_t& attributes);
+    uint16_t set_attributes(const std::string& path, uint16_t attributes);
+    // 5700h / 5701h: the date and time of an open file, in the form find first reports.
+    uint16_t file_time(uint16_t handle, uint16_t& time, uint16_t& date);
+    uint16_t set_file_time(uint16_t handle, uint16_t time, uint16_t date);
+
+    // --- find first / next: the state lives in the transfer area's reserved bytes
+    uint16_t find_first(const std::string& pattern, uint8_t attributes, uint8_t* dta);
+    uint16_t find_next(uint8_t* dta);
+
+    // --- the console (handles 0 to 2)
+    void console_write(const uint8_t* text, std::size_t n);
+    void console_char(uint8_t c);
+    // A line from the keyboard with echo, ended by CR LF.
+    std::size_t console_read(uint8_t* buffer, std::size_t n);
+    // Ctrl+C at the head of the keyboard buffer or Ctrl+Break in it: "^C" and INT 23h,
+    // whose handler ends the program when it returns with carry set (DOS's own does).
+    // DOS looks on console input, in its character functions, and with BREAK ON (33h)
+    // on every call.
+    void check_break();
+
+    // The DOS environment, from the machine description (the command processor's SET
+    // changes it).
+    std::map<std::string, std::string> environment;
+
+    FarPtr dta() const { return dta_; }
+    void set_dta(FarPtr p) { dta_ = p; }
+
+    // 48h, 49h, 4Ah: memory blocks of the running program (segment and size in
+    // paragraphs), from its heap; `largest`: what a failed request could have had.
+    uint16_t allocate_memory(uint16_t paragraphs, uint16_t& segment, uint16_t& largest);
+    uint16_t free_memory(uint16_t segment);
+    uint16_t resize_memory(uint16_t segment, uint16_t paragraphs, uint16_t& largest);
+
+    // 4B00h: starts the program `path` names with this command tail; `status` is its
+    // exit status. 0, 02h (none there) or 0Bh (a file that is no program of this PC).
+    uint16_t exec(const std::string& path, const std::string& tail, int& status);
+
+    // The INT 21h dispatcher.
+    void interrupt(Regs& r);
+    // INT 13h for the diskette units: what the inserted diskette's state allows.
+    void interrupt_13(Regs& r);
+
+private:
+    struct Disk {
+        Fd root;
+        DisketteState state = DisketteState::Ready;
+        std::string dir;
+    };
+    struct Unit {
+        std::vector<Disk> disks;
+        std::size_t inserted = 0;
+    };
+    struct Drive {
+        DriveType type = DriveType::Fixed;
+        int unit = -1;  // diskette drives: the physical unit
+        Disk fixed;     // fixed and network drives
+        bool valid = true;
+        std::vector<std::string> cwd;  // the current directory
+    };
+    struct OpenFile;
+    using Handles = std::array<std::shared_ptr<OpenFile>, 20>;
+    struct Search {
+        std::vector<FoundEntry> found;
+        std::size_t next = 0;
+    };
+
+    Disk* disk_of(int drive);
+    const Disk* disk_of(int drive) const;
+    // Checks that the drive's medium can be read (and written): 0 or the DOS error.
+    uint16_t medium(int drive, bool write) const;
+    uint16_t parse(const std::string& path, DosPath& out) const;
+    // Opens the host folder (beneath the drive's folder) of a path's directory, as a
+    // handle for the *at calls.
+    uint16_t host_dir(const DosPath& p, Fd& dir);
+    // The kept handle of the folder of the first `depth` directories of `p`, resolved
+    // from the nearest folder kept; -1 when there is none.
+    int folder(const DosPath& p, std::size_t depth);
+    std::string folder_key(const DosPath& p, std::size_t depth) const;
+    // The entry `name` in the directory of `p`: its host name, or none.
+    const HostEntry* lookup(int dirfd, const std::string& name);
+    bool locked(const DosPath& p) const;
+    // The network name of a network drive's root ("\\SERVER\G").
+    static std::string network_name(int drive);
+    bool full(int drive) const;
+    Handles& handles();
+    // The folder, host name and DOS path of the file or directory a path names (a
+    // trailing "\" names the directory), to be read or changed (`write`).
+    uint16_t entry(const std::string& path, bool write, Fd& dir, std::string& host, std::string& dos_path);
+    void init_standard_handles();
+    uint16_t install_handle(std::shared_ptr<OpenFile> f, uint16_t& handle);
+    std::shared_ptr<OpenFile> file_of(uint16_t handle);
+    uint16_t sharing_allows(const std::string& dos_path, uint8_t access, uint8_t share);
+    void program_started(Program& p);
+    void program_ended(Program& p);
+    // DOS changed the file (its size, time or mode): what find first knows of it goes.
+    void file_changed(const std::string& dos_path);
+    // Forgets what is kept of the host's folders (programs start and end, a diskette changes).
+    void forget_folders();
+
+    Machine& m_;
+    std::array<std::optional<Drive>, 26> drives_;
+    std::vector<Unit> units_;
+    int current_drive_ = 0;
+    FarPtr dta_{0, 0};
+    ListingCache listings_;
+    FolderHandles folders_;
+    Handles base_handles_;
+    struct Running {
+        const Program* program;
+        Handles handles;
+        FarPtr saved_dta;                     // the parent's transfer area
+        std::array<FarPtr, 3> saved_vectors;  // INT 22h to 24h as the parent had them
+        uint16_t psp = 0;                     // its program segment prefix
+    };
+    void write_psp(uint32_t psp, const Program& p, uint16_t parent, const std::array<FarPtr, 3>& vectors);
+    std::vector<Running> program_handles_;
+    std::map<uint32_t, Search> searches_;
+    uint32_t next_search_ = 1;
+    std::vector<uint8_t> console_pending_;
+    // The console's character functions.
+    void raise_break();
+    // A key's character from the keyboard without echo (00h, then the scan code, for a
+    // key without one); `check`: Ctrl+C and Ctrl+Break raise INT 23h.
+    uint8_t key_char(bool check);
+    // The next character of standard input: the keyboard's, or a redirected file's.
+    uint8_t input_char(bool check);
+    bool input_is_console();
+    bool input_waiting();
+    // Reads a line with echo and editing into `line` (at most `max` characters, the
+    // closing CR not stored), from the keyboard or standard input.
+    void edit_line(std::vector<uint8_t>& line, std::size_t max, bool keyboard);
+    uint8_t pending_scan_ = 0;     // the scan code that the next character call returns
+    bool break_checking_ = false;  // BREAK ON
+    bool verifying_ = false;       // VERIFY ON
+    bool ended_by_break_ = false;
+    uint16_t last_exit_ = 0;
+    uint16_t last_error_ = 0;  // 59h: the last call's error  // 4Dh: how the last program ended (AH) and its code (AL)
+    uint8_t disk_status_ = 0;  // INT 13h's last status
+};
+
+Dos& install_dos(Machine& m);
+
+}  // namespace vpc

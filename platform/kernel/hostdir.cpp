@@ -1,0 +1,251 @@
+#include "platform/kernel/hostdir.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+#include "platform/kernel/names.h"
+
+namespace vpc {
+
+Fd::~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+Fd& Fd::operator=(Fd&& o) noexcept {
+    if (this != &o) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(o.fd_, -1);
+    }
+    return *this;
+}
+
+namespace {
+// Without openat2: one component at a time, never following a link. Every name comes
+// from a listing (no '/', never "..").
+Fd open_by_steps(int root, const std::string& relative, int flags, mode_t mode) {
+    Fd dir(::openat(root, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    std::size_t start = 0;
+    while (dir) {
+        const auto slash = relative.find('/', start);
+        const std::string name = relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (name.empty() || name == "." || name == "..") {
+            errno = EACCES;
+            return Fd();
+        }
+        if (slash == std::string::npos)
+            return Fd(::openat(dir.get(), name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode));
+        dir = Fd(::openat(dir.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        start = slash + 1;
+    }
+    return Fd();
+}
+
+int64_t ns(const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; }
+}  // namespace
+
+Fd open_beneath(int root, const std::string& relative, int flags, mode_t mode) {
+    static bool have_openat2 = true;
+    if (have_openat2) {
+        open_how how{};
+        how.flags = uint64_t(flags | O_CLOEXEC | O_NOFOLLOW);
+        how.mode = (flags & O_CREAT) ? mode : 0;
+        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+        const char* path = relative.empty() ? "." : relative.c_str();
+        const long fd = ::syscall(SYS_openat2, root, path, &how, sizeof how);
+        if (fd >= 0 || errno != ENOSYS) return Fd(int(fd));
+        have_openat2 = false;
+    }
+    if (relative.empty()) return Fd(::openat(root, ".", flags | O_CLOEXEC, mode));
+    return open_by_steps(root, relative, flags, mode);
+}
+
+namespace {
+bool by_dos(const HostEntry& e, const std::string& n) { return e.dos < n; }
+
+// What an entry holds of the host's memory.
+// What an entry holds of the host's memory besides its own size.
+std::size_t heap_of(const HostEntry& e) {
+    auto heap = [](const std::string& s) { return s.capacity() > 15 ? s.capacity() + 1 : 0; };
+    return heap(e.dos) + heap(e.host);
+}
+
+std::size_t bytes_of(const Listing& l) {
+    std::size_t n = sizeof(Listing) + l.entries.capacity() * sizeof(HostEntry);
+    for (const HostEntry& e : l.entries) n += heap_of(e);
+    return n;
+}
+
+Listing read_listing(int dir) {
+    Listing listing;
+    const Fd fd(::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) return listing;
+    alignas(8) char buffer[32768];
+    for (;;) {
+        const long n = ::syscall(SYS_getdents64, fd.get(), buffer, sizeof buffer);
+        if (n <= 0) break;
+        for (long at = 0; at < n;) {
+            // getdents64 fills in the records that glibc knows as dirent64.
+            const auto* e = reinterpret_cast<const dirent64*>(buffer + at);
+            at += e->d_reclen;
+            unsigned char type = e->d_type;
+            if (type == DT_UNKNOWN) {
+                struct stat es {};
+                if (::fstatat(fd.get(), e->d_name, &es, AT_SYMLINK_NOFOLLOW) != 0) continue;
+                type = S_ISDIR(es.st_mode) ? DT_DIR : S_ISREG(es.st_mode) ? DT_REG : DT_UNKNOWN;
+            }
+            if (type != DT_DIR && type != DT_REG) continue;
+            auto dos = dos_name_of_host(e->d_name);
+            if (!dos) continue;
+            listing.entries.push_back(HostEntry{std::move(*dos), e->d_name, type == DT_DIR});
+        }
+    }
+    std::sort(listing.entries.begin(), listing.entries.end(), [](const HostEntry& a, const HostEntry& b) {
+        const int c = a.dos.compare(b.dos);
+        return c != 0 ? c < 0 : a.host < b.host;
+    });
+    listing.entries.erase(std::unique(listing.entries.begin(), listing.entries.end(),
+                                      [](const HostEntry& a, const HostEntry& b) { return a.dos == b.dos; }),
+                          listing.entries.end());
+    for (HostEntry& e : listing.entries) e.fcb = fcb_form(e.dos);
+    return listing;
+}
+}  // namespace
+
+const HostEntry* Listing::find(const std::string& dos) const {
+    auto it = std::lower_bound(entries.begin(), entries.end(), dos, by_dos);
+    return it != entries.end() && it->dos == dos ? &*it : nullptr;
+}
+
+HostEntry* Listing::find(const std::string& dos) {
+    return const_cast<HostEntry*>(static_cast<const Listing*>(this)->find(dos));
+}
+
+bool Listing::insert(HostEntry e) {
+    auto it = std::lower_bound(entries.begin(), entries.end(), e.dos, by_dos);
+    if (it != entries.end() && it->dos == e.dos) {
+        it->stat.reset();
+        return false;
+    }
+    e.fcb = fcb_form(e.dos);
+    entries.insert(it, std::move(e));
+    return true;
+}
+
+void Listing::erase(const std::string& dos) {
+    auto it = std::lower_bound(entries.begin(), entries.end(), dos, by_dos);
+    if (it != entries.end() && it->dos == dos) entries.erase(it);
+}
+
+ListingCache::Lru::iterator ListingCache::current(const struct stat& st) {
+    auto found = index_.find(FolderId{st.st_dev, st.st_ino});
+    if (found == index_.end()) return lru_.end();
+    auto it = found->second;
+    if (it->mtime_ns == ns(st.st_mtim) && it->ctime_ns == ns(st.st_ctim)) {
+        lru_.splice(lru_.begin(), lru_, it);
+        return it;
+    }
+    bytes_ -= it->bytes;
+    index_.erase(found);
+    lru_.erase(it);
+    return lru_.end();
+}
+
+Listing* ListingCache::get(int dir) {
+    struct stat st {};
+    if (::fstat(dir, &st) != 0) return nullptr;
+    if (auto it = current(st); it != lru_.end()) return &it->listing;
+    Listing listing = read_listing(dir);
+    const std::size_t bytes = bytes_of(listing);
+    lru_.push_front(Cached{FolderId{st.st_dev, st.st_ino}, ns(st.st_mtim), ns(st.st_ctim), std::move(listing), bytes});
+    index_[lru_.front().id] = lru_.begin();
+    bytes_ += bytes;
+    evict();
+    return &lru_.front().listing;
+}
+
+// The services look a folder's listing up just before they change it, so a cached
+// listing was current up to the change: it takes the change and the stamps the change
+// gave the folder.
+template <class Change>
+void ListingCache::apply(int dir, Change change) {
+    struct stat st {};
+    if (::fstat(dir, &st) != 0) return;
+    auto found = index_.find(FolderId{st.st_dev, st.st_ino});
+    if (found == index_.end()) return;
+    Cached& c = *found->second;
+    // The listing's size follows the change, without counting every entry again.
+    const std::size_t capacity = c.listing.entries.capacity();
+    const std::ptrdiff_t heap = change(c.listing);
+    c.mtime_ns = ns(st.st_mtim);
+    c.ctime_ns = ns(st.st_ctim);
+    const std::size_t bytes =
+        std::size_t(std::ptrdiff_t(c.bytes) + heap) + (c.listing.entries.capacity() - capacity) * sizeof(HostEntry);
+    bytes_ = bytes_ - c.bytes + bytes;
+    c.bytes = bytes;
+    evict();
+}
+
+void ListingCache::added(int dir, HostEntry e) {
+    apply(dir, [&](Listing& l) {
+        const std::ptrdiff_t heap = std::ptrdiff_t(heap_of(e));
+        return l.insert(std::move(e)) ? heap : 0;
+    });
+}
+
+void ListingCache::removed(int dir, const std::string& dos) {
+    apply(dir, [&](Listing& l) {
+        const HostEntry* e = l.find(dos);
+        const std::ptrdiff_t heap = e ? std::ptrdiff_t(heap_of(*e)) : 0;
+        l.erase(dos);
+        return -heap;
+    });
+}
+
+void ListingCache::evict() {
+    while (bytes_ > max_bytes_ && lru_.size() > 1) {
+        bytes_ -= lru_.back().bytes;
+        index_.erase(lru_.back().id);
+        lru_.pop_back();
+    }
+}
+
+void ListingCache::clear() {
+    lru_.clear();
+    index_.clear();
+    bytes_ = 0;
+}
+
+int FolderHandles::find(const std::string& key) {
+    auto it = index_.find(key);
+    if (it == index_.end()) return -1;
+    lru_.splice(lru_.begin(), lru_, it->second);
+    return it->second->second.get();
+}
+
+void FolderHandles::put(const std::string& key, Fd fd) {
+    if (auto it = index_.find(key); it != index_.end()) {
+        lru_.erase(it->second);
+        index_.erase(it);
+    }
+    lru_.emplace_front(key, std::move(fd));
+    index_[key] = lru_.begin();
+    while (lru_.size() > max_) {
+        index_.erase(lru_.back().first);
+        lru_.pop_back();
+    }
+}
+
+void FolderHandles::clear() {
+    lru_.clear();
+    index_.clear();
+}
+
+}  // namespace vpc

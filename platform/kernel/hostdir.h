@@ -1,0 +1,129 @@
+// Host folders under a drive: directory handles opened strictly beneath the drive's
+// folder, and each folder's entries in the DOS name view.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/kernel/names.h"
+
+namespace vpc {
+
+// An owned host file descriptor.
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd();
+    Fd(Fd&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
+    Fd& operator=(Fd&& o) noexcept;
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+// Opens `relative` (host names joined by '/', "" for the folder itself) beneath the
+// folder `root`: no "..", symbolic link or absolute path may lead out of it, whatever
+// happens to the folders meanwhile. errno is set on failure.
+Fd open_beneath(int root, const std::string& relative, int flags, mode_t mode = 0);
+
+// One entry of a folder as DOS sees it.
+struct HostEntry {
+    std::string dos;   // upper-case 8.3 name
+    std::string host;  // the host's name
+    bool dir = false;
+    FcbName fcb{};  // the padded form of `dos`, for matching (the listing fills it in)
+    // What find first reports of the file, once looked at; DOS forgets it when it
+    // changes the file.
+    struct Stat {
+        mode_t mode;
+        off_t size;
+        time_t mtime;
+        uint8_t attributes;  // as DOS sees them (platform/kernel/attributes.h)
+    };
+    std::optional<Stat> stat{};
+};
+
+// The entries of a folder, sorted by DOS name; of host names that give the same DOS
+// name the smallest (bytewise) is the one DOS sees. Symbolic links and special files
+// are not shown.
+struct Listing {
+    std::vector<HostEntry> entries;
+    const HostEntry* find(const std::string& dos) const;
+    HostEntry* find(const std::string& dos);
+    // Adds an entry, true; or false when one of the same DOS name is there (it stays,
+    // with its stat forgotten). Drops one.
+    bool insert(HostEntry e);
+    void erase(const std::string& dos);
+};
+
+// The folder a handle refers to on the host.
+using FolderId = std::pair<dev_t, ino_t>;
+
+// Listings of recently used folders, reused while a folder is unchanged. Changes made
+// through DOS are applied to the cached listing of their own folder; changes from
+// elsewhere show in the folder's modification stamps. The least recently used listings
+// go once the entries held pass `max_bytes` (the newest listing always stays).
+class ListingCache {
+public:
+    explicit ListingCache(std::size_t max_bytes = std::size_t(4) << 20) : max_bytes_(max_bytes) {}
+    // The listing of the open folder `dir`; none when it cannot be read. Valid until
+    // the next call of get.
+    Listing* get(int dir);
+    // An entry was created (or truncated) in `dir`, or removed from it, through DOS.
+    void added(int dir, HostEntry e);
+    void removed(int dir, const std::string& dos);
+    void clear();
+    std::size_t bytes() const { return bytes_; }
+
+private:
+    struct Cached {
+        FolderId id;
+        int64_t mtime_ns, ctime_ns;
+        Listing listing;
+        std::size_t bytes;
+    };
+    using Lru = std::list<Cached>;
+    // The cached listing of the folder with this stat while it is current, or none.
+    Lru::iterator current(const struct stat& st);
+    template <class Change>
+    void apply(int dir, Change change);
+    void evict();
+
+    std::size_t max_bytes_;
+    std::size_t bytes_ = 0;
+    Lru lru_;  // most recently used first
+    std::map<FolderId, Lru::iterator> index_;
+};
+
+// Directory handles of recently used folders by a key of the caller's (drive and DOS
+// directory path), at most `max` of them. A handle stays open as long as its folder
+// does; DOS forgets them all when it removes or renames a folder.
+class FolderHandles {
+public:
+    explicit FolderHandles(std::size_t max = 64) : max_(max) {}
+    // The handle kept for `key`, or -1.
+    int find(const std::string& key);
+    void put(const std::string& key, Fd fd);
+    void clear();
+
+private:
+    std::size_t max_;
+    std::list<std::pair<std::string, Fd>> lru_;  // most recently used first
+    std::map<std::string, std::list<std::pair<std::string, Fd>>::iterator> index_;
+};
+
+}  // namespace vpc

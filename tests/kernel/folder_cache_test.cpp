@@ -1,0 +1,144 @@
+// What DOS keeps of the host's folders (listings and directory handles): changes made
+// through DOS show at once, renamed and removed folders are not reached through what
+// was kept of them, and neither memory nor open handles grow with the drive.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "kernel/dos_machine.h"
+#include "platform/kernel/dos.h"
+#include "platform/kernel/hostdir.h"
+
+namespace {
+
+using dos_test::DosMachine;
+namespace err = vpc::dos_error;
+namespace fs = std::filesystem;
+
+std::vector<std::string> names(vpc::Dos& d, const std::string& pattern) {
+    std::vector<std::string> out;
+    uint8_t dta[43] = {};
+    for (uint16_t e = d.find_first(pattern, 0x10, dta); e == 0; e = d.find_next(dta))
+        out.push_back(reinterpret_cast<const char*>(dta + 30));
+    return out;
+}
+
+// The size find first reports of a file, or -1.
+long found_size(vpc::Dos& d, const std::string& path) {
+    uint8_t dta[43] = {};
+    if (d.find_first(path, 0, dta) != 0) return -1;
+    return long(dta[26] | dta[27] << 8 | dta[28] << 16 | uint32_t(dta[29]) << 24);
+}
+
+std::size_t open_descriptors() {
+    return std::size_t(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+TEST(DosFolderCache, ChangesThroughDosShowAtOnceInTheirOwnFolders) {
+    DosMachine pc;
+    pc.fixed('C', "c");
+    pc.folder("c/A");
+    pc.folder("c/B");
+    pc.put("c/B/KEEP.TXT", "k");
+    vpc::Dos& d = *pc.machine().find<vpc::Dos>();
+    using List = std::vector<std::string>;
+    // Both folders are listed (and kept) before every change.
+    ASSERT_EQ(names(d, "C:\\A\\*.*"), (List{".", ".."}));
+    ASSERT_EQ(names(d, "C:\\B\\*.*"), (List{".", "..", "KEEP.TXT"}));
+
+    uint16_t h = 0;
+    ASSERT_EQ(d.create("C:\\A\\X.DAT", 0, h), 0);
+    d.close(h);
+    EXPECT_EQ(names(d, "C:\\A\\*.*"), (List{".", "..", "X.DAT"}));
+    ASSERT_EQ(d.rename("C:\\A\\X.DAT", "C:\\B\\Y.DAT"), 0);
+    EXPECT_EQ(names(d, "C:\\A\\*.*"), (List{".", ".."}));
+    EXPECT_EQ(names(d, "C:\\B\\*.*"), (List{".", "..", "KEEP.TXT", "Y.DAT"}));
+
+    // A folder renamed after it was used: its new name leads to it, the old to nothing.
+    ASSERT_EQ(d.make_dir("C:\\A\\SUB"), 0);
+    ASSERT_EQ(d.create("C:\\A\\SUB\\ONE.TXT", 0, h), 0);
+    d.close(h);
+    ASSERT_EQ(d.rename("C:\\A\\SUB", "C:\\B\\NEW"), 0);
+    EXPECT_EQ(d.create("C:\\A\\SUB\\TWO.TXT", 0, h), err::kPathNotFound);
+    ASSERT_EQ(d.create("C:\\B\\NEW\\TWO.TXT", 0, h), 0);
+    d.close(h);
+    EXPECT_TRUE(pc.exists("c/B/NEW/TWO.TXT"));
+    EXPECT_EQ(names(d, "C:\\B\\NEW\\*.*"), (List{".", "..", "ONE.TXT", "TWO.TXT"}));
+
+    // A folder removed and made anew: the new one is used, not what was kept of the old.
+    ASSERT_EQ(d.remove_file("C:\\B\\NEW\\ONE.TXT"), 0);
+    ASSERT_EQ(d.remove_file("C:\\B\\NEW\\TWO.TXT"), 0);
+    ASSERT_EQ(d.remove_dir("C:\\B\\NEW"), 0);
+    EXPECT_EQ(d.create("C:\\B\\NEW\\THREE.TXT", 0, h), err::kPathNotFound);
+    ASSERT_EQ(d.make_dir("C:\\B\\NEW"), 0);
+    ASSERT_EQ(d.create("C:\\B\\NEW\\THREE.TXT", 0, h), 0);
+    d.close(h);
+    EXPECT_TRUE(pc.exists("c/B/NEW/THREE.TXT"));
+    EXPECT_EQ(names(d, "C:\\B\\*.*"), (List{".", "..", "KEEP.TXT", "NEW", "Y.DAT"}));
+    ASSERT_EQ(d.remove_file("C:\\B\\Y.DAT"), 0);
+    EXPECT_EQ(names(d, "C:\\B\\*.*"), (List{".", "..", "KEEP.TXT", "NEW"}));
+}
+
+TEST(DosFolderCache, AFolderRenamedThroughOneLetterIsNotReachedByItsOldNameThroughAnother) {
+    DosMachine pc;
+    pc.fixed('C', "c").fixed('D', "c");
+    pc.folder("c/SUB");
+    vpc::Dos& d = *pc.machine().find<vpc::Dos>();
+    uint16_t h = 0;
+    ASSERT_EQ(d.create("D:\\SUB\\ONE.TXT", 0, h), 0);
+    d.close(h);
+    ASSERT_EQ(d.rename("C:\\SUB", "C:\\NEW"), 0);
+    EXPECT_EQ(d.create("D:\\SUB\\TWO.TXT", 0, h), err::kPathNotFound);
+    EXPECT_FALSE(pc.exists("c/NEW/TWO.TXT"));
+}
+
+TEST(DosFolderCache, FindFirstReportsWhatDosLastDidToAFile) {
+    DosMachine pc;
+    pc.fixed('C', "c");
+    pc.put("c/X.DAT", "1234567");
+    vpc::Dos& d = *pc.machine().find<vpc::Dos>();
+    ASSERT_EQ(found_size(d, "C:\\X.DAT"), 7);
+    auto write = [&](uint16_t h, const char* text) {
+        uint16_t done = 0;
+        ASSERT_EQ(d.write(h, reinterpret_cast<const uint8_t*>(text), uint16_t(std::strlen(text)), done), 0);
+        d.close(h);
+    };
+    uint16_t h = 0;
+    ASSERT_EQ(d.create("C:\\X.DAT", 0, h), 0);
+    EXPECT_EQ(found_size(d, "C:\\X.DAT"), 0);  // truncated
+    write(h, "abc");
+    EXPECT_EQ(found_size(d, "C:\\X.DAT"), 3);
+    ASSERT_EQ(d.open("C:\\X.DAT", 2, h), 0);
+    uint32_t at = 0;
+    d.seek(h, 0, 2, at);
+    write(h, "defgh");
+    EXPECT_EQ(found_size(d, "C:\\X.DAT"), 8);
+}
+
+TEST(DosFolderCache, AWalkOverManyFoldersKeepsMemoryAndHandlesBounded) {
+    DosMachine pc;
+    pc.fixed('C', "c");
+    for (int f = 0; f < 100; ++f)
+        for (int i = 0; i < 10; ++i) pc.put("c/D" + std::to_string(f) + "/F" + std::to_string(i) + ".DAT", "x");
+    vpc::Dos& d = *pc.machine().find<vpc::Dos>();
+    const std::size_t before = open_descriptors();
+    for (int pass = 0; pass < 2; ++pass)
+        for (int f = 0; f < 100; ++f) EXPECT_EQ(names(d, "C:\\D" + std::to_string(f) + "\\*.DAT").size(), 10u);
+    EXPECT_LE(open_descriptors(), before + 64);
+
+    // The listings held stay within their budget, and a folder listed again after its
+    // listing went is read anew.
+    vpc::ListingCache cache(4 * 1024);
+    for (int pass = 0; pass < 2; ++pass)
+        for (int f = 0; f < 100; ++f) {
+            vpc::Fd dir(::open(pc.host("c/D" + std::to_string(f)).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+            const vpc::Listing* l = cache.get(dir.get());
+            ASSERT_NE(l, nullptr);
+            EXPECT_EQ(l->entries.size(), 10u);
+            EXPECT_LE(cache.bytes(), 4u * 1024);
+        }
+}
+
+}  // namespace

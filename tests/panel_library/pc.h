@@ -1,0 +1,168 @@
+// A PC for tests of panel libraries, action bars and help: drive C: over a fresh
+// folder with the files a test writes (TEST.PAN, TEST.HLP, TEST.MSG beside
+// C:\TEST.EXE), the panel manager started with that base path, keys typed through
+// the keyboard BIOS by the headless runner, and the screen kept at every wait for a key.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "apps/headless.h"
+#include "panel/core/panel.h"
+#include "platform/bios/video_bios.h"
+#include "platform/machine/config.h"
+#include "platform/seam/cp437.h"
+#include "support/dos_program.h"
+#include "support/screen.h"
+
+namespace panel_library {
+
+using test_screen::Screen;
+using test_screen::screen_of;
+
+// A UTF-8 text in code page 437, as the screen shows it.
+inline std::string cp(const std::string& utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const long c = cp437::decode_utf8(utf8.data(), utf8.size(), i);
+        out += char(c < 0 ? '?' : cp437::from_unicode(char32_t(c)));
+    }
+    return out;
+}
+
+// Lines joined with CR LF, as a DOS editor writes them.
+inline std::string dos_lines(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const auto& l : lines) s += l + "\r\n";
+    return s;
+}
+
+// A label index for a library of lines: every label line gets an entry with its
+// offset in the file that the index starts.
+inline std::string with_index(const std::vector<std::string>& lines) {
+    std::vector<std::string> labels;
+    for (const auto& l : lines)
+        if (!l.empty() && l[0] == ':') labels.push_back(l.substr(1));
+    const std::size_t index_size = 14 + labels.size() * 22 + 12;
+    std::string body = dos_lines(lines), index = ":LABEL_INDEX\r\n";
+    for (const auto& name : labels) {
+        const std::size_t at = body.find(":" + name + "\r\n");
+        char entry[32];
+        std::snprintf(entry, sizeof entry, "%-12s%8zu", name.c_str(), index_size + at);
+        index += std::string(entry) + "\r\n";
+    }
+    return index + ":INDEX_END\r\n" + body;
+}
+
+class LibraryPc {
+public:
+    LibraryPc() {
+        static int counter = 0;
+        dir_ = std::filesystem::temp_directory_path() /
+               ("panel_library_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
+        std::filesystem::create_directories(dir_);
+        std::ifstream in(ZB_MESSAGE_FILE, std::ios::binary);
+        messages_ = std::string(std::istreambuf_iterator<char>(in), {});
+        file("TEST.EXE", "");
+        file("TEST.MSG", messages_);
+    }
+    ~LibraryPc() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    void file(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    }
+    void library(const std::vector<std::string>& lines) { file("TEST.PAN", dos_lines(lines)); }
+    void help(const std::vector<std::string>& lines) { file("TEST.HLP", dos_lines(lines)); }
+    // The installer's message file with records of the test's own after it.
+    void messages(const std::vector<std::string>& extra) { file("TEST.MSG", messages_ + dos_lines(extra)); }
+
+    // Runs body between pm_start with base path C:\TEST.EXE and pm_shutdown; returns
+    // the exit status. The screen at each wait for a key lands in `waits`.
+    int run(std::function<void()> body, const std::string& keys = "") {
+        vpc::HeadlessRun run;
+        vpc::DriveConfig c;
+        c.letter = 'C';
+        c.type = vpc::DriveType::Fixed;
+        c.dir = dir_;
+        run.config.drives.push_back(c);
+        run.config.start = "C:\\TEST.EXE";
+        if (configure) configure(run.config);
+        run.keys = keys;
+        run.timeout_s = 60;
+        waits.clear();
+        run.at_key_wait = [this](vpc::Machine& m, std::size_t) { waits.push_back(screen_of(m)); };
+        outcome = vpc::run_headless(run, [&body](int, char**) {
+            pm_start(0xFF, nullptr, "C:\\TEST.EXE");
+            body();
+            pm_shutdown();
+            return 0;
+        });
+        // Faults of the program that the PC noticed (a heap block released twice ...).
+        for (const auto& report : outcome.machine->reports()) ADD_FAILURE() << "virtual PC: " << report;
+        beeps = 0;
+        for (const auto& t : outcome.tones) beeps += t.divisor == 1331000u / 1000;
+        return outcome.status;
+    }
+
+    // The screen at the n-th wait for a key (from 0), or after the run (-1).
+    Screen at(int n) const {
+        if (n < 0) return screen_of(*outcome.machine);
+        EXPECT_LT(n, int(waits.size()));
+        return n < int(waits.size()) ? waits[std::size_t(n)] : Screen{std::vector<uint8_t>(4000, 0)};
+    }
+    // The last screen before the program went on after its last key.
+    Screen last_wait() const { return at(int(waits.size()) - 1); }
+
+    std::function<void(vpc::MachineConfig&)> configure;  // changes to the machine before the run
+    std::vector<Screen> waits;
+    vpc::HeadlessOutcome outcome;
+    int beeps = 0;
+
+private:
+    std::filesystem::path dir_;
+    std::string messages_;
+};
+
+// Exit status of a fatal end with a message number.
+constexpr int status_of(int number) { return number & 0xFF; }
+
+// Attributes of the built-in colour table by colour group and role.
+inline uint8_t colour(int group, int role) { return colour_table_colour[group + role]; }
+
+// PMDEMO on its own machine (bin/pmdemo.toml), drive C: over `drive` when one is given:
+// the exit status, the screen at every wait for a key, and what the PC noticed.
+struct DemoRun {
+    int status;
+    std::vector<Screen> waits;
+    std::vector<std::string> reports;
+};
+
+inline DemoRun run_pmdemo(const std::string& keys, const std::filesystem::path& drive = {}) {
+    std::string error;
+    auto config = vpc::load_machine(std::string(ZB_BINARY_DIR) + "/bin/pmdemo.toml", error);
+    EXPECT_TRUE(config) << error;
+    vpc::HeadlessRun run;
+    run.config = *config;
+    if (!drive.empty()) run.config.drives[0].dir = drive;
+    run.keys = keys;
+    run.timeout_s = 60;
+    DemoRun out;
+    run.at_key_wait = [&](vpc::Machine& m, std::size_t) { out.waits.push_back(screen_of(m)); };
+    auto outcome = vpc::run_headless(run, nullptr);
+    out.status = outcome.status;
+    out.reports = outcome.machine->reports();
+    return out;
+}
+
+}  // namespace panel_library
