@@ -165,21 +165,28 @@ std::string Dos::folder_key(const DosPath& p, std::size_t depth) const {
 }
 
 int Dos::folder(const DosPath& p, std::size_t depth) {
-    const std::string key = folder_key(p, depth);
-    if (const int fd = folders_.find(key); fd >= 0) return fd;
-    Fd opened;
-    if (depth == 0) {
-        opened = open_beneath(disk_of(p.drive)->root.get(), "", O_PATH | O_DIRECTORY);
-    } else {
-        const int parent = folder(p, depth - 1);
-        if (parent < 0) return -1;
-        const HostEntry* e = lookup(parent, p.dirs[depth - 1]);
-        if (!e || !e->dir) return -1;
-        opened = open_beneath(parent, e->host, O_PATH | O_DIRECTORY);
+    // Each step goes from the drive's folder down by the names the listings give now,
+    // and a kept handle is used only while it is still the folder its path reaches: a
+    // folder the host moved away (out of the drive, too) or replaced is not reached
+    // through what was kept of it.
+    int fd = disk_of(p.drive)->root.get();
+    for (std::size_t i = 0; i < depth && fd >= 0; ++i) {
+        const HostEntry* e = lookup(fd, p.dirs[i]);
+        struct stat st {};
+        if (!e || !e->dir || ::fstatat(fd, e->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
+            return -1;
+        const FolderId id{st.st_dev, st.st_ino};
+        const std::string key = folder_key(p, i + 1);
+        if (const FolderHandles::Kept* kept = folders_.find(key); kept && kept->id == id) {
+            fd = kept->fd.get();
+            continue;
+        }
+        Fd opened = open_beneath(fd, e->host, O_PATH | O_DIRECTORY);
+        // What was opened must be what was looked at, not a folder put there meanwhile.
+        if (!opened || ::fstat(opened.get(), &st) != 0 || FolderId{st.st_dev, st.st_ino} != id) return -1;
+        fd = opened.get();
+        folders_.put(key, std::move(opened), id);
     }
-    if (!opened) return -1;
-    const int fd = opened.get();
-    folders_.put(key, std::move(opened));
     return fd;
 }
 

@@ -206,8 +206,9 @@ private:
     // Opens the host folder (beneath the drive's folder) of a path's directory, as a
     // handle for the *at calls.
     uint16_t host_dir(const DosPath& p, Fd& dir);
-    // The kept handle of the folder of the first `depth` directories of `p`, resolved
-    // from the nearest folder kept; -1 when there is none.
+    // The handle of the folder of the first `depth` directories of `p`, reached from the
+    // drive's folder by the names it has now (kept handles that still are those folders
+    // are reused); -1 when there is none.
     int folder(const DosPath& p, std::size_t depth);
     std::string folder_key(const DosPath& p, std::size_t depth) const;
     // The entry `name` in the directory of `p`: its host name, or none.

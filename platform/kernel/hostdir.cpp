@@ -223,19 +223,19 @@ void ListingCache::clear() {
     bytes_ = 0;
 }
 
-int FolderHandles::find(const std::string& key) {
+const FolderHandles::Kept* FolderHandles::find(const std::string& key) {
     auto it = index_.find(key);
-    if (it == index_.end()) return -1;
+    if (it == index_.end()) return nullptr;
     lru_.splice(lru_.begin(), lru_, it->second);
-    return it->second->second.get();
+    return &it->second->second;
 }
 
-void FolderHandles::put(const std::string& key, Fd fd) {
+void FolderHandles::put(const std::string& key, Fd fd, FolderId id) {
     if (auto it = index_.find(key); it != index_.end()) {
         lru_.erase(it->second);
         index_.erase(it);
     }
-    lru_.emplace_front(key, std::move(fd));
+    lru_.emplace_front(key, Kept{std::move(fd), id});
     index_[key] = lru_.begin();
     while (lru_.size() > max_) {
         index_.erase(lru_.back().first);

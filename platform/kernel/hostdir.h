@@ -110,20 +110,25 @@ private:
 };
 
 // Directory handles of recently used folders by a key of the caller's (drive and DOS
-// directory path), at most `max` of them. A handle stays open as long as its folder
-// does; DOS forgets them all when it removes or renames a folder.
+// directory path), at most `max` of them, each with the folder it was opened on. The
+// caller checks a kept handle against what its path names now before using it; DOS
+// forgets them all when it removes or renames a folder.
 class FolderHandles {
 public:
     explicit FolderHandles(std::size_t max = 64) : max_(max) {}
-    // The handle kept for `key`, or -1.
-    int find(const std::string& key);
-    void put(const std::string& key, Fd fd);
+    struct Kept {
+        Fd fd;
+        FolderId id;
+    };
+    // The handle kept for `key`, or none.
+    const Kept* find(const std::string& key);
+    void put(const std::string& key, Fd fd, FolderId id);
     void clear();
 
 private:
     std::size_t max_;
-    std::list<std::pair<std::string, Fd>> lru_;  // most recently used first
-    std::map<std::string, std::list<std::pair<std::string, Fd>>::iterator> index_;
+    std::list<std::pair<std::string, Kept>> lru_;  // most recently used first
+    std::map<std::string, std::list<std::pair<std::string, Kept>>::iterator> index_;
 };
 
 }  // namespace vpc

@@ -71,7 +71,8 @@ std::optional<std::string> dos_name_of_host(const std::string& host) {
         dos += char(dos_upper(uint8_t(b)));
         if (dos.size() > 12) return std::nullopt;
     }
-    if (!valid_dos_name(dos)) return std::nullopt;
+    // A file named after a device cannot be named through DOS: the name opens the device.
+    if (!valid_dos_name(dos) || is_device_name(dos)) return std::nullopt;
     return dos;
 }
 

@@ -18,7 +18,7 @@ bool dos_name_char(uint8_t c);
 bool valid_dos_name(const std::string& name);
 
 // The DOS name under which a host file name is visible, or none (not 8.3, not in code
-// page 437). Host names are UTF-8.
+// page 437, a device's name with any extension). Host names are UTF-8.
 std::optional<std::string> dos_name_of_host(const std::string& host);
 // The host name (UTF-8) of a DOS name in code page 437.
 std::string host_name_of_dos(const std::string& dos);

@@ -15,6 +15,7 @@ constexpr uint16_t kCtrlBreak = 0x0000;
 constexpr uint16_t kF3 = 0x3D00;
 constexpr uint16_t kF6 = 0x4000;
 constexpr uint16_t kBiosBreakFlag = 0x0071;  // 0040:0071 bit 7
+constexpr uint16_t kBiosActivePage = 0x0062;
 }  // namespace
 
 void put(const std::string& text, int handle) {
@@ -136,6 +137,20 @@ bool read_line(std::string& line, const std::string& previous, std::size_t max) 
     }
 }
 
+namespace {
+// The echo of what is typed at the keyboard goes to the screen, not to a standard output
+// redirected into a file, as reading the device CON echoes on DOS.
+void echo(const std::string& text) {
+    for (char ch : text) {
+        Regs r{};
+        r.ah = 0x0E;
+        r.al = uint8_t(ch);
+        r.bh = peek_byte(0x40, kBiosActivePage);
+        int86(0x10, r);
+    }
+}
+}  // namespace
+
 bool read_text(std::string& text, void (*each_line)(const std::string& line)) {
     text.clear();
     std::string line;
@@ -157,16 +172,16 @@ bool read_text(std::string& text, void (*each_line)(const std::string& line)) {
         const uint16_t key = read_key();
         const char c = char(key & 0xFF);
         if (is_break_key(key)) {
-            put_line("^C");
+            echo("^C\r\n");
             return false;
         }
         if ((c == 0x1A || key == kF6) && !ended) {
-            put("^Z");
+            echo("^Z");
             ended = true;
             continue;
         }
         if (c == '\r') {
-            put("\r\n");
+            echo("\r\n");
             if (!ended) line += "\r\n";  // the line with Ctrl+Z ends with Enter, as DOS reads it
             text += line;
             if (each_line) each_line(line);
@@ -175,11 +190,11 @@ bool read_text(std::string& text, void (*each_line)(const std::string& line)) {
         } else if (c == '\b') {
             if (!line.empty()) {
                 line.pop_back();
-                put("\b \b");
+                echo("\b \b");
             }
         } else if (uint8_t(c) >= 0x20 && line.size() < kMaxLine && !ended) {
             line += c;
-            put(std::string(1, c));
+            echo(std::string(1, c));
         }
     }
 }

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "kernel/dos_machine.h"
 #include "platform/kernel/dos.h"
@@ -92,6 +93,76 @@ TEST(DosFolderCache, AFolderRenamedThroughOneLetterIsNotReachedByItsOldNameThrou
     ASSERT_EQ(d.rename("C:\\SUB", "C:\\NEW"), 0);
     EXPECT_EQ(d.create("D:\\SUB\\TWO.TXT", 0, h), err::kPathNotFound);
     EXPECT_FALSE(pc.exists("c/NEW/TWO.TXT"));
+}
+
+// The host moves or replaces a folder that DOS has used (listed, made current) between
+// two DOS calls. DOS reaches the folder its path names now, or none: never the folder it
+// held before, wherever that went.
+TEST(DosFolderCache, FoldersTheHostMovesOrReplacesAreReachedByTheirPathsNow) {
+    using List = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        std::function<void(DosMachine&)> host;
+        bool replaced;  // a new C:\P\SUB with NEU.TXT is there afterwards
+    } cases[] = {
+        {"the folder moved out of the drive", [](DosMachine& pc) { fs::rename(pc.host("c/P/SUB"), pc.host("out")); },
+         false},
+        {"its parent moved out of the drive",
+         [](DosMachine& pc) {
+             fs::create_directory(pc.host("away"));
+             fs::rename(pc.host("c/P"), pc.host("away/P"));
+             fs::create_directory_symlink("away/P/SUB", pc.host("out"));
+         },
+         false},
+        {"the folder replaced by a link to where it went",
+         [](DosMachine& pc) {
+             fs::rename(pc.host("c/P/SUB"), pc.host("out"));
+             fs::create_directory_symlink(pc.host("out"), pc.host("c/P/SUB"));
+         },
+         false},
+        {"the folder renamed and a new one made under its name",
+         [](DosMachine& pc) {
+             fs::rename(pc.host("c/P/SUB"), pc.host("out"));
+             pc.put("c/P/SUB/NEU.TXT", "new");
+         },
+         true},
+        {"its parent renamed and a new one made under its name",
+         [](DosMachine& pc) {
+             fs::rename(pc.host("c/P"), pc.host("c/OLD"));
+             fs::rename(pc.host("c/OLD/SUB"), pc.host("out"));
+             pc.put("c/P/SUB/NEU.TXT", "new");
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DosMachine pc;
+        pc.fixed('C', "c");
+        pc.put("c/P/SUB/IN.TXT", "inside");
+        vpc::Dos& d = *pc.machine().find<vpc::Dos>();
+        ASSERT_EQ(d.change_dir("C:\\P\\SUB"), 0);
+        ASSERT_EQ(names(d, "C:\\P\\SUB\\*.*"), (List{".", "..", "IN.TXT"}));
+
+        c.host(pc);  // "out" leads to the folder DOS used, IN.TXT in it
+
+        uint16_t h = 0;
+        const uint16_t created = d.create("ESC.TXT", 0, h);
+        if (created == 0) d.close(h);
+        const uint16_t removed = d.remove_file("C:\\P\\SUB\\IN.TXT");
+        if (c.replaced) {
+            EXPECT_EQ(names(d, "*.*"), (List{".", "..", "ESC.TXT", "NEU.TXT"}));
+            EXPECT_EQ(created, 0);
+            EXPECT_EQ(removed, err::kFileNotFound);
+            EXPECT_TRUE(pc.exists("c/P/SUB/ESC.TXT"));
+        } else {
+            EXPECT_EQ(names(d, "C:\\P\\SUB\\*.*"), List{});
+            EXPECT_EQ(created, err::kPathNotFound);
+            EXPECT_EQ(removed, err::kPathNotFound);
+        }
+        // The folder DOS held is untouched.
+        EXPECT_EQ(pc.get("out/IN.TXT"), "inside");
+        EXPECT_FALSE(pc.exists("out/ESC.TXT"));
+    }
 }
 
 TEST(DosFolderCache, FindFirstReportsWhatDosLastDidToAFile) {

@@ -24,6 +24,15 @@ TEST(DosNames, HostNamesAreSeenIn83UpperCaseOrNotAtAll) {
         {"x.", nullptr},
         {"a+b", nullptr},
         {"12345678.123", "12345678.123"},
+        // Devices' names, with any extension, are never a file's.
+        {"CON", nullptr},
+        {"con.txt", nullptr},
+        {"NUL.TXT", nullptr},
+        {"Com4.dat", nullptr},
+        {"LPT1", nullptr},
+        {"CLOCK$", nullptr},
+        {"COM5", "COM5"},
+        {"CONFIG.SYS", "CONFIG.SYS"},
     };
     for (const auto& c : cases) {
         auto got = dos_name_of_host(c.host);

@@ -216,6 +216,29 @@ TEST_F(FileCommands, TypeConShowsEachTypedLineUntilCtrlZ) {
     EXPECT_FALSE(shows(o, "C:\\>zwei")) << text(o);
 }
 
+TEST_F(FileCommands, TypeConIntoAFileTakesEachLineOnceAndShowsTheEchoOnTheScreen) {
+    auto o = run("", "TYPE CON > NEU.TXT{Enter}eins{Enter}zwei{Enter}{Ctrl+Z}{Enter}EXIT{Enter}", true);
+    EXPECT_EQ(get("NEU.TXT"), "eins\r\nzwei\r\n");
+    EXPECT_TRUE(shows(o, "C:\\>TYPE CON > NEU.TXT\neins\nzwei\n^Z\n")) << text(o);
+}
+
+// Host files named after devices are no files to DOS: DIR leaves them out, wildcards
+// do not match them, and COPY does not open the device for them.
+TEST_F(FileCommands, HostFilesNamedAfterDevicesAreNotSeen) {
+    for (const char* name : {"CON", "CON.TXT", "nul.txt", "AUX", "PRN.DAT", "COM1", "LPT3.X", "CLOCK$"})
+        put(name, "device");
+    put("A.TXT", "a");
+    fs::create_directories(host("OUT"));
+    auto o = run("", "DIR{Enter}COPY *.* OUT{Enter}EXIT{Enter}", true);
+    EXPECT_EQ(o.status, 0) << text(o);
+    EXPECT_TRUE(shows(o, "        1 Datei(en) kopiert")) << text(o);
+    EXPECT_FALSE(shows(o, "CON")) << text(o);
+    EXPECT_FALSE(shows(o, "NUL")) << text(o);
+    std::vector<std::string> copied;
+    for (const auto& e : fs::directory_iterator(host("OUT"))) copied.push_back(e.path().filename().string());
+    EXPECT_EQ(copied, std::vector<std::string>{"A.TXT"});
+}
+
 TEST_F(FileCommands, DelOfAllFilesAsksFirst) {
     put("D/A.TXT", "1");
     auto o = run("DEL D\\*.*", "n");
