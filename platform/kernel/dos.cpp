@@ -20,6 +20,9 @@ Fd open_root(const std::filesystem::path& dir, Machine& m) {
     return fd;
 }
 
+// 65535 clusters of 32 KiB: the most a disk's size can say in function 36h.
+constexpr uint64_t kLargestDisk = 0xFFFFull * 64 * 512;
+
 // The longest current directory: function 47h reports it in 64 bytes with its NUL.
 constexpr std::size_t kMaxCurrentDir = 63;
 
@@ -289,6 +292,7 @@ uint16_t Dos::remove_file(const std::string& path) {
     if (::fstatat(dir.get(), e->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return dos_error_of(errno);
     if (!(st.st_mode & S_IWUSR)) return kAccessDenied;  // read-only
     if (::unlinkat(dir.get(), e->host.c_str(), 0) != 0) return dos_error_of(errno);
+    run_attributes_.forget(st);
     listings_.removed(dir.get(), p.name);
     return 0;
 }
@@ -360,8 +364,11 @@ uint16_t Dos::disk_space(int drive, DiskSpace& space) const {
     if (::fstatvfs(disk_of(drive)->root.get(), &st) != 0) return kGeneralFailure;
     // The host's sizes in 512-byte sectors, clusters as large as the count needs (up to
     // 32 KiB), counts cut at what 16 bits hold, as DOS reports a large disk.
-    const uint64_t total = uint64_t(st.f_blocks) * st.f_frsize;
-    const uint64_t free = full(drive) ? 0 : uint64_t(st.f_bavail) * st.f_frsize;
+    // A file system that reports no size (ramfs) has room for what memory holds: it is
+    // shown as the largest disk DOS can report, all of it free.
+    const bool sized = st.f_blocks != 0;
+    const uint64_t total = sized ? uint64_t(st.f_blocks) * st.f_frsize : kLargestDisk;
+    const uint64_t free = full(drive) ? 0 : sized ? uint64_t(st.f_bavail) * st.f_frsize : total;
     space.bytes_per_sector = 512;
     space.sectors_per_cluster = 1;
     while (space.sectors_per_cluster < 64 && total / (512u * space.sectors_per_cluster) > 0xFFFF)

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/attributes.h"
 #include "platform/kernel/hostdir.h"
 #include "platform/kernel/names.h"
 #include "platform/pc/machine.h"
@@ -227,6 +228,9 @@ private:
     uint16_t sharing_allows(const std::string& dos_path, uint8_t access, uint8_t share);
     void program_started(Program& p);
     void program_ended(Program& p);
+    // Gives a file or directory of the drive its attributes (see set_host_attributes); a
+    // drive whose file system keeps only the mode bits says so once.
+    uint16_t store_attributes(int drive, int dir, const std::string& host, uint8_t attributes);
     // DOS changed the file (its size, time or mode): what find first knows of it goes.
     void file_changed(const std::string& dos_path);
     // Forgets what is kept of the host's folders (programs start and end, a diskette changes).
@@ -238,6 +242,7 @@ private:
     int current_drive_ = 0;
     FarPtr dta_{0, 0};
     ListingCache listings_;
+    RunAttributes run_attributes_;
     FolderHandles folders_;
     Handles base_handles_;
     struct Running {

@@ -162,9 +162,17 @@ uint16_t Dos::create(const std::string& path, uint8_t attributes, uint16_t& hand
     if (!f->fd || ::fstat(f->fd.get(), &st) != 0) return dos_error_of(errno, HostTarget::New);
     if (!S_ISREG(st.st_mode)) return kAccessDenied;
     // The file takes the attributes asked for (an existing one loses those it had).
+    run_attributes_.forget(st);  // a new file may have the inode of one deleted
     const uint8_t kept = attributes & (kAttrReadOnly | kAttrHidden | kAttrSystem);
     if (e || kept)
-        if (const uint16_t a = set_host_attributes(dir.get(), host, uint8_t(kept | kAttrArchive))) return a;
+        if (const uint16_t a = store_attributes(p.drive, dir.get(), host, uint8_t(kept | kAttrArchive))) {
+            // A file this call made goes again: the call failed.
+            if (!e) {
+                ::unlinkat(dir.get(), host.c_str(), 0);
+                listings_.removed(dir.get(), p.name);
+            }
+            return a;
+        }
     f->written = true;
     f->drive = p.drive;
     listings_.added(dir.get(), HostEntry{p.name, host, false});
@@ -196,7 +204,7 @@ uint16_t Dos::attributes(const std::string& path, uint8_t& attributes) {
     if (uint16_t e = entry(path, false, dir, host, dos_path)) return e;
     struct stat st {};
     if (::fstatat(dir.get(), host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return dos_error_of(errno);
-    attributes = host_attributes(dir.get(), host, st.st_mode);
+    attributes = host_attributes(dir.get(), host, st, run_attributes_);
     return 0;
 }
 
@@ -206,8 +214,17 @@ uint16_t Dos::set_attributes(const std::string& path, uint16_t attributes) {
     Fd dir;
     std::string host, dos_path;
     if (uint16_t e = entry(path, true, dir, host, dos_path)) return e;
-    const uint16_t e = set_host_attributes(dir.get(), host, uint8_t(attributes));
+    const uint16_t e = store_attributes(dos_path[0] - 'A', dir.get(), host, uint8_t(attributes));
     file_changed(dos_path);
+    return e;
+}
+
+uint16_t Dos::store_attributes(int drive, int dir, const std::string& host, uint8_t attributes) {
+    bool for_the_run = false;
+    const uint16_t e = set_host_attributes(dir, host, attributes, run_attributes_, for_the_run);
+    if (for_the_run)
+        m_.report_once(std::string("drive ") + char('A' + drive) +
+                       ": its host file system keeps no hidden, system or archive attributes; they last for this run");
     return e;
 }
 
@@ -255,7 +272,7 @@ uint16_t Dos::write(uint16_t handle, const uint8_t* buffer, uint16_t count, uint
     if (::fstat(f->fd.get(), &st) != 0) return dos_error_of(errno);
     const uint32_t size = uint32_t(st.st_size);
     if (!f->written) {
-        mark_archive(f->fd.get());
+        mark_archive(f->fd.get(), run_attributes_);
         f->written = true;
     }
     if (count == 0) {

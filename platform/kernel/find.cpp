@@ -102,7 +102,7 @@ uint16_t Dos::find_first(const std::string& pattern, uint8_t attributes, uint8_t
             if ((e.dir && !dirs) || !fcb_match(want, e.fcb)) continue;
             if (!e.stat) {
                 if (::fstatat(dir.get(), e.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-                e.stat = stat_of(st, host_attributes(dir.get(), e.host, st.st_mode));
+                e.stat = stat_of(st, host_attributes(dir.get(), e.host, st, run_attributes_));
             }
             // Hidden and system entries only for a search that asks for them.
             if (e.stat->attributes & ~attributes & (kAttrHidden | kAttrSystem)) continue;

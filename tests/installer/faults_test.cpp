@@ -7,6 +7,9 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "installer_pc.h"
 
 namespace installer_test {
@@ -47,7 +50,8 @@ TEST_F(Faults, FifosAndDeviceNodesInADriveNeitherHangNorStopTheInstallation) {
     fs::create_directories(host("c/SUB"));
     ASSERT_EQ(::mkfifo(host("c/ZBABR.NAM").c_str(), 0644), 0);
     ASSERT_EQ(::mkfifo(host("c/SUB/PIPE.NAM").c_str(), 0644), 0);
-    ASSERT_EQ(::mknod(host("c/DEV.NAM").c_str(), S_IFCHR | 0644, makedev(1, 3)), 0);
+    if (::mknod(host("c/DEV.NAM").c_str(), S_IFCHR | 0644, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "making a device node needs root: " << std::strerror(errno);
     const Outcome o = run("{Enter}{KPEnter}{Enter}{Enter}");
     EXPECT_EQ(o.run.status, 0);
     EXPECT_TRUE(any_screen_shows(o, kInstalled));
@@ -76,7 +80,7 @@ TEST_F(Faults, DriveFolderRemovedDuringTheDialogIsAMessageNotACrash) {
 TEST_F(Faults, ReadOnlyDriveKeepsTheEarlierInstallation) {
     package_diskette();
     put("c/ZEB/ZB.EXE", "earlier");
-    if (!read_only_c()) GTEST_SKIP() << "mounting needs root";
+    if (!read_only_c()) GTEST_SKIP() << "mounting a read-only drive needs root";
     const Outcome o = run("{Enter}{KPEnter}{Enter}{Enter}{Esc}");
     EXPECT_FALSE(any_screen_shows(o, kInstalled));
     EXPECT_EQ(get("c/ZEB/ZB.EXE"), "earlier");

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "kernel/dos_machine.h"
 #include "kernel/pc_text.h"
@@ -41,7 +45,8 @@ std::string host_letters(const fs::path& p) {
     return n < 0 ? "(none)" : std::string(text, std::size_t(n));
 }
 
-// We run as root in CI: the host's permissions alone would let every write through.
+// As root the host's permissions alone would let every write through; as the file's
+// owner the host refuses a change of the letters of a file it may not write.
 TEST(DosAttributes, AReadOnlyFileStaysAsItWasWhateverAProgramTries) {
     DosMachine pc;
     pc.fixed('C', "c");
@@ -92,7 +97,8 @@ TEST(DosAttributes, TheHostKeepsThemWhereItsUserSeesThem) {
         EXPECT_EQ(attributes("C:\\SUB\\"), 0x10);
         EXPECT_EQ(attributes("C:\\NONE.TXT"), 0x102);
         EXPECT_EQ(attributes("C:\\NODIR\\A.TXT"), 0x103);
-        EXPECT_EQ(call(0x4301, "C:\\H.TXT", 0x27), 0);
+        EXPECT_EQ(call(0x4301, "C:\\H.TXT", 0x21), 0);
+        EXPECT_EQ(call(0x4301, "C:\\H.TXT", 0x27), 0);  // the letters of a read-only file
         EXPECT_EQ(attributes("C:\\H.TXT"), 0x27);
         EXPECT_EQ(call(0x4301, "C:\\SUB", 0x03), 0);
         EXPECT_EQ(attributes("C:\\SUB"), 0x13);
@@ -161,6 +167,56 @@ TEST(DosAttributes, HiddenFilesShowOnlyToSearchesForThemAndWritingSetsTheArchive
         EXPECT_EQ(attributes("C:\\NEW.TXT"), 0x23);
         return 0;
     });
+}
+
+// A file system without user.* extended attributes (ramfs) keeps read-only in the mode
+// and the letters for the run, says so once, and has room to write.
+TEST(DosAttributes, AFileSystemWithoutLettersKeepsThemForTheRun) {
+    DosMachine pc;
+    const auto dir = pc.folder("c");
+    if (::mount("zb_ramfs", dir.c_str(), "ramfs", 0, nullptr) != 0)
+        GTEST_SKIP() << "mounting a ramfs needs root: " << std::strerror(errno);
+    struct Unmount {
+        fs::path dir;
+        ~Unmount() { ::umount2(dir.c_str(), MNT_DETACH); }
+    } unmount{dir};
+    pc.fixed('C', "c");
+    pc.put("c/a.txt", "a");
+    pc.put("c/b.txt", "b");
+    const auto mode = [&](const char* f) { return fs::status(pc.host(f)).permissions() & fs::perms::owner_write; };
+    pc.run([&] {
+        EXPECT_EQ(call(0x4301, "C:\\A.TXT", 0x01), 0);
+        EXPECT_EQ(attributes("C:\\A.TXT"), 0x01);
+        EXPECT_EQ(mode("c/a.txt"), fs::perms::none);
+        EXPECT_EQ(call(0x4301, "C:\\B.TXT", 0x06), 0);
+        EXPECT_EQ(attributes("C:\\B.TXT"), 0x06);
+        EXPECT_NE(mode("c/b.txt"), fs::perms::none);
+        Regs r{};
+        r.ah = 0x3C;
+        r.cx = 0x03;
+        EXPECT_EQ(call(r, "C:\\NEW.TXT"), 0);
+        EXPECT_EQ(attributes("C:\\NEW.TXT"), 0x23);
+        r.bx = r.ax;
+        r.ah = 0x3E;
+        int86(0x21, r);
+        // Deleted and made again, a file has none of the old one's letters.
+        EXPECT_EQ(call(0x4301, "C:\\B.TXT", 0x02), 0);
+        EXPECT_EQ(call(0x4100, "C:\\B.TXT"), 0);
+        r = Regs{};
+        r.ah = 0x3C;
+        EXPECT_EQ(call(r, "C:\\B.TXT"), 0);
+        EXPECT_EQ(attributes("C:\\B.TXT"), 0x20);
+        // The free space is what memory holds, not nothing.
+        r = Regs{};
+        r.ah = 0x36;
+        r.dl = 3;
+        int86(0x21, r);
+        EXPECT_GT(uint32_t(r.ax) * r.bx * r.cx, 0u);
+        return 0;
+    });
+    int said = 0;
+    for (const auto& m : pc.machine().reports()) said += m.find("drive C:") != std::string::npos;
+    EXPECT_EQ(said, 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "kernel/dos_machine.h"
 #include "platform/kernel/dos.h"
@@ -75,7 +76,8 @@ TEST(DosHostErrors, NoDescriptorLeftIsTooManyOpenFiles) {
 TEST(DosHostErrors, AWriteOnAFullDiskEndsShortWithoutAnError) {
     DosMachine pc;
     const auto dir = pc.folder("full");
-    if (::mount("zb_full", dir.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a tmpfs";
+    if (::mount("zb_full", dir.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "mounting a tmpfs needs root: " << std::strerror(errno);
     pc.fixed('C', "full");
     vpc::Dos& d = *pc.machine().find<vpc::Dos>();
     uint16_t h = 0, done = 0;

@@ -54,7 +54,7 @@ TEST(ScreenshotKey, GoWhereTheUserStartedWhenTheMachinesFolderIsReadOnly) {
     fs::create_directories(machine);
     fs::create_directories(work);
     if (::mount("tmpfs", machine.c_str(), "tmpfs", 0, "size=4m") != 0)
-        GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+        GTEST_SKIP() << "mounting a tmpfs needs root: " << std::strerror(errno);
     // The demo machine laid out on it, then the file system made read-only.
     const std::string lay_out = zbupdate + " --root " + (machine / "pc").string() + " --keys '{Esc}' >/dev/null 2>&1";
     ASSERT_EQ(std::system(lay_out.c_str()), 0);

@@ -133,7 +133,7 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         if (::mount("tmpfs", host("").c_str(), "tmpfs", 0, "size=256k") != 0)
-            GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+            GTEST_SKIP() << "mounting a tmpfs needs root: " << std::strerror(errno);
         mounted_ = true;
         put("ALT.TXT", "alt");
         std::ofstream fill(host("FUELLE.BIN"), std::ios::binary);

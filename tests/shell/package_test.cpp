@@ -272,7 +272,7 @@ protected:
     void SetUp() override {
         Package::SetUp();
         mounted_ = ::mount("tmpfs", (root_ / "c").c_str(), "tmpfs", 0, "size=64k,nr_inodes=12") == 0;
-        if (!mounted_) GTEST_SKIP() << "cannot mount a tmpfs here";
+        if (!mounted_) GTEST_SKIP() << "mounting a tmpfs needs root";
         put_earlier();
     }
     void TearDown() override {
