@@ -6,12 +6,16 @@
 # "platform/kernel/dos.h" only when it links platform_kernel, directly or through a room that
 # does; including anything else fails to compile.
 
-# Makes the library `target` of the sources in the calling folder (STATIC, or INTERFACE
-# with INTERFACE), links it to the targets after LINKS with its own keywords
-# (PUBLIC, PRIVATE, INTERFACE), and publishes the folder.
+# Makes the library `target` of the sources in the calling folder (below it too with
+# RECURSE; STATIC, or INTERFACE with INTERFACE), links it to the targets after LINKS with
+# their own keywords (PUBLIC, PRIVATE, INTERFACE), and publishes the folder.
 function(zb_room target)
-  cmake_parse_arguments(ROOM "INTERFACE" "" "LINKS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ROOM "INTERFACE;RECURSE" "" "LINKS" ${ARGN})
+  if(ROOM_RECURSE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   if(ROOM_INTERFACE)
     add_library(${target} INTERFACE)
     set(scope INTERFACE)
@@ -25,14 +29,6 @@ function(zb_room target)
   if(ROOM_LINKS)
     target_link_libraries(${target} ${ROOM_LINKS})
   endif()
-endfunction()
-
-# Adds the calling folder's sources (below it too) to the existing library `target`
-# and publishes the folder through the target's tree.
-function(zb_room_part target)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  target_sources(${target} PRIVATE ${sources})
-  zb_publish(${target} ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 
 # Links `dir` into the include tree of `target` at its path below the source root.

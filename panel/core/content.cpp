@@ -5,6 +5,7 @@
 
 #include "dos/screen.h"
 #include "panel/core/panel.h"
+#include "panel/core/screen_cells.h"
 #include "panel/core/state.h"
 #include "platform/seam/crt.h"
 

@@ -2,10 +2,10 @@
 // until a key ends the dialog; that key is left in last_key for the caller.
 #include <cstring>
 
-#include "dos/screen.h"
 #include "dos/timing.h"
 #include "dos/video.h"
 #include "panel/core/keys.h"
+#include "panel/core/screen_cells.h"
 #include "panel/core/state.h"
 
 namespace {

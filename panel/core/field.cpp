@@ -2,8 +2,8 @@
 // rule), the window cursor on a field, fast keys and the action-bar definitions.
 #include <cstring>
 
-#include "dos/screen.h"
 #include "panel/core/panel.h"
+#include "panel/core/screen_cells.h"
 #include "panel/core/state.h"
 #include "platform/seam/crt.h"
 

@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "dos/screen.h"
 #include "dos/text.h"
 #include "dos/video.h"
 #include "panel/core/keys.h"
+#include "panel/core/screen_cells.h"
 #include "panel/core/state.h"
 
 namespace {

@@ -4,9 +4,9 @@
 // pull-down menu, "t" a read-only text view.
 #include <cstring>
 
-#include "dos/screen.h"
 #include "dos/video.h"
 #include "panel/core/keys.h"
+#include "panel/core/screen_cells.h"
 #include "panel/core/state.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "dos/screen.h"
+#include "panel/core/screen_cells.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dos/pc.h"
+#include "dos/screen.h"
 #include "dos/video.h"
 #include "panel/core/state.h"
 
