@@ -148,11 +148,16 @@ int canonical_name(const char* path, char* buffer) {
     return 0;
 }
 
-const char* os_version() {
+DosVersion dos_version() {
     Regs r{};
     r.ah = 0x30;
     int86(0x21, r);
-    std::snprintf(texts->os_version_text, sizeof texts->os_version_text, "%d.%02d", r.al % 100, r.ah % 100);
+    return DosVersion{r.al, r.ah};
+}
+
+const char* os_version() {
+    const DosVersion v = dos_version();
+    std::snprintf(texts->os_version_text, sizeof texts->os_version_text, "%d.%02d", v.major % 100, v.minor % 100);
     return texts->os_version_text;
 }
 
@@ -160,7 +165,9 @@ int drive_ready(char letter) {
     letter = char_upper(letter);
     if (letter < 'A' || letter > 'Z' || !drive_selectable(uint8_t(letter - 'A'))) return 4;
 
-    if (os_version()[0] > '2') {
+    // Major versions 3 to 9 have the network redirection list (5F02h); from 10 on
+    // (OS/2's DOS sessions) it is not walked.
+    if (const DosVersion v = dos_version(); v.major >= 3 && v.major <= 9) {
         DosLocal<char[128]> local;
         DosLocal<char[128]> network;
         for (uint16_t index = 0;; ++index) {

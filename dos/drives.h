@@ -29,6 +29,12 @@ int current_dir(char letter, char* buffer);
 // DOS's own canonical form of a path (function 60h) into a 128-byte buffer; 0 or the
 // DOS error (3 for a ".." above the root, 15 for no such drive).
 int canonical_name(const char* path, char* buffer);
+// The DOS version as DOS function 30h reports it.
+struct DosVersion {
+    uint8_t major;
+    uint8_t minor;  // hundredths: 30 in 3.30
+};
+DosVersion dos_version();
 // The DOS version as text, "3.30" (a static buffer).
 const char* os_version();
 // 0 ready, 1 read-only, 2 BIOS status 02h, 3 read failed or invalid network drive, 4 no such drive.

@@ -27,14 +27,6 @@ struct Driver {
 };
 DosData<Driver> driver;
 
-// DOS major × 10 + minor ÷ 10 (function 30h).
-int dos_version() {
-    Regs r{};
-    r.ah = 0x30;
-    int86(0x21, r);
-    return r.al * 10 + r.ah / 10;
-}
-
 [[noreturn]] void end_at_root() {
     rt_chdir("\\");
     pm_fatal(nullptr);
@@ -110,8 +102,9 @@ void run_installer(int argc, char** argv) {
             mode = 7;
         }
     }
-    const int version = dos_version();
-    if (version == 20 || version == 21) {
+    // DOS 2.00 to 2.19 (major × 10 + minor ÷ 10 is 20 or 21) is too old: the run ends here.
+    const DosVersion v = dos_version();
+    if (const int tenths = v.major * 10 + v.minor / 10; tenths == 20 || tenths == 21) {
         rt_chdir("\\");
         rt_exit(1);
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/kernel/crt_state.h"
+#include "platform/kernel/dos_calls.h"
 #include "platform/seam/pc.h"
 
 namespace {
@@ -66,49 +67,20 @@ Crt& crt() {
 
 uint8_t* buffer_of(DosFile* f) { return crt().machine().memory.at(f->buffer); }
 
-// One DOS call with a path at DS:DX.
-Regs path_call(uint8_t ah, uint8_t al, const char* path, uint16_t cx = 0) {
-    DosLocal<char[128]> text;
-    std::strncpy(*text, path, 127);
-    Regs r{};
-    r.ah = ah;
-    r.al = al;
-    r.cx = cx;
-    const FarPtr p = text.far();
-    r.ds = p.seg;
-    r.dx = p.off;
-    int86(0x21, r);
-    return r;
-}
+// The stream's buffer in PC memory, where DOS reads into and writes from.
+FarPtr buffer_far(const DosFile* f) { return FarPtr{uint16_t(f->buffer >> 4), uint16_t(f->buffer & 0xF)}; }
 
-bool transfer(uint8_t ah, DosFile* f, std::size_t n, uint16_t& done) {
-    Regs r{};
-    r.ah = ah;
-    r.bx = f->handle;
-    r.cx = uint16_t(n);
-    r.ds = uint16_t(f->buffer >> 4);
-    r.dx = uint16_t(f->buffer & 0xF);
-    int86(0x21, r);
-    done = r.carry ? 0 : r.ax;
-    return !r.carry;
-}
-
-bool dos_seek(DosFile* f, long offset, int whence, long& position) {
-    Regs r{};
-    r.ah = 0x42;
-    r.al = uint8_t(whence);
-    r.bx = f->handle;
-    r.cx = uint16_t(uint32_t(offset) >> 16);
-    r.dx = uint16_t(offset);
-    int86(0x21, r);
-    position = long(uint32_t(r.dx) << 16 | r.ax);
-    return !r.carry;
+bool seek(DosFile* f, long offset, int whence, long& position) {
+    uint32_t at = 0;
+    if (vpc::dos_seek(f->handle, uint8_t(whence), int32_t(offset), at)) return false;
+    position = long(at);
+    return true;
 }
 
 bool flush_writes(DosFile* f) {
     if (!f->pending) return true;
     uint16_t done = 0;
-    const bool ok = transfer(0x40, f, f->pending, done) && done == f->pending;
+    const bool ok = !vpc::dos_write_at(f->handle, buffer_far(f), uint16_t(f->pending), done) && done == f->pending;
     f->pending = 0;
     if (!ok) f->error = true;
     return ok;
@@ -118,7 +90,7 @@ bool flush_writes(DosFile* f) {
 void drop_reads(DosFile* f) {
     if (f->pos < f->len) {
         long p = 0;
-        dos_seek(f, -long(f->len - f->pos), RT_SEEK_CUR, p);
+        seek(f, -long(f->len - f->pos), RT_SEEK_CUR, p);
     }
     f->pos = f->len = 0;
 }
@@ -126,10 +98,7 @@ void drop_reads(DosFile* f) {
 bool fill(DosFile* f) {
     if (!flush_writes(f)) return false;
     uint16_t done = 0;
-    if (!transfer(0x3F, f, kBufferSize, done)) {
-        f->error = true;
-        done = 0;
-    }
+    if (vpc::dos_read_at(f->handle, buffer_far(f), kBufferSize, done)) f->error = true;
     f->pos = 0;
     f->len = done;
     return done > 0;
@@ -144,7 +113,7 @@ int raw_put(DosFile* f, uint8_t c) {
     if (f->len) drop_reads(f);
     if (f->append && f->pending == 0) {
         long p = 0;
-        dos_seek(f, 0, RT_SEEK_END, p);
+        seek(f, 0, RT_SEEK_END, p);
     }
     buffer_of(f)[f->pending++] = c;
     if (f->pending == kBufferSize && !flush_writes(f)) return RT_EOF;
@@ -173,12 +142,9 @@ void release(DosFile* f) {
 
 int close_stream(DosFile* f) {
     const bool ok = flush_writes(f);
-    Regs r{};
-    r.ah = 0x3E;
-    r.bx = f->handle;
-    int86(0x21, r);
+    const int closed = vpc::dos_close(f->handle);
     release(f);
-    return ok && !r.carry ? 0 : RT_EOF;
+    return ok && !closed ? 0 : RT_EOF;
 }
 
 struct Mode {
@@ -265,21 +231,17 @@ DosFile* rt_fopen(const char* path, const char* mode) {
     Mode m;
     if (!path || !parse_mode(mode, m)) return nullptr;
     const uint8_t access = m.plus ? 2 : m.kind == 'r' ? 0 : 1;
-    Regs r{};
+    int handle = -1;
+    int e = 0;
     if (m.kind == 'w') {
-        r = path_call(0x3C, 0, path, 0);
+        e = vpc::dos_create(path, handle);
     } else {
-        r = path_call(0x3D, access, path);
-        if (r.carry && m.kind == 'a' && r.ax == 0x02) r = path_call(0x3C, 0, path, 0);
+        e = vpc::dos_open(path, access, handle);
+        if (e == vpc::dos_error::kFileNotFound && m.kind == 'a') e = vpc::dos_create(path, handle);
     }
-    if (r.carry) return nullptr;
-    DosFile* f = new_stream(r.ax, m.text, m.kind == 'r' || m.plus, m.kind != 'r' || m.plus, m.kind == 'a');
-    if (!f) {
-        Regs c{};
-        c.ah = 0x3E;
-        c.bx = r.ax;
-        int86(0x21, c);
-    }
+    if (e) return nullptr;
+    DosFile* f = new_stream(uint16_t(handle), m.text, m.kind == 'r' || m.plus, m.kind != 'r' || m.plus, m.kind == 'a');
+    if (!f) vpc::dos_close(handle);
     return f;
 }
 
@@ -404,7 +366,7 @@ int rt_fseek(DosFile* f, long offset, int whence) {
     if (whence == RT_SEEK_CUR) offset -= long(f->len - f->pos);
     f->pos = f->len = 0;
     long p = 0;
-    if (!dos_seek(f, offset, whence, p)) return -1;
+    if (!seek(f, offset, whence, p)) return -1;
     f->eof = false;
     return 0;
 }
@@ -412,7 +374,7 @@ int rt_fseek(DosFile* f, long offset, int whence) {
 long rt_ftell(DosFile* f) {
     if (!f) return -1;
     long p = 0;
-    if (!dos_seek(f, 0, RT_SEEK_CUR, p)) return -1;
+    if (!seek(f, 0, RT_SEEK_CUR, p)) return -1;
     return p + long(f->pending) - long(f->len - f->pos);
 }
 
@@ -441,13 +403,8 @@ int rt_puts(const char* s) {
     return 0;
 }
 
-int rt_remove(const char* path) { return path && !path_call(0x41, 0, path).carry ? 0 : -1; }
-int rt_mkdir(const char* path) { return path && !path_call(0x39, 0, path).carry ? 0 : -1; }
-int rt_chdir(const char* path) { return path && !path_call(0x3B, 0, path).carry ? 0 : -1; }
+int rt_remove(const char* path) { return path && !vpc::dos_delete(path) ? 0 : -1; }
+int rt_mkdir(const char* path) { return path && !vpc::dos_mkdir(path) ? 0 : -1; }
+int rt_chdir(const char* path) { return path && !vpc::dos_chdir(path) ? 0 : -1; }
 
-int rt_kbhit() {
-    Regs r{};
-    r.ah = 0x0B;
-    int86(0x21, r);
-    return r.al != 0;
-}
+int rt_kbhit() { return vpc::dos_key_waiting(); }

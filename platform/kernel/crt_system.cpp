@@ -3,6 +3,7 @@
 
 #include "platform/kernel/crt_state.h"
 #include "platform/kernel/dos.h"
+#include "platform/kernel/dos_calls.h"
 #include "platform/pc/poison.h"
 
 namespace {
@@ -117,9 +118,7 @@ int rt_system(const char* command) {
     r.bx = block.far().off;
     int86(0x21, r);
     if (r.carry) return -1;
-    r.ah = 0x4D;
-    int86(0x21, r);
-    return r.al;
+    return vpc::dos_last_exit() & 0xFF;
 }
 
 void rt_exit(int status) {

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/kernel/dos_calls.h"
 #include "platform/seam/cp437.h"
 #include "platform/shell/commands.h"
 #include "platform/shell/console.h"
-#include "platform/shell/doscall.h"
 
 namespace vpc::shell {
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "platform/kernel/dos_calls.h"
 #include "platform/shell/commands.h"
 #include "platform/shell/console.h"
-#include "platform/shell/doscall.h"
 
 namespace vpc::shell {
 

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/kernel/dos_calls.h"
 #include "platform/kernel/names.h"
 #include "platform/pc/machine.h"
 #include "platform/seam/cp437.h"
 #include "platform/seam/pc.h"
 #include "platform/shell/command_paths.h"
 #include "platform/shell/console.h"
-#include "platform/shell/doscall.h"
 
 namespace vpc::shell {
 

@@ -3,9 +3,13 @@
 
 #include <string>
 
+#include "platform/kernel/dos.h"
 #include "platform/shell/shell.h"
 
 namespace vpc::shell {
+
+// DOS's error codes, as the command processor tells them apart.
+using namespace dos_error;
 
 struct InternalCommand {
     const char* name;

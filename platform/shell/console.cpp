@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "platform/kernel/dos_calls.h"
 #include "platform/pc/machine.h"
 #include "platform/seam/pc.h"
-#include "platform/shell/doscall.h"
 #include "platform/shell/parse.h"
 
 namespace vpc::shell {

@@ -3,11 +3,11 @@
 #include <optional>
 #include <vector>
 
+#include "platform/kernel/dos_calls.h"
 #include "platform/seam/cp437.h"
 #include "platform/shell/command_paths.h"
 #include "platform/shell/commands.h"
 #include "platform/shell/console.h"
-#include "platform/shell/doscall.h"
 
 namespace vpc::shell {
 

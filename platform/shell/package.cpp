@@ -8,10 +8,10 @@
 #include <set>
 
 #include "platform/kernel/dos.h"
+#include "platform/kernel/dos_calls.h"
 #include "platform/seam/cp437.h"
 #include "platform/shell/commands.h"
 #include "platform/shell/console.h"
-#include "platform/shell/doscall.h"
 #include "platform/shell/package_archive.h"
 #include "platform/shell/package_cleanup.h"
 #include "platform/shell/package_names.h"

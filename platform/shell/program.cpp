@@ -2,10 +2,10 @@
 // directory and PATH; system programs by their file name, packages by their content.
 #include <optional>
 
+#include "platform/kernel/dos_calls.h"
 #include "platform/seam/cp437.h"
 #include "platform/shell/commands.h"
 #include "platform/shell/console.h"
-#include "platform/shell/doscall.h"
 #include "platform/shell/package.h"
 #include "platform/shell/shell.h"
 

@@ -5,11 +5,11 @@
 #include <exception>
 
 #include "platform/kernel/dos.h"
+#include "platform/kernel/dos_calls.h"
 #include "platform/seam/cp437.h"
 #include "platform/shell/command_paths.h"
 #include "platform/shell/commands.h"
 #include "platform/shell/console.h"
-#include "platform/shell/doscall.h"
 
 namespace vpc::shell {
 

@@ -125,7 +125,9 @@ TEST(DriveServices, DriveReadyOfFixedAndNetworkDrives) {
         char letter;
         int code;
     } cases[] = {
-        {3, 'C', 0}, {3, 'G', 0}, {3, 'H', 3}, {3, 'Q', 4}, {2, 'H', 0},  // DOS 2 has no redirection list to ask
+        {3, 'C', 0},  {3, 'G', 0}, {3, 'H', 3},
+        {3, 'Q', 4},  {9, 'H', 3}, {2, 'H', 0},  // DOS 2 has no redirection list to ask
+        {10, 'H', 0},                            // nor is it asked from major version 10 on
     };
     for (const auto& c : cases) {
         DosMachine pc;

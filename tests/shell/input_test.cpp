@@ -3,21 +3,20 @@
 #include <cctype>
 
 #include "fixture.h"
+#include "platform/kernel/dos_calls.h"
 #include "platform/shell/console.h"
-#include "platform/shell/doscall.h"
 
 namespace shell_test {
 namespace {
 
-using vpc::shell::DirEntry;
+using vpc::DirEntry;
 
 // GROSS: standard input to standard output in capitals, through DOS.
 int gross_main(int, char**) {
     std::string text;
     char c = 0;
     std::size_t done = 0;
-    while (vpc::shell::dos_read(0, &c, 1, done) == 0 && done == 1)
-        text += char(std::toupper(static_cast<unsigned char>(c)));
+    while (vpc::dos_read(0, &c, 1, done) == 0 && done == 1) text += char(std::toupper(static_cast<unsigned char>(c)));
     vpc::shell::put(text);
     return 0;
 }
@@ -25,7 +24,7 @@ int gross_main(int, char**) {
 // ORT pattern: the names of the files that match, one a line.
 int ort_main(int argc, char** argv) {
     std::vector<DirEntry> found;
-    if (argc > 1) vpc::shell::dos_find_all(argv[1], 0, found);
+    if (argc > 1) vpc::dos_find_all(argv[1], 0, found);
     for (const auto& f : found) vpc::shell::put_line("[" + f.name + "]");
     return 0;
 }

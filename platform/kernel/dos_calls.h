@@ -1,5 +1,6 @@
-// The DOS calls of the command processor: INT 21h through the register interface, as
-// COMMAND.COM makes them, with the DOS error code as result (0: success).
+// The DOS calls of the platform's own DOS programs, the C runtime and the command
+// processor: INT 21h through the register interface, as a program makes them, with the
+// DOS error code as result (0: success). Paths and buffers are copied into PC memory.
 #pragma once
 
 #include <cstdint>
@@ -7,11 +8,9 @@
 #include <vector>
 
 #include "platform/kernel/dos.h"
+#include "platform/seam/pc.h"
 
-namespace vpc::shell {
-
-// DOS's error codes and attributes, as the command processor tells them apart.
-using namespace dos_error;
+namespace vpc {
 
 struct DirEntry {
     std::string name;  // upper case 8.3 as DOS reports it
@@ -24,7 +23,10 @@ struct DirEntry {
 int dos_open(const std::string& path, uint8_t mode, int& handle);  // 3Dh
 int dos_create(const std::string& path, int& handle);              // 3Ch
 int dos_close(int handle);                                         // 3Eh
-// 3Fh / 40h; `done` is the number of bytes moved.
+// 3Fh / 40h with the buffer at `at` in PC memory; `done` is the number of bytes moved.
+[[nodiscard]] int dos_read_at(int handle, FarPtr at, uint16_t size, uint16_t& done);
+[[nodiscard]] int dos_write_at(int handle, FarPtr at, uint16_t size, uint16_t& done);
+// 3Fh / 40h from and into host memory, in blocks.
 int dos_read(int handle, void* buffer, std::size_t size, std::size_t& done);
 int dos_write(int handle, const void* buffer, std::size_t size, std::size_t& done);
 int dos_seek_end(int handle);  // 4202h
@@ -46,6 +48,8 @@ int dos_getcwd(int drive, std::string& dir);
 int dos_truename(const std::string& path, std::string& canonical);
 // 5F02h: the redirection list entry `index` ("G:" and its network name).
 int dos_redirection(int index, std::string& local, std::string& network);
+// 0Bh: whether a key is waiting at standard input.
+bool dos_key_waiting();
 // 4Dh: how the last program ended (high byte, 01h: Ctrl+C) and its exit code, told once.
 int dos_last_exit();
 int dos_current_drive();  // 19h, 0 = A:
@@ -67,4 +71,4 @@ int dos_find_all(const std::string& pattern, uint8_t attrs, std::vector<DirEntry
 // Whole files, in blocks.
 int dos_read_file(const std::string& path, std::string& content);
 
-}  // namespace vpc::shell
+}  // namespace vpc

@@ -1,12 +1,12 @@
-#include "platform/shell/doscall.h"
+#include "platform/kernel/dos_calls.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "platform/seam/pc.h"
+namespace vpc {
 
-namespace vpc::shell {
+using namespace dos_error;
 
 namespace {
 constexpr std::size_t kChunk = 4096;
@@ -58,20 +58,40 @@ int dos_close(int handle) {
     return call(r);
 }
 
+int dos_read_at(int handle, FarPtr at, uint16_t size, uint16_t& done) {
+    Regs r{};
+    r.ah = 0x3F;
+    r.bx = uint16_t(handle);
+    r.cx = size;
+    r.ds = at.seg;
+    r.dx = at.off;
+    const int e = call(r);
+    done = e ? 0 : r.ax;
+    return e;
+}
+
+int dos_write_at(int handle, FarPtr at, uint16_t size, uint16_t& done) {
+    Regs r{};
+    r.ah = 0x40;
+    r.bx = uint16_t(handle);
+    r.cx = size;
+    r.ds = at.seg;
+    r.dx = at.off;
+    const int e = call(r);
+    done = e ? 0 : r.ax;
+    return e;
+}
+
 int dos_read(int handle, void* buffer, std::size_t size, std::size_t& done) {
     done = 0;
     DosLocal<uint8_t[kChunk]> block;
     while (done < size) {
-        Regs r{};
-        r.ah = 0x3F;
-        r.bx = uint16_t(handle);
-        r.cx = uint16_t(std::min(kChunk, size - done));
-        r.ds = block.far().seg;
-        r.dx = block.far().off;
-        if (const int e = call(r)) return e;
-        std::memcpy(static_cast<uint8_t*>(buffer) + done, block.get(), r.ax);
-        done += r.ax;
-        if (r.ax < r.cx) break;
+        const auto n = uint16_t(std::min(kChunk, size - done));
+        uint16_t got = 0;
+        if (const int e = dos_read_at(handle, block.far(), n, got)) return e;
+        std::memcpy(static_cast<uint8_t*>(buffer) + done, block.get(), got);
+        done += got;
+        if (got < n) break;
     }
     return 0;
 }
@@ -80,17 +100,12 @@ int dos_write(int handle, const void* buffer, std::size_t size, std::size_t& don
     done = 0;
     DosLocal<uint8_t[kChunk]> block;
     while (done < size) {
-        const std::size_t n = std::min(kChunk, size - done);
+        const auto n = uint16_t(std::min(kChunk, size - done));
         std::memcpy(block.get(), static_cast<const uint8_t*>(buffer) + done, n);
-        Regs r{};
-        r.ah = 0x40;
-        r.bx = uint16_t(handle);
-        r.cx = uint16_t(n);
-        r.ds = block.far().seg;
-        r.dx = block.far().off;
-        if (const int e = call(r)) return e;
-        done += r.ax;
-        if (r.ax < n) break;
+        uint16_t put = 0;
+        if (const int e = dos_write_at(handle, block.far(), n, put)) return e;
+        done += put;
+        if (put < n) break;
     }
     return 0;
 }
@@ -217,6 +232,13 @@ int dos_redirection(int index, std::string& local, std::string& network) {
     local.assign(*l, strnlen(*l, 15));
     network.assign(*n, strnlen(*n, 127));
     return 0;
+}
+
+bool dos_key_waiting() {
+    Regs r{};
+    r.ah = 0x0B;
+    call(r);
+    return r.al != 0;
 }
 
 int dos_last_exit() {
@@ -356,4 +378,4 @@ int dos_read_file(const std::string& path, std::string& content) {
     return 0;
 }
 
-}  // namespace vpc::shell
+}  // namespace vpc
