@@ -71,17 +71,17 @@ const char* rt_getenv(const char* name) {
     if (!dos) return nullptr;
     std::string key;
     for (const char* p = name; *p; ++p) key += char(vpc::dos_upper(uint8_t(*p)));
-    auto it = dos->environment.find(key);
-    if (it == dos->environment.end()) return nullptr;
+    const std::string* value = dos->variable(key);
+    if (!value) return nullptr;
     // The value lives in PC memory, as in the program's environment block.
     Crt::Running& r = c.running();
-    const std::string entry = key + "=" + it->second;
+    const std::string entry = key + "=" + *value;
     auto& slot = r.env[entry];
     if (!slot) {
-        slot = m.arena.allocate(it->second.size() + 1);
+        slot = m.arena.allocate(value->size() + 1);
         if (!slot) return nullptr;
         if (r.program) r.program->owned.push_back(slot);
-        std::memcpy(m.memory.at(slot), it->second.c_str(), it->second.size() + 1);
+        std::memcpy(m.memory.at(slot), value->c_str(), value->size() + 1);
     }
     return reinterpret_cast<const char*>(m.memory.at(slot));
 }
@@ -94,7 +94,7 @@ int rt_system(const char* command) {
     vpc::Dos* dos = m.find<vpc::Dos>();
     std::string comspec;
     if (dos)
-        if (auto it = dos->environment.find("COMSPEC"); it != dos->environment.end()) comspec = it->second;
+        if (const std::string* value = dos->variable("COMSPEC")) comspec = *value;
     const bool found = static_cast<bool>(vpc::program_for_path(m, comspec));
     if (!command) return found ? 1 : 0;
     if (!found) return -1;

@@ -37,7 +37,7 @@ void name_last_dir(DosPath& p) {
 }
 }  // namespace
 
-Dos::Dos(Machine& m) : environment(m.config().environment), m_(m) {
+Dos::Dos(Machine& m) : environment(m.config().environment.begin(), m.config().environment.end()), m_(m) {
     const auto& drives = m.config().drives;
     // Physical diskette units first, in the order of their letters.
     std::map<char, int> unit_of;
@@ -416,13 +416,7 @@ void Dos::program_started(Program& p) {
     const Handles inherited = handles();
     const uint16_t parent = program_handles_.empty() ? 0 : program_handles_.back().psp;
     program_handles_.push_back(Running{&p, inherited, dta_, {m_.vector(0x22), m_.vector(0x23), m_.vector(0x24)}});
-    // The program's PSP, with the default transfer area at its offset 80h.
-    if (const uint32_t psp = m_.arena.allocate(256)) {
-        p.owned.push_back(psp);
-        write_psp(psp, p, parent, program_handles_.back().saved_vectors);
-        program_handles_.back().psp = uint16_t(psp >> 4);
-        dta_ = FarPtr{uint16_t(psp >> 4), 0x80};
-    }
+    build_program_blocks(p, program_handles_.back(), parent);
     // The first program starts in the drive and directory of its start path; the ones
     // it starts through the command processor keep the current directory, as on DOS.
     if (program_handles_.size() == 1) {

@@ -154,8 +154,12 @@ public:
     void check_break();
 
     // The DOS environment, from the machine description (the command processor's SET
-    // changes it).
-    std::map<std::string, std::string> environment;
+    // changes it), in DOS's order: a variable set anew goes to the end.
+    std::vector<std::pair<std::string, std::string>> environment;
+    // The value of a variable (its name upper case), or none.
+    const std::string* variable(const std::string& name) const;
+    // Sets a variable anew; an empty value removes it.
+    void set_variable(const std::string& name, const std::string& value);
 
     FarPtr dta() const { return dta_; }
     void set_dta(FarPtr p) { dta_ = p; }
@@ -166,9 +170,15 @@ public:
     uint16_t free_memory(uint16_t segment);
     uint16_t resize_memory(uint16_t segment, uint16_t paragraphs, uint16_t& largest);
 
-    // 4B00h: starts the program `path` names with this command tail; `status` is its
-    // exit status. 0, 02h (none there) or 0Bh (a file that is no program of this PC).
-    uint16_t exec(const std::string& path, const std::string& tail, int& status);
+    // 4B00h: starts the program `path` names with this command tail and environment (0:
+    // a copy of the running program's); `status` is its exit status. 0, 02h (none there),
+    // 0Ah (an environment without its end) or 0Bh (a file that is no program of this PC).
+    uint16_t exec(const std::string& path, ProgramStart start, int& status);
+
+    // The variables of the command processor's environment ("NAME=value").
+    std::vector<std::string> variables() const;
+    // The environment block of the running program (PSP:2Ch); 0 when none is running.
+    uint16_t program_environment() const;
 
     // The INT 21h dispatcher.
     void interrupt(Regs& r);
@@ -246,13 +256,15 @@ private:
     FolderHandles folders_;
     Handles base_handles_;
     struct Running {
-        const Program* program;
+        Program* program;
         Handles handles;
         FarPtr saved_dta;                     // the parent's transfer area
         std::array<FarPtr, 3> saved_vectors;  // INT 22h to 24h as the parent had them
         uint16_t psp = 0;                     // its program segment prefix
+        uint16_t environment = 0;             // its environment block
     };
-    void write_psp(uint32_t psp, const Program& p, uint16_t parent, const std::array<FarPtr, 3>& vectors);
+    // Builds the environment block and the PSP of a program that starts.
+    void build_program_blocks(Program& p, Running& r, uint16_t parent);
     std::vector<Running> program_handles_;
     std::map<uint32_t, Search> searches_;
     uint32_t next_search_ = 1;

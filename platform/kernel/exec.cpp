@@ -1,6 +1,8 @@
-// Function 4Bh 00h: a program starts another program. The programs DOS can load are the
-// machine's own, found by their file name; the child's end is told by 4Dh.
+// Function 4Bh 00h and what DOS builds for each program it starts: the environment block
+// and the PSP. The programs DOS can load are the machine's own, found by their file name;
+// the child's end is told by 4Dh.
 #include "platform/kernel/dos.h"
+#include "platform/kernel/psp.h"
 
 namespace vpc {
 
@@ -13,7 +15,26 @@ ProgramMain program_for_path(const Machine& m, const std::string& dos_path) {
     return it == m.programs.end() ? nullptr : it->second;
 }
 
-uint16_t Dos::exec(const std::string& path, const std::string& tail, int& status) {
+const std::string* Dos::variable(const std::string& name) const {
+    for (const auto& [n, value] : environment)
+        if (n == name) return &value;
+    return nullptr;
+}
+
+void Dos::set_variable(const std::string& name, const std::string& value) {
+    std::erase_if(environment, [&](const auto& v) { return v.first == name; });
+    if (!value.empty()) environment.emplace_back(name, value);
+}
+
+std::vector<std::string> Dos::variables() const {
+    std::vector<std::string> v;
+    for (const auto& [name, value] : environment) v.push_back(name + "=" + value);
+    return v;
+}
+
+uint16_t Dos::program_environment() const { return program_handles_.empty() ? 0 : program_handles_.back().environment; }
+
+uint16_t Dos::exec(const std::string& path, ProgramStart start, int& status) {
     // The machine's programs need no file on a drive: the name alone finds them.
     const ProgramMain program = program_for_path(m_, path);
     DosPath p;
@@ -26,9 +47,13 @@ uint16_t Dos::exec(const std::string& path, const std::string& tail, int& status
         const bool exists = medium(p.drive, false) == 0 && host_dir(p, dir) == 0 && lookup(dir.get(), p.name);
         return exists ? kBadFormat : kFileNotFound;
     }
-    // The command tail splits into the program's arguments at blanks and tabs.
+    if (!start.environment) start.environment = program_environment();
+    std::vector<std::string> inherited;
+    if (start.environment && !environment_variables(m_.memory, start.environment, inherited)) return kBadEnvironment;
+    // The program's C runtime splits the command tail into its arguments at blanks and tabs.
     std::vector<std::string> args;
     std::string word;
+    const std::string tail = start.tail.value_or("");
     for (char c : tail + " ") {
         if (c == ' ' || c == '\t') {
             if (!word.empty()) args.push_back(std::move(word));
@@ -39,8 +64,36 @@ uint16_t Dos::exec(const std::string& path, const std::string& tail, int& status
     }
     std::string started = path;
     for (char& ch : started) ch = char(dos_upper(uint8_t(ch)));
-    status = m_.run_program(program, parsed ? started : p.text(), args);
+    status = m_.run_program(program, parsed ? started : p.text(), args, std::move(start));
     return 0;
+}
+
+void Dos::build_program_blocks(Program& p, Running& r, uint16_t parent) {
+    PspFields f;
+    f.parent = parent;
+    f.vectors = r.saved_vectors;
+    if (p.start.tail) {
+        f.tail = *p.start.tail;
+    } else {
+        for (const auto& a : p.args) f.tail += " " + a;
+    }
+    // The environment: a copy of the one the starter named (the command processor's
+    // when none), then the program's own path.
+    std::vector<std::string> vars = variables();
+    if (p.start.environment) environment_variables(m_.memory, p.start.environment, vars);
+    const std::vector<uint8_t> env = environment_block(vars, p.path);
+    if (const uint32_t at = m_.arena.allocate(env.size())) {
+        p.owned.push_back(at);
+        std::copy(env.begin(), env.end(), m_.memory.at(at));
+        r.environment = f.environment = uint16_t(at >> 4);
+    }
+    // The PSP, with the default transfer area at its offset 80h.
+    if (const uint32_t psp = m_.arena.allocate(256)) {
+        p.owned.push_back(psp);
+        fill_psp(m_.memory, uint16_t(psp >> 4), f);
+        r.psp = uint16_t(psp >> 4);
+        dta_ = FarPtr{r.psp, 0x80};
+    }
 }
 
 }  // namespace vpc

@@ -294,14 +294,18 @@ void Dos::interrupt(Regs& r) {
     }
     case 0x4B: {
         if (r.al != 0x00) break;
-        // The parameter block at ES:BX: +2 the command tail (a count, the text).
+        // The parameter block at ES:BX: the environment's segment, then the command tail
+        // (a count, the text).
+        ProgramStart start;
+        start.environment = m_.memory.read16(linear(r.es, r.bx));
         const uint16_t off = m_.memory.read16(linear(r.es, uint16_t(r.bx + 2)));
         const uint16_t seg = m_.memory.read16(linear(r.es, uint16_t(r.bx + 4)));
         const uint8_t n = std::min<uint8_t>(m_.memory.read8(linear(seg, off)), 126);
         std::string tail;
         for (uint8_t i = 0; i < n; ++i) tail += char(m_.memory.read8(linear(seg, uint16_t(off + 1 + i))));
+        start.tail = tail;
         int status = 0;
-        result(exec(path(r.ds, r.dx), tail, status), r.ax);
+        result(exec(path(r.ds, r.dx), std::move(start), status), r.ax);
         return;
     }
     case 0x4C: throw ProgramExit{r.al};

@@ -33,6 +33,15 @@ uint16_t Dos::allocate_memory(uint16_t paragraphs, uint16_t& segment, uint16_t& 
 
 uint16_t Dos::free_memory(uint16_t segment) {
     const uint32_t addr = uint32_t(segment) << 4;
+    // A program may give back its environment block (resident programs do).
+    if (!program_handles_.empty() && segment && program_handles_.back().environment == segment) {
+        Running& r = program_handles_.back();
+        auto& owned = r.program->owned;
+        owned.erase(std::remove(owned.begin(), owned.end(), addr), owned.end());
+        m_.arena.release(addr);
+        r.environment = 0;
+        return 0;
+    }
     if (!m_.find<Crt>()->running().blocks.count(addr)) return kInvalidBlock;
     rt_free(m_.memory.at(addr));
     return 0;

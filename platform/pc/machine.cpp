@@ -172,10 +172,12 @@ void Machine::halt(int status, std::string reason) {
     throw MachineHalt{status, std::move(reason)};
 }
 
-int Machine::run_program(ProgramMain main, const std::string& dos_path, const std::vector<std::string>& args) {
+int Machine::run_program(ProgramMain main, const std::string& dos_path, const std::vector<std::string>& args,
+                         ProgramStart start) {
     auto program = std::make_unique<Program>();
     program->path = dos_path;
     program->args = args;
+    program->start = std::move(start);
 
     // The data image, value-initialised block by block.
     const DataLayout& layout = data_layout();

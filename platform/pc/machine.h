@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -73,9 +74,16 @@ public:
     virtual void bell() {}
 };
 
+// What the starter of a program hands DOS besides its arguments.
+struct ProgramStart {
+    std::optional<std::string> tail;  // the command tail as typed; none: a blank before each argument
+    uint16_t environment = 0;         // the environment block to copy (segment); 0: the command processor's
+};
+
 // One running DOS program.
 struct Program {
-    std::string path;               // the DOS path it was started as
+    std::string path;  // the DOS path it was started as
+    ProgramStart start;
     uint32_t data = 0;              // linear address of its data image
     std::vector<std::string> args;  // argv[1..]
     std::vector<uint32_t> owned;    // arena blocks released when it ends
@@ -167,7 +175,8 @@ public:
     // DOS file names (upper case, "ZBUPDATE.EXE") of the system's programs.
     std::map<std::string, ProgramMain> programs;
     // Starts a program on this machine and returns its exit status (low eight bits).
-    int run_program(ProgramMain main, const std::string& dos_path, const std::vector<std::string>& args);
+    int run_program(ProgramMain main, const std::string& dos_path, const std::vector<std::string>& args,
+                    ProgramStart start = {});
     Program* current_program() { return programs_running_.empty() ? nullptr : programs_running_.back().get(); }
     // Called when a program starts (after its data exists) and when it ends.
     std::vector<std::function<void(Program&)>> on_program_start;

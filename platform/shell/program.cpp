@@ -85,7 +85,7 @@ bool Shell::run_external(const std::string& word, const std::string& tail, bool 
     }
     const std::vector<std::string> args = split_words(tail);
     if (auto it = m_.programs.find(found->name); it != m_.programs.end()) {
-        errorlevel = m_.run_program(it->second, found->path, args);
+        errorlevel = m_.run_program(it->second, found->path, args, ProgramStart{tail});
         // A program that Ctrl+C or Ctrl+Break ended (DOS has shown "^C"): a batch file
         // asks whether to stop, and the break counts as answered.
         if (dos_last_exit() >> 8 == 0x01) {

@@ -63,24 +63,18 @@ Shell::Shell(Machine& m) : m_(m) {}
 std::vector<std::pair<std::string, std::string>> Shell::environment() const {
     const Dos* dos = m_.find<Dos>();
     if (!dos) return {};
-    return {dos->environment.begin(), dos->environment.end()};
+    return dos->environment;
 }
 
 std::optional<std::string> Shell::getenv(const std::string& name) const {
     const Dos* dos = m_.find<Dos>();
-    if (!dos) return std::nullopt;
-    auto it = dos->environment.find(upper(name));
-    if (it == dos->environment.end()) return std::nullopt;
-    return it->second;
+    const std::string* value = dos ? dos->variable(upper(name)) : nullptr;
+    if (!value) return std::nullopt;
+    return *value;
 }
 
 void Shell::setenv(const std::string& name, const std::string& value) {
-    Dos* dos = m_.find<Dos>();
-    if (!dos) return;
-    if (value.empty())
-        dos->environment.erase(upper(name));
-    else
-        dos->environment[upper(name)] = value;
+    if (Dos* dos = m_.find<Dos>()) dos->set_variable(upper(name), value);
 }
 
 std::string Shell::prompt_text() const {
