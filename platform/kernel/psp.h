@@ -29,9 +29,9 @@ using PspFcb = std::array<uint8_t, 16>;
 
 // What the PSP of a program says.
 struct PspFields {
-    uint16_t parent = 0;       // the parent's PSP segment
-    uint16_t environment = 0;  // the environment block's segment
-    std::string tail;          // the command tail, without its CR (at most 126 characters kept)
+    uint16_t parent = 0;              // the parent's PSP segment
+    uint16_t environment = 0;         // the environment block's segment
+    std::string tail;                 // the command tail, without its CR (at most 126 characters kept)
     std::array<FarPtr, 3> vectors{};  // INT 22h to 24h as the parent had them
     std::array<PspFcb, 2> fcbs{};     // at 5Ch and 6Ch
 };
