@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "dos/timing.h"
-#include "host/native.h"
+#include "host/internal/native.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host/native.h"
+#include "host/internal/native.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // The main panel "ZBUPDATE" and the small windows of the installation.
-#include "installer/dialogs.h"
+#include "installer/internal/dialogs.h"
 
 #include <cstdio>
 #include <cstring>

@@ -7,9 +7,9 @@
 
 #include "dos/drives.h"
 #include "dos/text.h"
-#include "installer/dialogs.h"
-#include "installer/retrieve.h"
-#include "installer/settings.h"
+#include "installer/internal/dialogs.h"
+#include "installer/internal/retrieve.h"
+#include "installer/internal/settings.h"
 #include "panel/core/keys.h"
 #include "panel/core/panel.h"
 #include "platform/seam/cp437.h"

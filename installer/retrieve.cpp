@@ -1,7 +1,7 @@
 // The package from the diskettes or the host, run with " -o " into the program
 // directory, the start file, the clean-up, the data-name files and the package's
 // information batch file.
-#include "installer/retrieve.h"
+#include "installer/internal/retrieve.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,8 +13,8 @@
 #include "dos/timing.h"
 #include "dos/video.h"
 #include "host/host_session.h"
-#include "installer/dialogs.h"
-#include "installer/settings.h"
+#include "installer/internal/dialogs.h"
+#include "installer/internal/settings.h"
 #include "installer/start_file.h"
 #include "panel/core/panel.h"
 #include "platform/seam/cp437.h"

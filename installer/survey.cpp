@@ -7,7 +7,7 @@
 #include "dos/paths.h"
 #include "dos/text.h"
 #include "host/host_session.h"
-#include "installer/settings.h"
+#include "installer/internal/settings.h"
 #include "panel/core/panel.h"
 #include "platform/seam/cp437.h"
 

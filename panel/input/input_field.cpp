@@ -6,7 +6,7 @@
 // already fills the field from position 1 there is no room: a "0" in position 1
 // gives way to the sign (the value stays the same), any other digit keeps its place
 // and the sign is refused with a tone. Nothing is ever written outside the field.
-#include "panel/input/input_field.h"
+#include "panel/input/internal/input_field.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/emulator/transfer.h"
+#include "platform/emulator/internal/transfer.h"
 
 namespace vpc {
 

@@ -1,4 +1,4 @@
-#include "platform/emulator/transfer.h"
+#include "platform/emulator/internal/transfer.h"
 
 #include <cctype>
 #include <fstream>

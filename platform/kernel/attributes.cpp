@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "platform/kernel/dos.h"
-#include "platform/kernel/host_errors.h"
 #include "platform/kernel/hostdir.h"
+#include "platform/kernel/internal/host_errors.h"
 
 namespace vpc {
 

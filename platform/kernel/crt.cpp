@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/kernel/crt_state.h"
 #include "platform/kernel/dos_calls.h"
+#include "platform/kernel/internal/crt_state.h"
 #include "platform/seam/pc.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The C runtime's heap, environment, command processor and exit.
 #include <cstring>
 
-#include "platform/kernel/crt_state.h"
 #include "platform/kernel/dos.h"
 #include "platform/kernel/dos_calls.h"
+#include "platform/kernel/internal/crt_state.h"
 #include "platform/pc/poison.h"
 
 namespace {

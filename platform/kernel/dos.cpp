@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "platform/kernel/host_errors.h"
+#include "platform/kernel/internal/host_errors.h"
 
 namespace vpc {
 

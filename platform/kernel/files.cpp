@@ -7,7 +7,7 @@
 
 #include "platform/kernel/attributes.h"
 #include "platform/kernel/dos.h"
-#include "platform/kernel/host_errors.h"
+#include "platform/kernel/internal/host_errors.h"
 
 namespace vpc {
 

@@ -1,4 +1,4 @@
-#include "platform/kernel/host_errors.h"
+#include "platform/kernel/internal/host_errors.h"
 
 #include <cerrno>
 

@@ -4,8 +4,8 @@
 
 #include "platform/bios/keyboard.h"
 #include "platform/bios/timer.h"
-#include "platform/kernel/crt_state.h"
 #include "platform/kernel/dos.h"
+#include "platform/kernel/internal/crt_state.h"
 
 namespace vpc {
 

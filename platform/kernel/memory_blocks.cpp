@@ -2,8 +2,8 @@
 // so that they count against the same memory and are released when it ends.
 #include <algorithm>
 
-#include "platform/kernel/crt_state.h"
 #include "platform/kernel/dos.h"
+#include "platform/kernel/internal/crt_state.h"
 
 namespace vpc {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/picture/font.h"
+#include "platform/picture/internal/font.h"
 
 namespace vpc {
 

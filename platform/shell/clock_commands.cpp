@@ -5,8 +5,8 @@
 
 #include "platform/kernel/dos_calls.h"
 #include "platform/seam/cp437.h"
-#include "platform/shell/commands.h"
-#include "platform/shell/console.h"
+#include "platform/shell/internal/commands.h"
+#include "platform/shell/internal/console.h"
 
 namespace vpc::shell {
 

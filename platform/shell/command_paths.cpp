@@ -1,10 +1,10 @@
-#include "platform/shell/command_paths.h"
+#include "platform/shell/internal/command_paths.h"
 
 #include <vector>
 
 #include "platform/kernel/dos_calls.h"
-#include "platform/shell/commands.h"
-#include "platform/shell/console.h"
+#include "platform/shell/internal/commands.h"
+#include "platform/shell/internal/console.h"
 
 namespace vpc::shell {
 

@@ -1,4 +1,4 @@
-#include "platform/shell/commands.h"
+#include "platform/shell/internal/commands.h"
 
 #include <cstdio>
 #include <cstring>
@@ -8,8 +8,8 @@
 #include "platform/pc/machine.h"
 #include "platform/seam/cp437.h"
 #include "platform/seam/pc.h"
-#include "platform/shell/command_paths.h"
-#include "platform/shell/console.h"
+#include "platform/shell/internal/command_paths.h"
+#include "platform/shell/internal/console.h"
 
 namespace vpc::shell {
 

@@ -1,4 +1,4 @@
-#include "platform/shell/console.h"
+#include "platform/shell/internal/console.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "platform/shell/package.h"
+#include "platform/shell/internal/package.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,11 +10,11 @@
 #include "platform/kernel/dos.h"
 #include "platform/kernel/dos_calls.h"
 #include "platform/seam/cp437.h"
-#include "platform/shell/commands.h"
-#include "platform/shell/console.h"
-#include "platform/shell/package_archive.h"
-#include "platform/shell/package_cleanup.h"
-#include "platform/shell/package_names.h"
+#include "platform/shell/internal/commands.h"
+#include "platform/shell/internal/console.h"
+#include "platform/shell/internal/package_archive.h"
+#include "platform/shell/internal/package_cleanup.h"
+#include "platform/shell/internal/package_names.h"
 #include "platform/shell/shell.h"
 
 namespace vpc::shell {

@@ -1,4 +1,4 @@
-#include "platform/shell/package_archive.h"
+#include "platform/shell/internal/package_archive.h"
 
 #include <zip.h>
 

@@ -1,4 +1,4 @@
-#include "platform/shell/package_cleanup.h"
+#include "platform/shell/internal/package_cleanup.h"
 
 #include <unistd.h>
 

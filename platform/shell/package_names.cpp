@@ -1,4 +1,4 @@
-#include "platform/shell/package_names.h"
+#include "platform/shell/internal/package_names.h"
 
 #include <vector>
 

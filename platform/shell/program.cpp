@@ -4,9 +4,9 @@
 
 #include "platform/kernel/dos_calls.h"
 #include "platform/seam/cp437.h"
-#include "platform/shell/commands.h"
-#include "platform/shell/console.h"
-#include "platform/shell/package.h"
+#include "platform/shell/internal/commands.h"
+#include "platform/shell/internal/console.h"
+#include "platform/shell/internal/package.h"
 #include "platform/shell/shell.h"
 
 namespace vpc::shell {

@@ -7,9 +7,9 @@
 #include "platform/kernel/dos.h"
 #include "platform/kernel/dos_calls.h"
 #include "platform/seam/cp437.h"
-#include "platform/shell/command_paths.h"
-#include "platform/shell/commands.h"
-#include "platform/shell/console.h"
+#include "platform/shell/internal/command_paths.h"
+#include "platform/shell/internal/commands.h"
+#include "platform/shell/internal/console.h"
 
 namespace vpc::shell {
 

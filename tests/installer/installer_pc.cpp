@@ -1,7 +1,7 @@
 #include "installer_pc.h"
 
 #include "platform/bios/video_bios.h"
-#include "platform/kernel/crt_state.h"
+#include "platform/kernel/internal/crt_state.h"
 #include "support/test_folder.h"
 
 namespace installer_test {

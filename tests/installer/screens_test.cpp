@@ -5,7 +5,7 @@
 
 #include "installer_pc.h"
 #include "panel/core/panel.h"
-#include "platform/kernel/crt_state.h"
+#include "platform/kernel/internal/crt_state.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "fixture.h"
 #include "platform/kernel/dos_calls.h"
-#include "platform/shell/console.h"
+#include "platform/shell/internal/console.h"
 
 namespace shell_test {
 namespace {

@@ -3,7 +3,7 @@
 // and the question for a missing directory.
 #pragma once
 
-#include "installer/settings.h"
+#include "installer/internal/settings.h"
 
 // 0; 1 when the option array cannot be allocated.
 int build_main_panel(const char* name, InstallSettings& s);
