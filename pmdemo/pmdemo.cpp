@@ -8,6 +8,7 @@
 #include "dos/text.h"
 #include "dos/timing.h"
 #include "panel/core/keys.h"
+#include "panel/core/message_numbers.h"
 #include "panel/core/panel.h"
 #include "platform/seam/cp437.h"
 #include "platform/seam/crt.h"
@@ -17,6 +18,14 @@ namespace {
 constexpr int result_size = 160;    // more than the slot shows
 constexpr int view_line_size = 81;  // 80 characters, a definition line of the panel library
 constexpr int view_line_limit = 400;
+
+// PMDEMO's own records of its message file.
+constexpr char msg_message_with_help[] = "9970";
+constexpr char msg_warning_menu[] = "9975";
+constexpr char msg_warning_menu_choices[] = "9976";
+constexpr char msg_warning_menu_result[] = "9977";
+constexpr char msg_confirm_end[] = "9978";
+constexpr char msg_confirm_end_choices[] = "9979";
 
 const char* key_name(uint16_t key) {
     switch (key) {
@@ -73,7 +82,7 @@ char* run_dialog(const char* name, int read_size) {
     const int length = window_query(name, 11);
     const int size = length > read_size ? length : read_size;
     auto* data = static_cast<char*>(rt_calloc(std::size_t(size) + 1, 1));
-    if (!data) pm_fatal("9910");
+    if (!data) pm_fatal(msg_no_memory_for_list_choice);
     dialog_run(name, data);
     return data;
 }
@@ -166,7 +175,7 @@ void library_view(char* result, const char* program) {
 }
 
 // True when the user confirms the end of the program.
-bool confirm_end() { return warning_menu("9978", "9979", 2) == 1; }
+bool confirm_end() { return warning_menu(msg_confirm_end, msg_confirm_end_choices, 2) == 1; }
 
 // One choice of the action bar or of a fast key; false when the program is to end.
 bool run_choice(int code, char* result, const char* program) {
@@ -182,9 +191,9 @@ bool run_choice(int code, char* result, const char* program) {
     case 21: weekday(result); break;
     case 22: library_view(result, program); break;
     case 23: {
-        const int answer = warning_menu("9975", "9976", 3);
+        const int answer = warning_menu(msg_warning_menu, msg_warning_menu_choices, 3);
         std::snprintf(result, result_size, "warning_menu: Auswahl %d", answer);
-        if (answer == 2) info_box("9977");
+        if (answer == 2) info_box(msg_warning_menu_result);
         if (answer == 3 && confirm_end()) return false;
         break;
     }
@@ -198,7 +207,7 @@ bool run_choice(int code, char* result, const char* program) {
     case 32: help_show("HELPHELP"); break;
     case 33: help_show("EXTENDED"); break;
     case 34: help_show("KEYSHELP"); break;
-    case 35: info_box("9970"); break;
+    case 35: info_box(msg_message_with_help); break;
     default: std::snprintf(result, result_size, "keine Aufgabe zu diesem Code"); break;
     }
     return true;

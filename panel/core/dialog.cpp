@@ -5,6 +5,7 @@
 #include "dos/timing.h"
 #include "dos/video.h"
 #include "panel/core/keys.h"
+#include "panel/core/message_numbers.h"
 #include "panel/core/screen_cells.h"
 #include "panel/core/state.h"
 
@@ -54,8 +55,8 @@ int key_map(Window* mask_window, Window* key_window, uint16_t key, int* label, i
 }
 
 int dialog_run(const char* name, char* data) {
-    Window* w = window_find(name, "9958");
-    require_top_window(name, "9944");
+    Window* w = window_find(name, msg_dialog_window_missing);
+    require_top_window(name, msg_window_covered_for_input);
     for (;;) {
         pm->last_key = 0;
         int result = 0;
@@ -110,11 +111,11 @@ int dialog_run(const char* name, char* data) {
 }
 
 int dialog_choose(const char* name) {
-    Window* w = window_find(name, "9958");
-    require_top_window(name, "9944");
+    Window* w = window_find(name, msg_dialog_window_missing);
+    require_top_window(name, msg_window_covered_for_input);
     const int count = w->field_count > 0 && w->fields[0].item_count > 0 ? w->fields[0].item_count : 0;
     char* data = static_cast<char*>(rt_calloc(std::size_t(count) + 1, 1));
-    if (!data) pm_fatal("9910");
+    if (!data) pm_fatal(msg_no_memory_for_list_choice);
     pm->last_key = 0;
     int answer = 0;
     for (;;) {
@@ -139,13 +140,13 @@ int dialog_choose(const char* name) {
 
 void text_view(const char* name, int row, int column, int height, int width, const char* lines, int line_count,
                int line_length) {
-    Window* w = window_find(name, "9958");
-    require_top_window(name, "9944");
+    Window* w = window_find(name, msg_dialog_window_missing);
+    require_top_window(name, msg_window_covered_for_input);
     fields_allocate(name, 1);
     field_define(name, 1, row, column, height, width, 't', 0, lines, line_count, line_length);
     const int count = line_count > 0 ? line_count : 0;
     char* area = static_cast<char*>(rt_malloc(std::size_t(count) + 1));
-    if (!area) pm_fatal("9903");
+    if (!area) pm_fatal(msg_no_memory_for_text);
     std::memset(area, ' ', std::size_t(count));
     area[count] = '\0';
     pm->last_key = 0;
@@ -157,7 +158,7 @@ void text_view(const char* name, int row, int column, int height, int width, con
 
 void pick_from_list(const char* name, char* dest) {
     window_open(name);
-    Window* w = window_find(name, "9958");
+    Window* w = window_find(name, msg_dialog_window_missing);
     const Field& f = w->fields[0];
     const int prefix = f.height >= f.item_count && f.item_count <= 8 && w->list_mode == 0 ? 3 : 0;
     dialog_choose(name);

@@ -2,6 +2,7 @@
 // rule), the window cursor on a field, fast keys and the action-bar definitions.
 #include <cstring>
 
+#include "panel/core/message_numbers.h"
 #include "panel/core/panel.h"
 #include "panel/core/screen_cells.h"
 #include "panel/core/state.h"
@@ -27,14 +28,14 @@ constexpr int max_count = 32767;
 // Turns a list that does not fit above the F-key lines, or one with heading lines,
 // into a scrolling list below a prompt row and a rule.
 void make_scrolling(Window* w, const char* name, int number, int& row, int& height, int format) {
-    if (w->fkey_mask[0] == '\0') pm_fatal("9935");
-    if (number != 1) pm_fatal("9964");
+    if (w->fkey_mask[0] == '\0') pm_fatal(msg_scroll_list_without_fkeys);
+    if (number != 1) pm_fatal(msg_scroll_list_not_first);
     w->fkey_mask[8] = '1';
     w->fkey_mask[9] = '1';
     window_fkeys(name, w->fkey_mask);
     const int last = min_of(w->inner_height - w->fkey_rows, row + height - 1);
     const int start = row + format + 2;
-    if (start > last) pm_fatal("9933");
+    if (start > last) pm_fatal(msg_does_not_fit_window);
     window_rule(name, row + 1);
     const char* prompt = pm->fkey_labels[14] + 1;
     window_text(name, row, w->inner_width - int(std::strlen(prompt)) - 4, prompt, 1);
@@ -68,7 +69,7 @@ void draw_list(Window* w, const Field& f, bool numbered, int text_width) {
 }  // namespace
 
 void fields_allocate(const char* name, int count) {
-    Window* w = window_find(name, "9952");
+    Window* w = window_find(name, msg_field_window_missing);
     if (count == 0 || w->field_count > 0) {
         rt_free(w->fields);
         w->fields = nullptr;
@@ -77,16 +78,16 @@ void fields_allocate(const char* name, int count) {
         if (count <= 0) return;
     }
     w->fields = count <= max_count ? static_cast<Field*>(rt_calloc(std::size_t(count), sizeof(Field))) : nullptr;
-    if (!w->fields) pm_fatal("9904");
+    if (!w->fields) pm_fatal(msg_no_memory_for_fields);
     w->field_count = int16_t(count);
 }
 
 void field_define(const char* name, int number, int row, int column, int height, int width, char type, int format,
                   const char* items, int item_count, int item_length) {
-    Window* w = window_find(name, "9952");
-    if (number < 1 || number > w->field_count) fail_with_name(name, "9961");
+    Window* w = window_find(name, msg_field_window_missing);
+    if (number < 1 || number > w->field_count) fail_with_name(name, msg_no_such_field);
     const bool input = is_input_type(type);
-    if (!input && !is_list_type(type)) pm_fatal("9980");
+    if (!input && !is_list_type(type)) pm_fatal(msg_unknown_query);
     Field& f = w->fields[number - 1];
     f.column = int16_t(column);
     f.type = type;
@@ -118,7 +119,7 @@ void field_define(const char* name, int number, int row, int column, int height,
     if (type != 'p' && w->list_mode == 0) {
         const int gap = w->action_count > 0 ? 3 : 2;
         if (row < w->last_title_row + gap || row + height - 1 >= w->inner_height - w->fkey_rows)
-            fail_with_name(name, "9932");
+            fail_with_name(name, msg_no_room_in_window);
     }
     if (!input && !scrolling) {
         f.items = items;
@@ -135,11 +136,11 @@ int field_query(const char* name, int number, int item) {
     const Window* w = window_find(name, nullptr);
     if (!w) {
         if (item == 0) return 0;
-        fail_with_name(name, "9953");
+        fail_with_name(name, msg_window_queried_missing);
     }
     if (number < 1 || number > w->field_count) {
         if (item == 0) return 0;
-        fail_with_name(name, "9963");
+        fail_with_name(name, msg_field_queried_missing);
     }
     const Field& f = w->fields[number - 1];
     switch (item) {
@@ -151,7 +152,7 @@ int field_query(const char* name, int number, int item) {
     case 5: return uint8_t(f.type);
     case 6: return f.format;
     case 7: return f.current_item;
-    default: fail_with_name(name, "9980");
+    default: fail_with_name(name, msg_unknown_query);
     }
 }
 
@@ -169,19 +170,19 @@ void field_goto(Window* w, int number, int position) {
 }
 
 void field_focus(const char* name, int number) {
-    Window* w = window_find(name, "9958");
-    if (number < 1 || number > w->field_count) pm_fatal("9961");
+    Window* w = window_find(name, msg_dialog_window_missing);
+    if (number < 1 || number > w->field_count) pm_fatal(msg_no_such_field);
     field_goto(w, number, 1);
 }
 
 void fields_redraw(const char* name) {
-    Window* w = window_find(name, "9958");
+    Window* w = window_find(name, msg_dialog_window_missing);
     for (int i = 0; i < w->field_count; ++i) w->fields[i].redraw = 1;
     if (w->field_count > 0) field_goto(w, 1, 1);
 }
 
 void field_reset_mark(const char* name, int number, char* data) {
-    Window* w = window_find(name, "9958");
+    Window* w = window_find(name, msg_dialog_window_missing);
     if (number < 1 || number > w->field_count) return;
     Field& f = w->fields[number - 1];
     if (f.type != 'X') return;
@@ -190,8 +191,8 @@ void field_reset_mark(const char* name, int number, char* data) {
 }
 
 void list_refresh(const char* name, int mode, int current, int count) {
-    Window* w = window_find(name, "9958");
-    if (w->field_count > 1) pm_fatal("9964");
+    Window* w = window_find(name, msg_dialog_window_missing);
+    if (w->field_count > 1) pm_fatal(msg_scroll_list_not_first);
     if (w->field_count < 1) return;
     Field& f = w->fields[0];
     f.item_count = int16_t(count);
@@ -228,7 +229,7 @@ void list_scroll_marks(Window* w, int screen_row, int current, int line, int cou
 }
 
 void fast_keys_allocate(const char* name, int count) {
-    Window* w = window_find(name, "9958");
+    Window* w = window_find(name, msg_dialog_window_missing);
     if (count == 0 || w->fast_key_count > 0) {
         rt_free(w->fast_keys);
         rt_free(w->fast_codes);
@@ -237,22 +238,22 @@ void fast_keys_allocate(const char* name, int count) {
         w->fast_key_count = 0;
         if (count <= 0) return;
     }
-    if (count > max_count) pm_fatal("9909");
+    if (count > max_count) pm_fatal(msg_no_memory_for_fast_keys);
     w->fast_keys = static_cast<uint16_t*>(rt_calloc(std::size_t(count), sizeof(uint16_t)));
-    if (!w->fast_keys) pm_fatal("9909");
+    if (!w->fast_keys) pm_fatal(msg_no_memory_for_fast_keys);
     w->fast_codes = static_cast<uint16_t*>(rt_calloc(std::size_t(count), sizeof(uint16_t)));
-    if (!w->fast_codes) pm_fatal("9909");
+    if (!w->fast_codes) pm_fatal(msg_no_memory_for_fast_keys);
     w->fast_key_count = int16_t(count);
 }
 
 void fast_keys_set(const char* name, const uint16_t* keys, const uint16_t* codes) {
-    Window* w = window_find(name, "9958");
+    Window* w = window_find(name, msg_dialog_window_missing);
     std::memcpy(w->fast_keys, keys, std::size_t(w->fast_key_count) * sizeof(uint16_t));
     std::memcpy(w->fast_codes, codes, std::size_t(w->fast_key_count) * sizeof(uint16_t));
 }
 
 void actions_allocate(const char* name, int count) {
-    Window* w = window_find(name, "9959");
+    Window* w = window_find(name, msg_action_bar_window_missing);
     if (count == 0 || w->action_count > 0) {
         for (int i = 0; i < w->action_count; ++i) {
             if (!w->actions[i].pulldown) continue;
@@ -266,12 +267,12 @@ void actions_allocate(const char* name, int count) {
         w->action_count = 0;
         if (count <= 0) return;
     }
-    if (count > max_count) pm_fatal("9905");
+    if (count > max_count) pm_fatal(msg_no_memory_for_action_bar);
     w->actions = static_cast<ActionEntry*>(rt_calloc(std::size_t(count), sizeof(ActionEntry)));
-    if (!w->actions) pm_fatal("9905");
+    if (!w->actions) pm_fatal(msg_no_memory_for_action_bar);
     const std::size_t marks = std::size_t(count) * 10 + 10;
     w->action_marks = static_cast<char*>(rt_malloc(marks));
-    if (!w->action_marks) pm_fatal("9905");
+    if (!w->action_marks) pm_fatal(msg_no_memory_for_action_bar);
     std::memset(w->action_marks, '1', marks);
     w->action_count = int16_t(count);
     window_attr(name, 1, 1, w->inner_width, 6);
@@ -279,8 +280,8 @@ void actions_allocate(const char* name, int count) {
 
 void action_define(const char* name, int item, int column, const char* label, const char* pulldown, const char* items,
                    int item_count, int item_length) {
-    Window* w = window_find(name, "9959");
-    if (item > w->action_count) fail_with_name(name, "9960");
+    Window* w = window_find(name, msg_action_bar_window_missing);
+    if (item > w->action_count) fail_with_name(name, msg_action_outside_bar);
     ActionEntry& entry = w->actions[item - 1];
     // A pull-down is a window of its own that the bar destroys with it: a name already
     // taken (the window itself, another item's pull-down, any other window) would be
@@ -292,12 +293,12 @@ void action_define(const char* name, int item, int column, const char* label, co
     }
     char own_name[pulldown_name_size] = "";
     std::strncpy(own_name, pulldown, pulldown_name_size - 1);
-    if (window_find(own_name, nullptr)) fail_with_name(own_name, "9936");
+    if (window_find(own_name, nullptr)) fail_with_name(own_name, msg_menu_already_window);
     window_text(name, 1, column, label, 6);
     entry.column = int16_t(column - 1);
     entry.width = int16_t(std::strlen(label) + 2);
     entry.pulldown = static_cast<char*>(rt_calloc(pulldown_name_size, 1));
-    if (!entry.pulldown) pm_fatal("9905");
+    if (!entry.pulldown) pm_fatal(msg_no_memory_for_action_bar);
     std::strcpy(entry.pulldown, own_name);
     pulldown = entry.pulldown;
 

@@ -6,6 +6,7 @@
 
 #include "dos/drives.h"
 #include "dos/text.h"
+#include "panel/core/message_numbers.h"
 #include "panel/core/state.h"
 #include "platform/seam/cp437.h"
 
@@ -136,7 +137,7 @@ void error_box(const char* text) { message_box("ERROR", text); }
 int warning_menu(const char* warning, const char* choices, int choice_count) {
     const int n = choice_count > 0 ? choice_count : 0;
     char* texts = static_cast<char*>(rt_calloc(std::size_t(n ? n : 1), choice_size));
-    if (!texts) pm_fatal("9908");
+    if (!texts) pm_fatal(msg_no_memory_for_warning_choices);
     int help = 0;
     const char* warning_text = message_lookup(warning, &help);
 

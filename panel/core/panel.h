@@ -4,7 +4,7 @@
 //
 // Rows and columns count from 1; inside a window they are inner coordinates.
 // Every operation that meets an error it cannot recover from ends the program
-// through pm_fatal with a 4-digit message number.
+// through pm_fatal with a 4-digit message number (message_numbers.h names them).
 #pragma once
 
 #include <cstdint>

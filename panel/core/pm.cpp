@@ -5,6 +5,7 @@
 
 #include "dos/drives.h"
 #include "dos/video.h"
+#include "panel/core/message_numbers.h"
 #include "panel/core/panel.h"
 #include "panel/core/state.h"
 #include "platform/seam/cp437.h"
@@ -88,7 +89,7 @@ void load_fkey_labels() {
         const int length = read_panel_line(line, fkey_label_line_size, pm->panel_file);
         if (length < 0) break;
         auto* label = static_cast<char*>(rt_malloc(std::size_t(length) + 3));
-        if (!label) pm_fatal("9906");
+        if (!label) pm_fatal(msg_no_memory_for_fkey_labels);
         label[0] = ' ';
         std::memcpy(label + 1, line, std::size_t(length));
         label[length + 1] = ' ';
@@ -173,7 +174,7 @@ int pm_start(uint16_t mode, const uint8_t* colours, const char* base_path) {
 
     if (first && pm->panel_file_name) {
         pm->panel_file = open_shared(pm->panel_file_name, "rb");
-        if (!pm->panel_file) pm_fatal("9930");
+        if (!pm->panel_file) pm_fatal(msg_panel_file_missing);
     }
     load_fkey_labels();
     pm->first_start = 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dos/video.h"
+#include "panel/core/message_numbers.h"
 #include "panel/core/panel.h"
 #include "panel/core/state.h"
 #include "platform/seam/crt.h"
@@ -15,7 +16,7 @@ constexpr uint8_t frame_horizontal = 0xCD, frame_vertical = 0xBA;
 
 void* allocate_or_fail(std::size_t size) {
     void* p = rt_calloc(size, 1);
-    if (!p) pm_fatal("9901");
+    if (!p) pm_fatal(msg_no_memory_for_window);
     return p;
 }
 
@@ -76,7 +77,7 @@ void window_swap(Window* w) {
 
 void display(Window* w) {
     auto* node = static_cast<DisplayNode*>(rt_calloc(sizeof(DisplayNode), 1));
-    if (!node) pm_fatal("9900");
+    if (!node) pm_fatal(msg_no_memory_to_show_window);
     node->below = pm->display_stack;
     if (node->below) node->below->above = node;
     std::strncpy(node->name, w->name, window_name_size - 1);
@@ -88,7 +89,7 @@ void display(Window* w) {
 
 void hide(Window* w) {
     DisplayNode* top = pm->display_stack;
-    if (!top) pm_fatal("9940");
+    if (!top) pm_fatal(msg_no_window_shown);
     if (std::strcmp(top->name, w->name) == 0) {
         window_swap(w);
         pm->display_stack = top->below;
@@ -98,11 +99,11 @@ void hide(Window* w) {
     }
     DisplayNode* node = top->below;
     while (node && std::strcmp(node->name, w->name) != 0) node = node->below;
-    if (!node) fail_with_name(w->name, "9943");
+    if (!node) fail_with_name(w->name, msg_window_cannot_be_removed);
     Window* above = window_find(node->above->name, nullptr);
     if (!above || above->top != w->top || above->left != w->left || outer_width(above) != outer_width(w) ||
         outer_height(above) != outer_height(w))
-        fail_with_name(w->name, "9943");
+        fail_with_name(w->name, msg_window_cannot_be_removed);
     // The window above holds this window's picture and this window holds the screen
     // beneath both: pass each on without touching the screen.
     w->shown = 0;
@@ -136,14 +137,14 @@ void window_create(const char* name, int top, int left, int bottom, int right, i
     const int height = bottom - top + 1;
     const int width = right - left + 1;
     if (top < 1 || left < 1 || bottom > pm->screen_row_count || right > 80 || height < 1 || width < 1)
-        fail_with_name(name, "9934");
+        fail_with_name(name, msg_window_off_screen);
 
     if (frame_type == -1) {
         const Window* shown = pm->display_stack ? window_find(pm->display_stack->name, nullptr) : nullptr;
         frame_type = shown && shown->colour_group == 10 ? 2 : 1;
     }
     w->frame = frame_type == 0 ? 0 : 2;
-    if (height <= w->frame || width <= w->frame) fail_with_name(name, "9934");
+    if (height <= w->frame || width <= w->frame) fail_with_name(name, msg_window_off_screen);
     w->inner_width = int16_t(width - w->frame);
     w->inner_height = int16_t(height - w->frame);
     w->colour_group = int16_t(colour_group_of(frame_type));
@@ -172,7 +173,7 @@ Window* window_find(const char* name, const char* message) {
 void window_destroy(const char* name) {
     Window* w = window_find(name, nullptr);
     if (!w) return;
-    if (w->shown) fail_with_name(name, "9941");
+    if (w->shown) fail_with_name(name, msg_window_still_shown);
     if (w->list_mode == 2 && w->field_count > 0) {
         rt_free(const_cast<char*>(w->fields[0].items));
         w->fields[0].items = nullptr;
@@ -199,7 +200,7 @@ void window_destroy(const char* name) {
 void window_show(const char* name, int flag) {
     Window* w = window_find(name, nullptr);
     if (flag == 1) {
-        if (!w) fail_with_name(name, "9950");
+        if (!w) fail_with_name(name, msg_window_to_show_missing);
         if (!w->shown) display(w);
     } else if (flag == 0) {
         if (w && w->shown) hide(w);
@@ -219,7 +220,7 @@ void window_open(const char* name) {
 int window_query(const char* name, int item) {
     const Window* w = window_find(name, nullptr);
     if (item == 0) return w ? 1 : 0;
-    if (!w) fail_with_name(name, "9953");
+    if (!w) fail_with_name(name, msg_window_queried_missing);
     switch (item) {
     case 1: return w->top;
     case 2: return w->left;
@@ -240,7 +241,7 @@ int window_query(const char* name, int item) {
     case 9: return w->fkey_rows;
     case 10: return w->fast_key_count;
     case 11: return dialog_data_length(w);
-    default: fail_with_name(name, "9980");
+    default: fail_with_name(name, msg_unknown_query);
     }
 }
 

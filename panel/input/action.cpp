@@ -5,6 +5,7 @@
 
 #include "dos/video.h"
 #include "panel/core/keys.h"
+#include "panel/core/message_numbers.h"
 #include "panel/core/state.h"
 
 namespace {
@@ -42,10 +43,10 @@ bool only_field_empty(const Window* w) {
 }
 
 void switch_choice(const char* name, int code, char mark) {
-    Window* w = window_find(name, "9958");
+    Window* w = window_find(name, msg_dialog_window_missing);
     const int p = code / 10;
     const int e = code % 10;
-    if (w->action_count == 0 || code < 0 || p > w->action_count) pm_fatal("9960");
+    if (w->action_count == 0 || code < 0 || p > w->action_count) pm_fatal(msg_action_outside_bar);
     w->action_marks[code] = mark;
     if (p < 1 || e < 1 || !w->actions[p - 1].pulldown) return;
     Window* pulldown = window_find(w->actions[p - 1].pulldown, nullptr);
@@ -60,7 +61,7 @@ int action_bar_run(Window* w) {
     for (;;) {
         pm->last_key = 0;
         highlight(w, item, 7);
-        Window* pulldown = window_find(w->actions[item - 1].pulldown, "9959");
+        Window* pulldown = window_find(w->actions[item - 1].pulldown, msg_action_bar_window_missing);
         key_flush();
         const uint16_t key = key_read();
         int label, choice;
@@ -100,7 +101,7 @@ int action_bar_run(Window* w) {
 
 int pulldown_run(Window* w, int* item) {
     for (;;) {
-        Window* pulldown = window_find(w->actions[*item - 1].pulldown, "9959");
+        Window* pulldown = window_find(w->actions[*item - 1].pulldown, msg_action_bar_window_missing);
         write_joints(w, *item, joint_char);
         field_goto(pulldown, 1, 1);
         window_show(pulldown->name, 1);
@@ -128,7 +129,7 @@ int pulldown_pick(Window* w, Window* pulldown, int item) {
     const int esc_lines = item_count(pulldown, 2);
     const int switches = entries > switched_entries ? entries : switched_entries;
     auto* block = static_cast<char*>(rt_calloc(std::size_t(entries + 1 + esc_lines + 1 + switches), 1));
-    if (!block) pm_fatal("9905");
+    if (!block) pm_fatal(msg_no_memory_for_action_bar);
     char* entry_marks = block;
     char* esc_marks = entry_marks + entries + 1;
     char* disabled = esc_marks + esc_lines + 1;

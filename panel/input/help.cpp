@@ -6,6 +6,7 @@
 #include "dos/drives.h"
 #include "dos/text.h"
 #include "panel/core/keys.h"
+#include "panel/core/message_numbers.h"
 #include "panel/core/state.h"
 
 namespace {
@@ -38,7 +39,7 @@ bool memory_free(std::size_t size) {
 
 DosFile* open_help_file() {
     DosFile* file = pm->help_file_name ? open_shared(pm->help_file_name, "rb") : nullptr;
-    if (!file) error_box("9920");
+    if (!file) error_box(msg_help_file_missing);
     return file;
 }
 
@@ -84,12 +85,12 @@ int help_window_open(char* name, const char* mask, const char* help_name, DosFil
     bool opened = false;
     if (find_label(label, file) != 0) {
         set_message_param(label);
-        error_box("9921");
+        error_box(msg_no_help_text);
     } else {
         for (int i = 1;; ++i) {
             read_panel_line(line, help_line_size, file);
             if (line[0] == ':') {
-                warning_box("9922");
+                warning_box(msg_help_text_incomplete);
                 break;
             }
             if (line[0] == '\0') {
@@ -107,7 +108,7 @@ int help_window_open(char* name, const char* mask, const char* help_name, DosFil
 
 void help_show(const char* help_name) {
     if (help->depth == max_help_windows) {
-        warning_box("9923");
+        warning_box(msg_too_many_help_windows);
         return;
     }
     DosFile* file = open_help_file();
@@ -120,7 +121,7 @@ void help_show(const char* help_name) {
         rt_free(mask);
         rt_free(name);
         rt_free(text);
-        error_box("9902");
+        error_box(msg_no_memory_for_help_text);
         return;
     }
     std::strcpy(mask, "01111000001010");
@@ -139,14 +140,14 @@ void help_show(const char* help_name) {
         if (lines == 0) {
             window_destroy(name);
             --help->depth;
-            warning_box("9922");
+            warning_box(msg_help_text_incomplete);
         }
     } else {
         rt_fclose(file);
     }
 
     if (lines > 0) {
-        Window* w = window_find(name, "9958");
+        Window* w = window_find(name, msg_dialog_window_missing);
         window_show(name, 1);
         int close = 0;
         while (close == 0 && help->depth > 0) {
@@ -189,7 +190,7 @@ void run_index(const char* name, char* names, char* texts, DosFile* file) {
     }
     rt_fclose(file);
 
-    Window* w = window_find(name, "9958");
+    Window* w = window_find(name, msg_dialog_window_missing);
     fields_allocate(name, 1);
     field_define(name, 1, w->last_title_row + 2, 4, max_index_entries, width, 's', 1, texts, count, index_text_size);
     window_show(name, 1);
@@ -217,13 +218,13 @@ void run_index(const char* name, char* names, char* texts, DosFile* file) {
 
 void help_index() {
     if (help->depth == max_help_windows) {
-        warning_box("9923");
+        warning_box(msg_too_many_help_windows);
         return;
     }
     auto* names = memory_free(6600) ? static_cast<char*>(rt_calloc(max_index_entries, help_name_size)) : nullptr;
     auto* texts = names ? static_cast<char*>(rt_calloc(max_index_entries, index_text_size)) : nullptr;
     if (!texts) {
-        error_box("9902");
+        error_box(msg_no_memory_for_help_text);
     } else if (DosFile* file = open_help_file()) {
         char name[help_window_name_size];
         if (help_window_open(name, "01111000001000", "HELPINDEX", file) == 0)

@@ -14,6 +14,7 @@
 #include "dos/text.h"
 #include "dos/video.h"
 #include "panel/core/keys.h"
+#include "panel/core/message_numbers.h"
 #include "panel/core/screen_cells.h"
 #include "panel/core/state.h"
 
@@ -103,7 +104,7 @@ int check_number(char* text, int width, char type, int decimals, int check) {
     if (integer_digits > width - sign - decimals - 1) {
         if (check) {
             cursor_shape(0);
-            error_box("9990");
+            error_box(msg_too_many_digits);
             cursor_shape(1);
         }
         return 1;

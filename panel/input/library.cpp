@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dos/text.h"
+#include "panel/core/message_numbers.h"
 #include "panel/core/panel.h"
 #include "panel/core/state.h"
 
@@ -40,7 +41,7 @@ void skip_section(char* line, DosFile* file) {
 
 char* allocate_line() {
     auto* line = static_cast<char*>(rt_malloc(line_size));
-    if (!line) pm_fatal("9906");
+    if (!line) pm_fatal(msg_no_memory_for_fkey_labels);
     line[0] = '\0';
     return line;
 }
@@ -77,7 +78,7 @@ ListItems read_list(char* line, DosFile* file, bool drop_marks, char* off) {
     rt_fseek(file, first_item, 0);
     const int slot = list.width + 1;
     list.texts = static_cast<char*>(rt_malloc(std::size_t(list.count) * std::size_t(slot) + 1));
-    if (!list.texts) pm_fatal("9906");
+    if (!list.texts) pm_fatal(msg_no_memory_for_fkey_labels);
     std::memset(list.texts, ' ', std::size_t(list.count) * std::size_t(slot));
     list.texts[list.count * slot] = '\0';
     for (int i = 0; i < list.count; ++i) {
@@ -107,7 +108,7 @@ void define_slots(Window* w, char* line, int row, int column) {
         int width = 0;
         while (q - 1 + width < length && line[q - 1 + width] == ' ') ++width;
         if (q - 1 + width >= length) width = w->inner_width - (column + q - 1) + 1;
-        if (width <= 0) fail_with_name(w->name, "9933");
+        if (width <= 0) fail_with_name(w->name, msg_does_not_fit_window);
         bool after_colon = false;
         for (int i = q - 3; i < q && q >= 5; ++i) after_colon = after_colon || line[i - 1] == ':';
         slot_define(w->name, key, row, column + q - 1, width, after_colon ? 2 : 1);
@@ -163,7 +164,7 @@ void load_fast_keys(Loader& l) {
     if (n > 0) {
         auto* keys = static_cast<uint16_t*>(rt_calloc(std::size_t(n), sizeof(uint16_t)));
         auto* codes = static_cast<uint16_t*>(rt_calloc(std::size_t(n), sizeof(uint16_t)));
-        if (!keys || !codes) pm_fatal("9909");
+        if (!keys || !codes) pm_fatal(msg_no_memory_for_fast_keys);
         char value[line_size];
         for (int i = 0; i < n; ++i) {
             read_panel_line(l.line, line_size, l.file);
@@ -194,7 +195,7 @@ void load_action_bar(Loader& l) {
         char pulldown[line_size] = "";
         text_field(labels, label, i, ';');
         text_field(names, pulldown, i, ';');
-        if (find_label(pulldown, l.file) != 0) fail_with_name(pulldown, "9931");
+        if (find_label(pulldown, l.file) != 0) fail_with_name(pulldown, msg_panel_missing);
         char help[help_name_size] = "";
         const long items_start = rt_ftell(l.file);
         char test[6];
@@ -234,7 +235,7 @@ bool load_list(Loader& l) {
                  0, items.texts, items.count, items.width + 1);
     l.row += items.count + items.after;
     if (l.w->list_mode != 0) {
-        if (l.w->field_count > 1) pm_fatal("9932");
+        if (l.w->field_count > 1) pm_fatal(msg_no_room_in_window);
         return true;
     }
     // A list that fits has been drawn into the window; its texts are not needed again.
@@ -354,14 +355,14 @@ int find_label(const char* label, DosFile* stream) {
 void load_panel(const char* name) {
     if (window_find(name, nullptr)) return;
     Loader l{name, nullptr, pm->panel_file, allocate_line(), allocate_line(), 0, 2};
-    if (!l.file || find_label(name, l.file) != 0) fail_with_name(name, "9931");
+    if (!l.file || find_label(name, l.file) != 0) fail_with_name(name, msg_panel_missing);
 
     read_panel_line(l.line, line_size, l.file);
     int header[6] = {};
     char value[line_size];
     for (int i = 0; i < 6; ++i) header[i] = std::atoi(text_field(l.line, value, i + 1, ';') ? value : "");
     window_create(name, header[0], header[1], header[2], header[3], header[4]);
-    l.w = window_find(name, "9931");
+    l.w = window_find(name, msg_panel_missing);
     fields_allocate(name, header[5]);
     skip_section(l.line, l.file);
 

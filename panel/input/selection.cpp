@@ -6,6 +6,7 @@
 
 #include "dos/video.h"
 #include "panel/core/keys.h"
+#include "panel/core/message_numbers.h"
 #include "panel/core/screen_cells.h"
 #include "panel/core/state.h"
 
@@ -95,7 +96,7 @@ uint16_t edit_selection_field(Window* w, Window* key_window, int number, char* m
     ListView v{w, &f, marks, disabled, 0, false, 0, 0};
     v.visible = f.height < count ? f.height : count;
     v.scrolls = count > v.visible || w->list_mode != 0;
-    if (v.scrolls && !f.items) pm_fatal("9965");
+    if (v.scrolls && !f.items) pm_fatal(msg_scroll_list_empty);
     v.screen_row = w->top + f.row - 1 + frame_offset(w);
     v.screen_column = w->left + f.column - 1 + frame_offset(w);
     const bool text_list = type == 't';
