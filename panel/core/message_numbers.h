@@ -24,8 +24,8 @@ inline constexpr char msg_too_many_help_windows[] = "9923";
 // The panel library and the geometry of windows.
 inline constexpr char msg_panel_file_missing[] = "9930";
 inline constexpr char msg_panel_missing[] = "9931";
-inline constexpr char msg_no_room_in_window[] = "9932";     // for fields or F-key lines
-inline constexpr char msg_does_not_fit_window[] = "9933";   // a text or a list
+inline constexpr char msg_no_room_in_window[] = "9932";    // for fields or F-key lines
+inline constexpr char msg_does_not_fit_window[] = "9933";  // a text or a list
 inline constexpr char msg_window_off_screen[] = "9934";
 inline constexpr char msg_scroll_list_without_fkeys[] = "9935";
 inline constexpr char msg_menu_already_window[] = "9936";  // a panel naming itself or a menu twice
