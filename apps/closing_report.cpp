@@ -115,7 +115,8 @@ StartFile find_start_file(Machine& m) {
     return f;
 }
 
-void print_closing_report(Machine& m, const LauncherProgram& program, const RunEnd& end, const StartFile& before) {
+void print_closing_report(Machine& m, const MachineConfig& config, const LauncherProgram& program, const RunEnd& end,
+                          const StartFile& before) {
     const StartFile after = find_start_file(m);
     const bool installed =
         !after.host.empty() && (before.host.empty() || after.written != before.written || after.text != before.text);
@@ -148,7 +149,7 @@ void print_closing_report(Machine& m, const LauncherProgram& program, const RunE
                     end.halt->empty() ? "" : (": " + *end.halt).c_str(), end.status);
     } else {
         const std::string meaning =
-            program.exit_meaning ? program.exit_meaning(end.status, installed, m.config()) : std::string();
+            program.exit_meaning ? program.exit_meaning(end.status, installed, config) : std::string();
         std::printf("%s ended with exit code %d%s.\n", name.c_str(), end.status,
                     meaning.empty() ? (end.status == 0 ? " (normal end)" : "") : (": " + meaning).c_str());
     }
@@ -160,7 +161,7 @@ void print_closing_report(Machine& m, const LauncherProgram& program, const RunE
         report_line("Start it with:", end.zbdos + ", then ZEB at the C:\\> prompt");
     }
     report_line("Diskette in A:", diskette_in_a(m));
-    report_line("Drive folders:", drive_folders(m.config()));
+    report_line("Drive folders:", drive_folders(config));
 }
 
 }  // namespace vpc

@@ -31,7 +31,8 @@ struct RunEnd {
 };
 
 // For 124 and 125 one line on stderr; then the report on stdout.
-void print_closing_report(Machine& m, const LauncherProgram& program, const RunEnd& end, const StartFile& before);
+void print_closing_report(Machine& m, const MachineConfig& config, const LauncherProgram& program, const RunEnd& end,
+                          const StartFile& before);
 
 // A host path as a user can type it from here: relative below the current folder, else absolute.
 std::string shown_path(const std::filesystem::path& p);

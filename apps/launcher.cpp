@@ -131,11 +131,11 @@ uint32_t host_time_of_day() {
 
 // The run that a person watches on a machine booted with a real-time clock: the
 // terminal's display and keyboard.
-int run_attached(std::unique_ptr<Machine> m, const LauncherProgram& program, RunEnd& end, const Options& o) {
+int run_attached(std::unique_ptr<Machine> m, const MachineConfig& config, const LauncherProgram& program, RunEnd& end,
+                 const Options& o) {
     const char* name = program.name;
     ProgramMain main = program.main;
     const std::string& dos_path = end.dos_path;
-    const MachineConfig& config = m->config();
     for (auto& [name, entry] : system_programs()) m->programs.emplace(name, entry);
     if (!main) main = program_for_path(*m, dos_path);
     if (!main) {
@@ -174,7 +174,7 @@ int run_attached(std::unique_ptr<Machine> m, const LauncherProgram& program, Run
     const bool pictures = write_pictures(o, *m, recorder);
     terminal.reset();
     end.ended_by_signal = TerminalInput::ended_on_request();
-    print_closing_report(*m, program, end, before);
+    print_closing_report(*m, config, program, end, before);
     // "Screenshots saved in FOLDER:" and their names, a line for each folder used.
     for (std::size_t i = 0; i < screenshots.size();) {
         const auto folder = screenshots[i].parent_path();
@@ -270,7 +270,7 @@ int launcher_main(int argc, char** argv, const LauncherProgram& program) {
     end.with_keys = o.keys || o.keys_file;
     end.timeout_s = o.timeout_s;
     end.zbdos = zbdos_command(argv[0], o, program, *config);
-    if (attached) return run_attached(std::move(m), program, end, o);
+    if (attached) return run_attached(std::move(m), *config, program, end, o);
 
     HeadlessRun run;
     run.config = std::move(*config);
@@ -297,7 +297,7 @@ int launcher_main(int argc, char** argv, const LauncherProgram& program) {
     }
     end.status = out.status;
     end.halt = out.halt;
-    print_closing_report(*out.machine, program, end, before);
+    print_closing_report(*out.machine, run.config, program, end, before);
     const bool pictures = write_pictures(o, *out.machine, recorder);
     if (!write_dumps(o, *out.machine, out.screen, out.attrs) || !pictures) return kLauncherError;
     return out.status;

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "platform/machine/description.h"
 #include "platform/pc/machine.h"
 
 namespace vpc {

@@ -12,7 +12,7 @@ constexpr uint32_t kKeyboardFlags3 = kBiosData + 0x96;
 constexpr FarPtr kConfigTable{kRomSegment, 0xE6F5};
 }  // namespace
 
-uint16_t equipment_word(const MachineConfig& config) {
+uint16_t equipment_word(const PcConfig& config) {
     int diskettes = 0;
     for (const auto& d : config.drives)
         if (d.type == DriveType::Diskette && !d.same_as) ++diskettes;

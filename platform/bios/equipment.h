@@ -9,7 +9,7 @@
 namespace vpc {
 
 // The equipment word a machine of this description reports.
-uint16_t equipment_word(const MachineConfig& config);
+uint16_t equipment_word(const PcConfig& config);
 
 class Equipment : public Component {
 public:

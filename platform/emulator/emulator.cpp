@@ -43,9 +43,8 @@ void Emulator::write_byte(uint32_t addr, uint8_t value) {
     if (addr < kMemorySize) m_.memory.write8(addr, value);
 }
 
-void install_emulator(Machine& m) {
-    if (!m.config().emulator) return;
-    Emulator& e = m.add<Emulator>(m, *m.config().emulator);
+void install_emulator(Machine& m, const EmulatorConfig& config) {
+    Emulator& e = m.add<Emulator>(m, config);
     const EmulatorInterface kind = e.config().interface;
     if (kind == EmulatorInterface::Session7F || kind == EmulatorInterface::Session7FNative)
         m.install_handler(0x7F, [&e](Regs& r) { e.session_call(0x7F, r); });

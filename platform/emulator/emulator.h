@@ -77,8 +77,8 @@ private:
     std::vector<uint8_t> keyboard_;
 };
 
-// Installs the emulator that the machine description asks for (if any) and, when it
-// has sessions, the file-transfer programs RECEIVE, T41COPY and KOJACOPY.
-void install_emulator(Machine& m);
+// Installs the emulator `config` describes and, when it has sessions, the file-transfer
+// programs RECEIVE, T41COPY and KOJACOPY.
+void install_emulator(Machine& m, const EmulatorConfig& config);
 
 }  // namespace vpc

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc/description.h"
+#include "platform/emulator/description.h"
 
 namespace vpc {
 

@@ -14,7 +14,7 @@ Crt& crt() { return *vpc::current_machine().find<Crt>(); }
 void* allocate(std::size_t size) {
     Crt& c = crt();
     vpc::Machine& m = c.machine();
-    const auto& faults = m.config().faults;
+    const auto& faults = m.find<vpc::Dos>()->config().faults;
     ++c.allocations;
     if (std::find(faults.fail_alloc.begin(), faults.fail_alloc.end(), c.allocations) != faults.fail_alloc.end())
         return nullptr;

@@ -37,7 +37,8 @@ void name_last_dir(DosPath& p) {
 }
 }  // namespace
 
-Dos::Dos(Machine& m) : environment(m.config().environment.begin(), m.config().environment.end()), m_(m) {
+Dos::Dos(Machine& m, const DosConfig& config, const std::string& start)
+    : environment(config.environment.begin(), config.environment.end()), config_(config), m_(m) {
     const auto& drives = m.config().drives;
     // Physical diskette units first, in the order of their letters.
     std::map<char, int> unit_of;
@@ -68,9 +69,9 @@ Dos::Dos(Machine& m) : environment(m.config().environment.begin(), m.config().en
         drives_[n] = std::move(drive);
     }
     // DOS starts on the drive of the start program, else on C:, else on the first drive.
-    const int start = path_drive(m.config().start, -1);
-    if (start >= 0 && drive_exists(start))
-        current_drive_ = start;
+    const int start_drive = path_drive(start, -1);
+    if (start_drive >= 0 && drive_exists(start_drive))
+        current_drive_ = start_drive;
     else if (drive_exists(2))
         current_drive_ = 2;
     else
@@ -124,7 +125,7 @@ uint16_t Dos::medium(int drive, bool write) const {
 
 bool Dos::full(int drive) const {
     const Drive& d = *drives_[drive];
-    for (char f : m_.config().faults.full) {
+    for (char f : config_.faults.full) {
         const int n = dos_upper(uint8_t(f)) - 'A';
         if (n == drive) return true;
         // A diskette drive is full when any of its letters is named.
@@ -146,7 +147,7 @@ uint16_t Dos::parse(const std::string& path, DosPath& out) const {
 
 bool Dos::locked(const DosPath& p) const {
     const std::string text = p.text();
-    for (const auto& l : m_.config().faults.locked) {
+    for (const auto& l : config_.faults.locked) {
         uint16_t error = 0;
         auto lp = parse_dos_path(l, 2, {}, error);
         if (lp && lp->text() == text) return true;

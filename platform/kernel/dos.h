@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/kernel/attributes.h"
+#include "platform/kernel/description.h"
 #include "platform/kernel/hostdir.h"
 #include "platform/kernel/names.h"
 #include "platform/pc/machine.h"
@@ -70,8 +71,11 @@ struct FoundEntry {
 
 class Dos : public Component {
 public:
-    explicit Dos(Machine& m);
+    // DOS as `config` describes it, on the drive of the start program `start`.
+    Dos(Machine& m, const DosConfig& config, const std::string& start);
     ~Dos() override;
+
+    const DosConfig& config() const { return config_; }
 
     // --- drives (0 = A)
     bool drive_exists(int drive) const;
@@ -246,6 +250,7 @@ private:
     // Forgets what is kept of the host's folders (programs start and end, a diskette changes).
     void forget_folders();
 
+    DosConfig config_;
     Machine& m_;
     std::array<std::optional<Drive>, 26> drives_;
     std::vector<Unit> units_;
@@ -290,6 +295,6 @@ private:
     uint8_t disk_status_ = 0;  // INT 13h's last status
 };
 
-Dos& install_dos(Machine& m);
+Dos& install_dos(Machine& m, const DosConfig& config, const std::string& start);
 
 }  // namespace vpc

@@ -158,8 +158,8 @@ void Dos::interrupt(Regs& r) {
         verifying_ = r.al & 1;
         return;
     case 0x30:
-        r.al = uint8_t(m_.config().dos_major);
-        r.ah = uint8_t(m_.config().dos_minor);
+        r.al = uint8_t(config_.dos_major);
+        r.ah = uint8_t(config_.dos_minor);
         r.bx = 0;
         r.cx = 0;
         return;
@@ -373,8 +373,8 @@ void Dos::interrupt(Regs& r) {
     result(kInvalidFunction, 0);
 }
 
-Dos& install_dos(Machine& m) {
-    Dos& dos = m.add<Dos>(m);
+Dos& install_dos(Machine& m, const DosConfig& config, const std::string& start) {
+    Dos& dos = m.add<Dos>(m, config, start);
     m.install_handler(0x21, [&dos](Regs& r) { dos.interrupt(r); });
     m.install_handler(0x13, [&dos](Regs& r) { dos.interrupt_13(r); });
     // Ctrl+C's interrupt: DOS's own handler asks DOS to end the program.

@@ -11,8 +11,8 @@ using namespace dos_error;
 
 namespace {
 // The memory the faults still leave the program beyond what its heap holds.
-uint64_t heap_room(Machine& m, uint32_t heap_bytes) {
-    const auto& kib = m.config().faults.memory_kib;
+uint64_t heap_room(const Dos& dos, uint32_t heap_bytes) {
+    const auto& kib = dos.config().faults.memory_kib;
     if (!kib) return UINT64_MAX;
     const uint64_t limit = *kib * 1024ull;
     return limit > heap_bytes ? limit - heap_bytes : 0;
@@ -27,7 +27,7 @@ uint16_t Dos::allocate_memory(uint16_t paragraphs, uint16_t& segment, uint16_t& 
         segment = uint16_t(m_.memory.linear_of(p) >> 4);
         return 0;
     }
-    largest = paragraphs_of(std::min<uint64_t>(m_.arena.largest_free(), heap_room(m_, r.heap_bytes)));
+    largest = paragraphs_of(std::min<uint64_t>(m_.arena.largest_free(), heap_room(*this, r.heap_bytes)));
     return kInsufficientMemory;
 }
 
@@ -54,8 +54,8 @@ uint16_t Dos::resize_memory(uint16_t segment, uint16_t paragraphs, uint16_t& lar
     if (block == r.blocks.end()) return kInvalidBlock;
     const uint32_t bytes = std::max<uint32_t>(paragraphs, 1) * 16;
     const uint32_t others = r.heap_bytes - block->second;
-    if (bytes > heap_room(m_, others) || !m_.arena.resize(addr, bytes)) {
-        largest = paragraphs_of(std::min<uint64_t>(m_.arena.room_at(addr), heap_room(m_, others)));
+    if (bytes > heap_room(*this, others) || !m_.arena.resize(addr, bytes)) {
+        largest = paragraphs_of(std::min<uint64_t>(m_.arena.room_at(addr), heap_room(*this, others)));
         return kInsufficientMemory;
     }
     r.heap_bytes = others + bytes;

@@ -19,9 +19,9 @@ std::unique_ptr<Machine> boot(const MachineConfig& config, bool virtual_time, co
     install_timer(*m);
     install_video(*m);
     install_keyboard(*m);
-    install_dos(*m);
+    install_dos(*m, config, config.start);
     m->programs["COMMAND.COM"] = command_main;  // the command processor COMSPEC names
-    install_emulator(*m);
+    if (config.emulator) install_emulator(*m, *config.emulator);
     return m;
 }
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/pc/description.h"
+#include "platform/machine/description.h"
 #include "platform/pc/machine.h"
 
 namespace vpc {

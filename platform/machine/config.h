@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/pc/description.h"
+#include "platform/machine/description.h"
 
 namespace vpc {
 

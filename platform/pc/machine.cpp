@@ -34,7 +34,7 @@ std::size_t next_component_slot() {
     return next++;
 }
 
-Machine::Machine(MachineConfig config, bool virtual_time)
+Machine::Machine(PcConfig config, bool virtual_time)
     : clock(virtual_time, config.clock_hundredths), config_(std::move(config)) {
     // The model byte at F000:FFFE.
     memory.write8(linear(kRomSegment, 0xFFFE), config_.model);

@@ -92,12 +92,12 @@ struct Program {
 
 class Machine {
 public:
-    Machine(MachineConfig config, bool virtual_time);
+    Machine(PcConfig config, bool virtual_time);
     ~Machine();
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 
-    const MachineConfig& config() const { return config_; }
+    const PcConfig& config() const { return config_; }
 
     Memory memory;
     Clock clock;
@@ -193,7 +193,7 @@ private:
     void check_calls();
     uint64_t calls_since_key_wait_ = 0;
     uint64_t next_call_check_ = 0;
-    MachineConfig config_;
+    PcConfig config_;
     uint64_t activities_ = 0;
     std::map<uint32_t, InterruptHandler> handlers_;  // by linear entry address
     uint16_t rom_next_ = 0x0100;                     // next free offset in F000h

@@ -1,0 +1,27 @@
+// DOS's part of a machine description: the version it reports, the environment, and the
+// faults it makes happen.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vpc {
+
+struct FaultsConfig {
+    std::optional<uint32_t> memory_kib;  // heap the program may allocate
+    std::vector<uint32_t> fail_alloc;    // 1-based numbers of allocations that fail
+    std::vector<std::string> locked;     // DOS paths held open by another program
+    std::vector<char> full;              // drives without room
+};
+
+struct DosConfig {
+    int dos_major = 3;
+    int dos_minor = 30;
+    FaultsConfig faults;
+    std::map<std::string, std::string> environment{{"COMSPEC", "C:\\COMMAND.COM"}, {"PATH", ""}};
+};
+
+}  // namespace vpc
