@@ -130,24 +130,6 @@ int current_dir(char letter, char* buffer) {
     return 0;
 }
 
-int canonical_name(const char* path, char* buffer) {
-    DosLocal<DosPathText> text;
-    DosLocal<char[128]> name;
-    std::strncpy(text->text, path, sizeof text->text - 1);
-    Regs r{};
-    r.ah = 0x60;
-    const FarPtr p = text.far(), n = name.far();
-    r.ds = p.seg;
-    r.si = p.off;
-    r.es = n.seg;
-    r.di = n.off;
-    int86(0x21, r);
-    if (r.carry) return r.ax;
-    std::memcpy(buffer, *name, 128);
-    buffer[127] = '\0';
-    return 0;
-}
-
 DosVersion dos_version() {
     Regs r{};
     r.ah = 0x30;

@@ -26,9 +26,6 @@ int diskette_count();
 char current_drive();
 // The current directory of a drive (0: the current one) into a 64-byte buffer; 0 or the DOS error.
 int current_dir(char letter, char* buffer);
-// DOS's own canonical form of a path (function 60h) into a 128-byte buffer; 0 or the
-// DOS error (3 for a ".." above the root, 15 for no such drive).
-int canonical_name(const char* path, char* buffer);
 // The DOS version as DOS function 30h reports it.
 struct DosVersion {
     uint8_t major;

@@ -1,5 +1,6 @@
 #include "dos/paths.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "dos/drives.h"
@@ -79,18 +80,11 @@ int find_files(const char* pattern, char* output, int size) {
 
 int full_path(char* dest, const char* source, int keep_name, int size) {
     char path[160] = "";
-    // A path that DOS refuses (a ".." above the root, no such drive) is refused here too,
-    // so that what is accepted here is what the programs given this path will reach.
-    char canonical[128];
-    if (canonical_name(source, canonical) != 0) {
-        if (size >= 1) {
-            std::strncpy(dest, source, std::size_t(size - 1));
-            dest[size - 1] = '\0';
-            for (char* p = dest; *p; ++p) *p = char_upper(*p);
-        }
-        const char letter = source[0] && source[1] == ':' ? char_upper(source[0]) : current_drive();
-        return letter && std::strchr(drive_letters(), letter) ? 3 : 2;
-    }
+    // Trailing blanks are no part of the path.
+    char typed[128];
+    std::snprintf(typed, sizeof typed, "%s", source);
+    text_rtrim(typed);
+    source = typed;
     char letter = current_drive();
     if (source[0] && source[1] == ':') {
         letter = char_upper(source[0]);

@@ -68,8 +68,10 @@ bool is_diskette(char letter) {
     return false;
 }
 
-// Checks one directory field; 0 accepted, else the field number.
-int check_directory(const char* value, int field) {
+// Checks one directory field; 0 accepted, else the field number. An accepted directory
+// on a fixed drive is written back completed, as full_path made it, so that every later
+// step (creating it, the package runner, the profile) uses the directory that was checked.
+int check_directory(char* value, int field) {
     char copy[46];
     std::snprintf(copy, sizeof copy, "%s", value);
     text_rtrim(copy);
@@ -107,12 +109,18 @@ int check_directory(const char* value, int field) {
     char full[65];
     switch (full_path(full, copy, 0, sizeof full)) {
     case 0:
-    case 1: return 0;
+    case 1: break;
     case 2: warning_box(no_drive_text); return field;
     case 3: warning_box(bad_path_text); return field;
-    case 4: return ask_create_directory(full) == 0 ? 0 : field;
+    case 4:
+        if (ask_create_directory(full) != 0) return field;
+        break;
     default: error_beep(); return field;
     }
+    // Parent steps only shorten the typed path: the completed one fits its slot.
+    full[kDirSlotSize - 1] = '\0';
+    std::memcpy(value, full, kDirSlotSize);
+    return 0;
 }
 
 // The readiness confirmation windows "SESSION_OK" and "DRIVE_OK".

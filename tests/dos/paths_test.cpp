@@ -66,9 +66,11 @@ TEST_F(Paths, FullPathCompletesAndNormalises) {
         {"x.txt", 1, 65, "D:\\APP\\PGM\\X.TXT", 0},
         {"C:\\DIR\\FILE.TXT", 0, 65, "C:\\DIR", 0},
         {"C:\\FILE.TXT", 0, 65, "C:\\", 0},
-        // DOS refuses a ".." above the root: no such path, the path as it was given.
-        {"c:\\zeb\\..\\..\\x.exe", 1, 65, "C:\\ZEB\\..\\..\\X.EXE", 3},
-        {"C:\\..\\..\\TMP\\*.*", 0, 65, "C:\\..\\..\\TMP\\*.*", 3},
+        // At the root only the parent step itself goes.
+        {"c:\\zeb\\..\\..\\x.exe", 1, 65, "C:\\X.EXE", 0},
+        {"C:\\..\\..\\ZEB\\*.*", 0, 65, "C:\\ZEB", 1},
+        {"..\\..\\..\\X", 1, 65, "D:\\X", 0},
+        {"C:\\ZEB\\DATA   ", 1, 65, "C:\\ZEB\\DATA", 0},  // trailing blanks go
         {"C:\\A\\B\\..\\X", 1, 65, "C:\\A\\X", 0},
         {"\\app", 1, 65, "D:\\APP", 0},
         {"C:\\ZEB\\DATA\\A.NAM", 1, 8, "C:\\ZEB\\", 0},

@@ -343,8 +343,6 @@ std::vector<Scenario> scenarios() {
         {"SecondLetterOfTheOnlyDisketteDrive", data_dir("B:\\"), {"Ungültiges Laufwerk angegeben!", false, 15}},
         {"NoSuchDrive", program_dir("Q:\\ZEB"), {"Das angegebene Laufwerk existiert\nnicht.", false, 14}},
         {"DirectoryNameTooLong", program_dir("C:\\VERYLONGNAME\\X"), {"Der angegebene Pfad ist ungültig.", false, 14}},
-        // DOS, and so the package runner, refuses a ".." above the root.
-        {"ParentStepsAboveTheRoot", program_dir("C:\\..\\..\\TMP"), {"Der angegebene Pfad ist ungültig.", false, 14}},
     };
     for (const auto& v : invalid)
         t.push_back({.name = v.name,
@@ -385,6 +383,24 @@ std::vector<Scenario> scenarios() {
                  .absent = {"c/ZEB/NEU/ZEBSTART.BAT"},
                  .profile = profile("C:\\ZEB\\NEU", "A:\\", "ABR", "", 0),
                  .shown = {"Das angegebene Verzeichnis", "C:\\ZEB\\NEU", "existiert nicht."}});
+    // Parent steps above the root end at the root; what was checked is where it installs.
+    t.push_back({.name = "ParentStepsAboveTheRootEndAtTheRoot",
+                 .setup =
+                     [](InstallerPc& pc) {
+                         pc.installer_on_c();
+                         pc.package_diskette();
+                     },
+                 .keys = "{Enter}" + program_dir("C:\\ZEB\\..\\..\\NEU") + "{KPEnter}{KPEnter}{Enter}",
+                 .start = kOnC,
+                 .files =
+                     [] {
+                         auto f = installed("C:\\NEU", "A:\\", "ABR");
+                         f["c/NEU/ZB.EXE"] = slurp(fs::path(ZB_SOURCE_DIR) / "demo/package/ZB.EXE");
+                         return f;
+                     }(),
+                 .absent = {"c/NEU/ZEBSTART.BAT"},
+                 .profile = profile("C:\\NEU", "A:\\", "ABR", "", 0),
+                 .shown = {"Das angegebene Verzeichnis", "C:\\NEU", "existiert nicht."}});
     t.push_back({.name = "CreatePathDeclinedForAnotherDirectory",
                  .setup =
                      [](InstallerPc& pc) {
