@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang, libFuzzer and the sanitizers into build-fuzz (or
-# $FUZZ_BUILD_DIR) and runs every target for SECONDS (default 60), all at once. Each
-# target's corpus grows in build-fuzz/corpus/NAME, seeded from the project's own files;
+# Builds the tree with its fuzz targets (the preset fuzz: clang, libFuzzer and the
+# sanitizers) into build-fuzz (or $FUZZ_BUILD_DIR) and runs every target for SECONDS
+# (default 60), all at once. Each target's corpus grows in build-fuzz/corpus/NAME, seeded from the project's own files;
 # a finding lands in build-fuzz/findings/NAME and makes the script fail. The targets' own
 # output is dropped (the programs' messages about leftover keys); the fuzzer's and the
 # sanitizers' reports stay, in build-fuzz/logs/NAME.log.
@@ -14,9 +14,8 @@ targets=(${FUZZ_TARGETS:-machine_description key_script terminal_keys message_fi
          command_line package start_file profile})
 
 bash scripts/deps.sh clang libclang-rt-14-dev
-CC=clang CXX=clang++ cmake -S . -B "$dir" -DZB_FUZZ=ON -DZB_SANITIZE=ON -DZB_BENCH=OFF \
-    -DCMAKE_CXX_FLAGS=-Wno-unknown-warning-option >/dev/null
-cmake --build "$dir" -j"$(nproc)" --target fuzz_targets >/dev/null
+cmake --preset fuzz -B "$dir" >/dev/null
+cmake --build "$dir" -j"$(nproc)" >/dev/null
 bash scripts/fuzz_seeds.sh "$dir"
 
 status=0

@@ -14,7 +14,8 @@ namespace {
 
 const std::set<std::string> kAllowedAngle = {"cstdint", "cstddef", "cstring",     "cstdlib",
                                              "cstdio",  "new",     "type_traits", "array"};
-const char* const kSystemDirs[] = {"installer", "panel", "host", "dos", "logo"};
+// Every DOS program of the system, the sample program and the demo application included.
+const char* const kSystemDirs[] = {"installer", "panel", "host", "dos", "logo", "pmdemo", "demo/zb"};
 
 std::vector<fs::path> system_sources() {
     std::vector<fs::path> files;
