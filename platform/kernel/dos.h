@@ -186,6 +186,9 @@ public:
 
     // The INT 21h dispatcher.
     void interrupt(Regs& r);
+
+    // The listings kept of the host's folders.
+    ListingCache& listings() { return listings_; }
     // INT 13h for the diskette units: what the inserted diskette's state allows.
     void interrupt_13(Regs& r);
 
@@ -211,6 +214,7 @@ private:
     struct Search {
         std::vector<FoundEntry> found;
         std::size_t next = 0;
+        ListingHold folder;  // the listing of its folder stays until the search ends
     };
 
     Disk* disk_of(int drive);

@@ -22,6 +22,7 @@ struct Dos::OpenFile {
     uint8_t share = 0;     // 00h compatibility, 10h deny all ... 40h deny none
     uint32_t position = 0;
     bool written = false;  // the archive attribute is set
+    ListingHold folder;    // the listing of its folder stays while the file is open
 };
 
 Dos::Handles& Dos::handles() { return program_handles_.empty() ? base_handles_ : program_handles_.back().handles; }
@@ -127,6 +128,7 @@ uint16_t Dos::open(const std::string& path, uint8_t mode, uint16_t& handle) {
     // DOS itself keeps a read-only file from being written, whoever runs the PC.
     if (access != 0 && !(st.st_mode & S_IWUSR)) return kAccessDenied;
     f->drive = p.drive;
+    f->folder = listings_.hold(dir.get());
     return install_handle(std::move(f), handle);
 }
 
@@ -176,6 +178,7 @@ uint16_t Dos::create(const std::string& path, uint8_t attributes, uint16_t& hand
     f->written = true;
     f->drive = p.drive;
     listings_.added(dir.get(), HostEntry{p.name, host, false});
+    f->folder = listings_.hold(dir.get());
     return install_handle(std::move(f), handle);
 }
 

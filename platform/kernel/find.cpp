@@ -118,6 +118,7 @@ uint16_t Dos::find_first(const std::string& pattern, uint8_t attributes, uint8_t
     std::memcpy(dta + kDtaSearch, &id, sizeof id);
     if (s.found.size() > 1) {
         if (searches_.size() >= kMaxSearches) searches_.erase(searches_.begin());
+        s.folder = listings_.hold(dir.get());
         searches_[id] = std::move(s);
     }
     return 0;

@@ -163,6 +163,7 @@ Listing* ListingCache::get(int dir) {
     if (::fstat(dir, &st) != 0) return nullptr;
     if (auto it = current(st); it != lru_.end()) return &it->listing;
     Listing listing = read_listing(dir);
+    ++reads_;
     const std::size_t bytes = bytes_of(listing);
     lru_.push_front(Cached{FolderId{st.st_dev, st.st_ino}, ns(st.st_mtim), ns(st.st_ctim), std::move(listing), bytes});
     index_[lru_.front().id] = lru_.begin();
@@ -210,10 +211,16 @@ void ListingCache::removed(int dir, const std::string& dos) {
 }
 
 void ListingCache::evict() {
-    while (bytes_ > max_bytes_ && lru_.size() > 1) {
-        bytes_ -= lru_.back().bytes;
-        index_.erase(lru_.back().id);
-        lru_.pop_back();
+    if (bytes_ <= max_bytes_ || lru_.size() <= kNewestKept) return;
+    const auto newest = std::next(lru_.begin(), kNewestKept - 1);
+    for (auto it = std::prev(lru_.end()); bytes_ > max_bytes_ && it != newest;) {
+        const auto older = std::prev(it);
+        if (!in_use_.contains(it->id)) {
+            bytes_ -= it->bytes;
+            index_.erase(it->id);
+            lru_.erase(it);
+        }
+        it = older;
     }
 }
 
@@ -221,6 +228,37 @@ void ListingCache::clear() {
     lru_.clear();
     index_.clear();
     bytes_ = 0;
+}
+
+void ListingCache::set_max_bytes(std::size_t max_bytes) {
+    max_bytes_ = max_bytes;
+    evict();
+}
+
+ListingHold ListingCache::hold(int dir) {
+    struct stat st {};
+    if (::fstat(dir, &st) != 0) return ListingHold();
+    return ListingHold(*this, FolderId{st.st_dev, st.st_ino});
+}
+
+void ListingCache::release(FolderId id) {
+    auto it = in_use_.find(id);
+    if (it != in_use_.end() && --it->second == 0) in_use_.erase(it);
+}
+
+ListingHold::ListingHold(ListingCache& cache, FolderId id) : cache_(&cache), id_(id) { ++cache.in_use_[id]; }
+
+ListingHold::~ListingHold() {
+    if (cache_) cache_->release(id_);
+}
+
+ListingHold& ListingHold::operator=(ListingHold&& o) noexcept {
+    if (this != &o) {
+        if (cache_) cache_->release(id_);
+        cache_ = std::exchange(o.cache_, nullptr);
+        id_ = o.id_;
+    }
+    return *this;
 }
 
 const FolderHandles::Kept* FolderHandles::find(const std::string& key) {

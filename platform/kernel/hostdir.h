@@ -73,10 +73,32 @@ struct Listing {
 // The folder a handle refers to on the host.
 using FolderId = std::pair<dev_t, ino_t>;
 
+class ListingCache;
+
+// A folder in use (that of an open file or of a search in progress): its listing stays
+// cached while the hold lasts.
+class ListingHold {
+public:
+    ListingHold() = default;
+    ListingHold(ListingCache& cache, FolderId id);
+    ~ListingHold();
+    ListingHold(ListingHold&& o) noexcept : cache_(std::exchange(o.cache_, nullptr)), id_(o.id_) {}
+    ListingHold& operator=(ListingHold&& o) noexcept;
+    ListingHold(const ListingHold&) = delete;
+    ListingHold& operator=(const ListingHold&) = delete;
+
+private:
+    ListingCache* cache_ = nullptr;
+    FolderId id_{};
+};
+
 // Listings of recently used folders, reused while a folder is unchanged. Changes made
 // through DOS are applied to the cached listing of their own folder; changes from
-// elsewhere show in the folder's modification stamps. The least recently used listings
-// go once the entries held pass `max_bytes` (the newest listing always stays).
+// elsewhere show in the folder's modification stamps. Once the entries held pass
+// `max_bytes` the least recently used listings go, but never one of a folder in use nor
+// the two newest (a copy goes back and forth between its source and its target): the
+// budget bounds only the others. A listing that goes is let go of when the next one is
+// read or changed, not when its hold ends.
 class ListingCache {
 public:
     explicit ListingCache(std::size_t max_bytes = std::size_t(4) << 20) : max_bytes_(max_bytes) {}
@@ -86,10 +108,17 @@ public:
     // An entry was created (or truncated) in `dir`, or removed from it, through DOS.
     void added(int dir, HostEntry e);
     void removed(int dir, const std::string& dos);
+    // Marks the open folder `dir` in use for as long as the hold lives (no hold when
+    // the folder cannot be looked at).
+    ListingHold hold(int dir);
     void clear();
+    void set_max_bytes(std::size_t max_bytes);
     std::size_t bytes() const { return bytes_; }
+    // How many times a folder's entries were read from the host.
+    std::size_t reads() const { return reads_; }
 
 private:
+    friend class ListingHold;
     struct Cached {
         FolderId id;
         int64_t mtime_ns, ctime_ns;
@@ -102,11 +131,15 @@ private:
     template <class Change>
     void apply(int dir, Change change);
     void evict();
+    void release(FolderId id);
 
+    static constexpr std::size_t kNewestKept = 2;
     std::size_t max_bytes_;
     std::size_t bytes_ = 0;
+    std::size_t reads_ = 0;
     Lru lru_;  // most recently used first
     std::map<FolderId, Lru::iterator> index_;
+    std::map<FolderId, std::size_t> in_use_;  // the holds of each folder
 };
 
 // Directory handles of recently used folders by a key of the caller's (drive and DOS

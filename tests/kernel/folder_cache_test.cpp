@@ -212,4 +212,39 @@ TEST(DosFolderCache, AWalkOverManyFoldersKeepsMemoryAndHandlesBounded) {
         }
 }
 
+TEST(DosFolderCache, FoldersInUseKeepTheirListingsWhateverElseIsListed) {
+    // A folder with an open file and one with a search in progress; then a walk over
+    // more folders than the budget holds.
+    DosMachine pc;
+    pc.fixed('C', "c");
+    for (const char* f : {"OPEN", "FIND"})
+        for (int i = 0; i < 20; ++i) pc.put(std::string("c/") + f + "/F" + std::to_string(i) + ".DAT", "x");
+    for (int f = 0; f < 20; ++f) pc.put("c/D" + std::to_string(f) + "/X.DAT", "x");
+    vpc::Dos& d = *pc.machine().find<vpc::Dos>();
+    d.listings().set_max_bytes(1024);
+    uint16_t h = 0;
+    ASSERT_EQ(d.open("C:\\OPEN\\F0.DAT", 0, h), 0);
+    uint8_t dta[43] = {};
+    ASSERT_EQ(d.find_first("C:\\FIND\\*.DAT", 0, dta), 0);
+    for (int f = 0; f < 20; ++f) EXPECT_EQ(names(d, "C:\\D" + std::to_string(f) + "\\*.*").size(), 3u);
+
+    const std::size_t reads = d.listings().reads();
+    uint16_t other = 0;
+    ASSERT_EQ(d.open("C:\\OPEN\\F1.DAT", 0, other), 0);
+    d.close(other);
+    ASSERT_EQ(d.open("C:\\FIND\\F1.DAT", 0, other), 0);
+    d.close(other);
+    EXPECT_EQ(d.listings().reads(), reads);
+
+    // Once the file is closed and the search has run out, their listings may go.
+    d.close(h);
+    while (d.find_next(dta) == 0) {
+    }
+    for (int f = 0; f < 20; ++f) names(d, "C:\\D" + std::to_string(f) + "\\*.*");
+    const std::size_t walked = d.listings().reads();
+    ASSERT_EQ(d.open("C:\\OPEN\\F1.DAT", 0, other), 0);
+    d.close(other);
+    EXPECT_EQ(d.listings().reads(), walked + 1);
+}
+
 }  // namespace

@@ -4,12 +4,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "fixture.h"
+#include "platform/kernel/dos.h"
 
 namespace shell_test {
 namespace {
+
+std::string format_name(const char* pattern, int i) {
+    char name[32];
+    std::snprintf(name, sizeof name, pattern, i);
+    return name;
+}
 
 using CopyCommand = ShellTest;
 
@@ -85,6 +93,22 @@ TEST_F(CopyCommand, JoinsPartsAsTextAndCopiesSingleFilesWhole) {
             EXPECT_FALSE(fs::exists(host(c.target))) << c.line;
         EXPECT_TRUE(shows(o, c.shown)) << c.line << "\n" << text(o);
     }
+}
+
+TEST_F(CopyCommand, ACopyBetweenTwoFoldersOfManyFilesReadsEachListingOnce) {
+    // Both listings together pass what DOS keeps of other folders; the copy replaces
+    // every file of the target, so the target changes all the way through.
+    constexpr int kFiles = 300;
+    for (int i = 0; i < kFiles; ++i) {
+        put(format_name("SRC/F%05d.DAT", i), "neu");
+        put(format_name("DST/F%05d.DAT", i), "alt");
+    }
+    before_start_ = [](vpc::Machine& m) { m.find<vpc::Dos>()->listings().set_max_bytes(16 * 1024); };
+    auto o = run("COPY SRC\\*.* DST");
+    EXPECT_TRUE(shows(o, "      300 Datei(en) kopiert")) << text(o);
+    EXPECT_EQ(get("DST/F00299.DAT"), "neu");
+    // The start reads C:\'s listing; the copy reads each of its folders once.
+    EXPECT_LE(o.machine->find<vpc::Dos>()->listings().reads(), 4u);
 }
 
 TEST_F(CopyCommand, RefusesAndReportsWhatDosRefuses) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,6 +52,7 @@ protected:
         r.timeout_s = 60;
         r.before_start = [this](vpc::Machine& m) {
             for (const auto& [name, main] : programs_) m.programs[name] = main;
+            if (before_start_) before_start_(m);
         };
         return vpc::run_headless(r, vpc::command_main);
     }
@@ -76,6 +78,7 @@ protected:
     fs::path root_;
     vpc::MachineConfig config_;
     std::map<std::string, vpc::ProgramMain> programs_;
+    std::function<void(vpc::Machine&)> before_start_;  // after the programs are in place
 };
 
 }  // namespace shell_test
