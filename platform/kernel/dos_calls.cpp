@@ -360,22 +360,28 @@ int dos_find_all(const std::string& pattern, uint8_t attrs, std::vector<DirEntry
     return e == kNoMoreFiles && !out.empty() ? 0 : e;
 }
 
-int dos_read_file(const std::string& path, std::string& content) {
-    int h = -1;
-    if (const int e = dos_open(path, 0x00, h)) return e;
-    content.clear();
-    char buf[kChunk];
-    for (;;) {
-        std::size_t got = 0;
-        if (const int e = dos_read(h, buf, sizeof buf, got)) {
-            dos_close(h);
-            return e;
-        }
-        content.append(buf, got);
-        if (got < sizeof buf) break;
-    }
-    dos_close(h);
-    return 0;
+int dos_read(int handle, CopyBlock& block, std::size_t& done) {
+    Regs r{};
+    r.ah = 0x3F;
+    r.bx = uint16_t(handle);
+    r.cx = uint16_t(CopyBlock::kSize);
+    r.ds = block.bytes.far().seg;
+    r.dx = block.bytes.far().off;
+    const int e = call(r);
+    done = e ? 0 : r.ax;
+    return e;
+}
+
+int dos_write(int handle, const CopyBlock& block, std::size_t size, std::size_t& done) {
+    Regs r{};
+    r.ah = 0x40;
+    r.bx = uint16_t(handle);
+    r.cx = uint16_t(std::min(size, CopyBlock::kSize));
+    r.ds = block.bytes.far().seg;
+    r.dx = block.bytes.far().off;
+    const int e = call(r);
+    done = e ? 0 : r.ax;
+    return e;
 }
 
 }  // namespace vpc

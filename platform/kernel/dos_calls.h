@@ -68,7 +68,15 @@ bool dos_free_space(int drive, uint64_t& bytes);
 // 4Eh/4Fh over the command processor's own transfer area (the caller's is kept).
 int dos_find_all(const std::string& pattern, uint8_t attrs, std::vector<DirEntry>& out);
 
-// Whole files, in blocks.
-int dos_read_file(const std::string& path, std::string& content);
+// A piece of a streamed copy: a block in PC memory that DOS reads into and writes from
+// directly, so that a file of any size passes through the same 32 KiB.
+struct CopyBlock {
+    static constexpr std::size_t kSize = 32768;
+    DosLocal<uint8_t[kSize]> bytes;
+    uint8_t* data() const { return *bytes.get(); }
+};
+// 3Fh into the block (up to its size) and 40h of its first `size` bytes.
+int dos_read(int handle, CopyBlock& block, std::size_t& done);
+int dos_write(int handle, const CopyBlock& block, std::size_t size, std::size_t& done);
 
 }  // namespace vpc

@@ -110,12 +110,26 @@ void cmd_type(Shell& sh, const std::string& tail) {
         return;
     }
     if (!qualify(sh, args[0], full)) return;
-    if (const int e = dos_read_file(full, data)) {
+    int h = -1;
+    if (const int e = dos_open(full, 0x00, h)) {
         put_error(dos_error_text(e));
         return;
     }
-    const std::size_t end = data.find('\x1A');
-    put(end == std::string::npos ? data : data.substr(0, end));
+    // The file in pieces, up to the first Ctrl+Z.
+    CopyBlock block;
+    for (;;) {
+        std::size_t got = 0;
+        if (const int e = dos_read(h, block, got)) {
+            put_error(dos_error_text(e));
+            break;
+        }
+        const auto* text = reinterpret_cast<const char*>(block.data());
+        const void* end = std::memchr(text, '\x1A', got);
+        const std::size_t n = end ? std::size_t(static_cast<const char*>(end) - text) : got;
+        put(std::string(text, n));
+        if (end || got < CopyBlock::kSize) break;
+    }
+    dos_close(h);
 }
 
 void cmd_echo(Shell& sh, const std::string& tail) {

@@ -1,5 +1,8 @@
 // COPY: files to files, directories and devices, parts joined with "+", text (/A) and
-// binary (/B) copies. A target file is written whole or not at all.
+// binary (/B) copies, streamed in pieces of one block. A target file is written whole
+// or not at all.
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -103,10 +106,32 @@ int find_sources(Shell& sh, const Part& part, std::vector<Source>& out, bool& wi
     return 0;
 }
 
-// A source's content in its mode: a text copy ends before the first Ctrl+Z.
-int read_source(const Source& s, char mode, std::string& data) {
-    if (const int e = dos_read_file(s.full, data)) return e;
-    if (mode == 'A') data.erase(std::min(data.find(kCtrlZ), data.size()));
+// A source being read in pieces: a text copy ends before the first Ctrl+Z.
+struct Reader {
+    int handle = -1;
+    char mode = 'B';
+    bool ended = false;
+    ~Reader() {
+        if (handle >= 0) dos_close(handle);
+    }
+};
+
+int open_source(const Source& s, char mode, Reader& r) {
+    r.mode = mode;
+    return dos_open(s.full, 0x00, r.handle);
+}
+
+// The next piece into the block; 0 bytes at the source's end.
+int read_piece(Reader& r, CopyBlock& block, std::size_t& got) {
+    got = 0;
+    if (r.ended) return 0;
+    if (const int e = dos_read(r.handle, block, got)) return e;
+    if (r.mode == 'A')
+        if (const void* z = std::memchr(block.data(), kCtrlZ, got)) {
+            got = std::size_t(static_cast<const uint8_t*>(z) - block.data());
+            r.ended = true;
+        }
+    if (got == 0) r.ended = true;
     return 0;
 }
 
@@ -121,43 +146,74 @@ std::string temporary_beside(const std::string& path) {
     return dir + "COPY0000.$$$";
 }
 
-// Writes `data` as the file `path`, with the date and time of `stamp` when given. A file
-// that is there is replaced only once the new content is stored in full beside it, and a
-// target that could not be written whole is removed: a full drive loses nothing.
-bool store(const std::string& path, const std::string& data, const DirEntry* stamp) {
+// A target file being written. A file that is there is replaced only once the new
+// content is stored in full beside it, and a target that could not be written whole
+// is removed: a full drive loses nothing.
+struct Target {
+    std::string path, written;
+    bool exists = false;
+    int handle = -1;
+    int error = 0;             // of the first write that failed
+    bool short_write = false;  // a write that stored less than it was given
+};
+
+bool begin_target(const std::string& path, Target& t) {
+    t.path = path;
     std::vector<DirEntry> there;
-    const bool exists = dos_find_all(path, kAttrHidden | kAttrSystem | kAttrReadOnly, there) == 0;
-    if (exists && (there[0].attr & kAttrReadOnly)) {
+    t.exists = dos_find_all(path, kAttrHidden | kAttrSystem | kAttrReadOnly, there) == 0;
+    if (t.exists && (there[0].attr & kAttrReadOnly)) {
         put_error(dos_error_text(kAccessDenied));
         return false;
     }
-    const std::string written = exists ? temporary_beside(path) : path;
-    int h = -1;
-    if (const int e = dos_create(written, h)) {
-        put_error(create_error_text(e, written));
+    t.written = t.exists ? temporary_beside(path) : path;
+    if (const int e = dos_create(t.written, t.handle)) {
+        put_error(create_error_text(e, t.written));
         return false;
     }
+    return true;
+}
+
+bool write_piece(Target& t, const CopyBlock& block, std::size_t n) {
+    if (t.error || t.short_write) return false;
     std::size_t done = 0;
-    const int e = dos_write(h, data.data(), data.size(), done);
-    if (!e && stamp) dos_set_file_time(h, stamp->time, stamp->date);
-    dos_close(h);
-    if (e || done < data.size()) {
-        dos_delete(written);
+    t.error = dos_write(t.handle, block, n, done);
+    t.short_write = !t.error && done < n;
+    return !t.error && !t.short_write;
+}
+
+// Closes the target, with the date and time of `stamp` when given, and puts it in place
+// of the file it replaces; a target not written whole (or `abandon`ed) is removed.
+bool finish_target(Target& t, const DirEntry* stamp, bool abandon) {
+    const bool whole = !t.error && !t.short_write;
+    if (whole && !abandon && stamp) dos_set_file_time(t.handle, stamp->time, stamp->date);
+    dos_close(t.handle);
+    if (!whole || abandon) {
+        dos_delete(t.written);
         // A write to a file that DOS has just created fails only for lack of room.
-        put_error(e && e != kAccessDenied ? dos_error_text(e) : kNoRoom);
+        if (!whole) put_error(t.error && t.error != kAccessDenied ? dos_error_text(t.error) : kNoRoom);
         return false;
     }
-    if (!exists) return true;
-    if (const int d = dos_delete(path)) {
-        dos_delete(written);
+    if (!t.exists) return true;
+    if (const int d = dos_delete(t.path)) {
+        dos_delete(t.written);
         put_error(dos_error_text(d));
         return false;
     }
-    if (const int r = dos_rename(written, path)) {
+    if (const int r = dos_rename(t.written, t.path)) {
         put_error(dos_error_text(r));
         return false;
     }
     return true;
+}
+
+// Passes the rest of a source to `piece` (false: stop) in pieces of the block.
+template <class Piece>
+int pump(Reader& r, CopyBlock& block, Piece piece) {
+    for (;;) {
+        std::size_t got = 0;
+        if (const int e = read_piece(r, block, got)) return e;
+        if (got == 0 || !piece(got)) return 0;
+    }
 }
 
 // COPY CON FILE: what is typed until Ctrl+Z.
@@ -169,7 +225,15 @@ bool copy_from_console(Shell& sh, const CopyLine& c, int& count) {
     }
     if (!qualify(sh, c.target->name, to) || !read_text(typed)) return false;
     if (c.target->mode == 'A') typed += kCtrlZ;
-    if (!store(to, typed, nullptr)) return false;
+    Target t;
+    if (!begin_target(to, t)) return false;
+    CopyBlock block;
+    for (std::size_t at = 0; at < typed.size(); at += CopyBlock::kSize) {
+        const std::size_t n = std::min(CopyBlock::kSize, typed.size() - at);
+        std::memcpy(block.data(), typed.data() + at, n);
+        if (!write_piece(t, block, n)) break;
+    }
+    if (!finish_target(t, nullptr, false)) return false;
     ++count;
     return true;
 }
@@ -208,27 +272,39 @@ bool run_copy(Shell& sh, const CopyLine& c, int& count) {
         if (has_wildcard(dst)) return split_path(dst).first + apply_pattern(s.entry.name, split_path(dst).second);
         return dst;
     };
-    auto deliver = [&](const std::string& to, std::string data, const DirEntry* stamp) {
-        if (to_con) put(data);
-        if (to_device) return true;
-        if (target_mode == 'A') data += kCtrlZ;
-        return store(to, data, stamp);
+    CopyBlock block;
+    // The pieces of a source go to the console, nowhere, or a target file.
+    auto to_target = [&](Target* t) {
+        return [&, t](std::size_t n) {
+            if (to_con) put(std::string(reinterpret_cast<const char*>(block.data()), n));
+            return !t || write_piece(*t, block, n);
+        };
+    };
+    auto end_text = [&](Target* t) {
+        if (target_mode != 'A' || !t) return;
+        block.data()[0] = uint8_t(kCtrlZ);
+        write_piece(*t, block, 1);
     };
 
     if (joined) {
-        // Every part is read before the target is written, so a target that is one of
-        // the parts keeps its share.
-        std::string data;
+        // The parts go one after the other into a new file, which takes the place of a
+        // target that is one of the parts only once every part is in.
+        std::optional<Target> t;
+        if (!to_device && !begin_target(target_of(files[0]), t.emplace())) return false;
+        Target* out = t ? &*t : nullptr;
         for (const Source& s : files) {
             put_line(s.shown);
-            std::string part;
-            if (const int e = read_source(s, s.mode ? s.mode : default_mode, part)) {
+            Reader r;
+            int e = open_source(s, s.mode ? s.mode : default_mode, r);
+            if (!e) e = pump(r, block, to_target(out));
+            if (e) {
+                if (out) finish_target(*out, nullptr, true);
                 put_error(dos_error_text(e));
                 return false;
             }
-            data += part;
         }
-        if (!deliver(target_of(files[0]), data, nullptr)) return false;
+        end_text(out);
+        if (out && !finish_target(*out, nullptr, false)) return false;
         ++count;
         return true;
     }
@@ -239,13 +315,22 @@ bool run_copy(Shell& sh, const CopyLine& c, int& count) {
             put_error("Datei kann nicht auf sich selbst kopiert werden");
             return false;
         }
-        std::string data;
-        if (const int e = read_source(s, s.mode ? s.mode : default_mode, data)) {
+        Reader r;
+        if (const int e = open_source(s, s.mode ? s.mode : default_mode, r)) {
             put_error(dos_error_text(e));
             return false;
         }
+        std::optional<Target> t;
+        if (!to_device && !begin_target(to, t.emplace())) return false;
+        Target* out = t ? &*t : nullptr;
+        if (const int e = pump(r, block, to_target(out))) {
+            if (out) finish_target(*out, nullptr, true);
+            put_error(dos_error_text(e));
+            return false;
+        }
+        end_text(out);
         // A copy keeps the date and time of its file; joined files get the present ones.
-        if (!deliver(to, data, &s.entry)) return false;
+        if (out && !finish_target(*out, &s.entry, false)) return false;
         ++count;
     }
     return true;
