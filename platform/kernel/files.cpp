@@ -271,22 +271,27 @@ uint16_t Dos::write(uint16_t handle, const uint8_t* buffer, uint16_t count, uint
     case OpenFile::Disk: break;
     }
     if (uint16_t e = medium(f->drive, true)) return e;
-    struct stat st {};
-    if (::fstat(f->fd.get(), &st) != 0) return dos_error_of(errno);
-    const uint32_t size = uint32_t(st.st_size);
+    // Only a full drive needs the file's present size (a write keeps within it).
+    const bool full_drive = full(f->drive);
+    uint32_t size = 0;
+    if (full_drive) {
+        struct stat st {};
+        if (::fstat(f->fd.get(), &st) != 0) return dos_error_of(errno);
+        size = uint32_t(st.st_size);
+    }
     if (!f->written) {
         mark_archive(f->fd.get(), run_attributes_);
         f->written = true;
     }
     if (count == 0) {
         // A write of nothing sets the file's length to the position.
-        if (full(f->drive) && f->position > size) return 0;
+        if (full_drive && f->position > size) return 0;
         if (::ftruncate(f->fd.get(), off_t(f->position)) != 0) return write_ends_short(errno) ? 0 : dos_error_of(errno);
         return 0;
     }
     // A full drive stores nothing beyond the file's present end.
     uint32_t n = count;
-    if (full(f->drive)) n = f->position >= size ? 0 : std::min<uint32_t>(n, size - f->position);
+    if (full_drive) n = f->position >= size ? 0 : std::min<uint32_t>(n, size - f->position);
     if (n) {
         // A disk that fills up keeps what fitted: a short count, no error, as on DOS.
         const ssize_t w = ::pwrite(f->fd.get(), buffer, n, off_t(f->position));
