@@ -2,9 +2,10 @@
 // against the host's own tool on the same data, all whole processes through the same
 // spawn. A cost that grows faster than the work shows as a growth above 10.
 //
-// COPY C:\SRC\*.* C:\DST in the command processor (zbdos) for 1,000 and 10,000 files
-// of 1 KB, against `cp -p -r SRC/. DST`. Targets: at 10,000 files a ratio of at most 2,
-// a growth of at most 12.
+// COPY C:\SRC\*.* C:\DST in the command processor (zbdos) for 1,000, 10,000 and 100,000
+// files of 1 KB, against `cp -p -r SRC/. DST`. Targets: at every size a ratio of at most
+// 1.5, a growth of at most 11 for ten times the files. COPY of one 2 GB file against
+// `cp -p`: at most 1.5 times, at most 16 MiB resident.
 //
 // The installer's survey of a drive C: with 20,000 and 200,000 files (zbupdate, Enter
 // on the information window, until the main panel waits for a key), against
@@ -33,18 +34,18 @@ struct RemoveAtExit {
 } remove_at_exit;
 
 void write_file(const fs::path& p, std::size_t bytes) {
-    static const std::string kilo(1024, 'x');
+    static const std::string block(65536, 'x');
     const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return;
-    for (std::size_t done = 0; done < bytes; done += kilo.size())
-        if (::write(fd, kilo.data(), std::min(kilo.size(), bytes - done)) < 0) break;
+    for (std::size_t done = 0; done < bytes; done += block.size())
+        if (::write(fd, block.data(), std::min(block.size(), bytes - done)) < 0) break;
     ::close(fd);
 }
 
 // --- COPY against cp
 
 struct CopyRun {
-    double ours = 0, theirs = 0;
+    double ours = 0, theirs = 0, peak_mib = 0;
 };
 
 // A drive C: with SRC holding `files` files of 1 KB, and a command processor's machine.
@@ -80,30 +81,70 @@ CopyRun copy_once(const fs::path& root, int files) {
         !all_copied(root / "c" / "CP", files))
         r.ours = r.theirs = -1;
     else
-        r = CopyRun{ours.wall_s, theirs.wall_s};
+        r = CopyRun{ours.wall_s, theirs.wall_s, ours.peak_mib};
     return r;
 }
 
+// COPY at 1,000, 10,000 and 100,000 files: each size's ratio to cp, the growth for ten
+// times the files at each step, and the command processor's peak resident memory.
 void BM_CopyScaling(benchmark::State& state) {
-    const fs::path small = copy_drive(1000), large = copy_drive(10000);
-    CopyRun s, l;
+    constexpr int kSizes[] = {1000, 10000, 100000};
+    CopyRun runs[3];
+    fs::path drives[3];
+    for (int i = 0; i < 3; ++i) drives[i] = copy_drive(kSizes[i]);
     for (auto _ : state) {
-        const CopyRun a = copy_once(small, 1000), b = copy_once(large, 10000);
-        if (a.ours < 0 || b.ours < 0) {
-            state.SkipWithError("a copy failed");
+        for (int i = 0; i < 3; ++i) {
+            const CopyRun r = copy_once(drives[i], kSizes[i]);
+            if (r.ours < 0) {
+                state.SkipWithError("a copy failed");
+                return;
+            }
+            runs[i].ours += r.ours, runs[i].theirs += r.theirs;
+            runs[i].peak_mib = std::max(runs[i].peak_mib, r.peak_mib);
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        const std::string n = std::to_string(kSizes[i]);
+        state.counters["ratio_" + n] = runs[i].ours / std::max(runs[i].theirs, 1e-9);
+        state.counters["peak_MiB_" + n] = runs[i].peak_mib;
+    }
+    state.counters["growth_10000"] = runs[1].ours / std::max(runs[0].ours, 1e-9);
+    state.counters["growth_100000"] = runs[2].ours / std::max(runs[1].ours, 1e-9);
+    for (const fs::path& d : drives) fs::remove_all(d);
+}
+BENCHMARK(BM_CopyScaling)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// COPY of one 2 GB file against cp -p: the ratio, and the peak memory of each.
+void BM_CopyBigFile(benchmark::State& state) {
+    constexpr std::size_t kBytes = std::size_t(2) << 30;
+    const fs::path root = kRoot / "bigcopy";
+    fs::create_directories(root / "c" / "SRC");
+    write_file(root / "c" / "SRC" / "BIG.DAT", kBytes);
+    std::ofstream(root / "machine.toml") << "start = 'C:\\COMMAND.COM'\n[drives.C]\ntype = \"fixed\"\ndir = \"c\"\n";
+    CopyRun sum;
+    double cp_peak = 0;
+    for (auto _ : state) {
+        fs::remove(root / "c" / "BIG.CPY");
+        fs::remove(root / "c" / "BIG.CP");
+        const auto ours =
+            bench_process::run({bench_process::launcher("zbdos"), "--machine", (root / "machine.toml").string(),
+                                "--keys", "COPY C:\\SRC\\BIG.DAT C:\\BIG.CPY{Enter}EXIT{Enter}"});
+        const auto theirs = bench_process::run(
+            {"cp", "-p", (root / "c" / "SRC" / "BIG.DAT").string(), (root / "c" / "BIG.CP").string()});
+        if (ours.status != 0 || theirs.status != 0 || fs::file_size(root / "c" / "BIG.CPY") != kBytes) {
+            state.SkipWithError("the copy failed");
             break;
         }
-        s.ours += a.ours, s.theirs += a.theirs, l.ours += b.ours, l.theirs += b.theirs;
+        sum.ours += ours.wall_s, sum.theirs += theirs.wall_s;
+        sum.peak_mib = std::max(sum.peak_mib, ours.peak_mib);
+        cp_peak = std::max(cp_peak, theirs.peak_mib);
     }
-    const double n = double(state.iterations());
-    state.counters["copy_1000_s"] = s.ours / n;
-    state.counters["cp_1000_s"] = s.theirs / n;
-    state.counters["copy_10000_s"] = l.ours / n;
-    state.counters["cp_10000_s"] = l.theirs / n;
-    state.counters["ratio_10000"] = l.ours / std::max(l.theirs, 1e-9);
-    state.counters["growth"] = l.ours / std::max(s.ours, 1e-9);
+    state.counters["ratio"] = sum.ours / std::max(sum.theirs, 1e-9);
+    state.counters["peak_MiB"] = sum.peak_mib;
+    state.counters["cp_peak_MiB"] = cp_peak;
+    fs::remove_all(root);
 }
-BENCHMARK(BM_CopyScaling)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CopyBigFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // --- the survey against find
 
