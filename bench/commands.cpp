@@ -97,8 +97,9 @@ Pair for_once(int files) {
     const fs::path root = kRoot / ("for" + std::to_string(files));
     const fs::path description = machine(root);
     fill(root / "c" / "SRC", files);
-    const Pair p = run_pair(description, "FOR %F IN (C:\\SRC\\*.*) DO ECHO %F",
-                            {"sh", "-c", "for f in \"$1\"/*; do echo \"$f\"; done", "sh", (root / "c" / "SRC").string()});
+    const Pair p =
+        run_pair(description, "FOR %F IN (C:\\SRC\\*.*) DO ECHO %F",
+                 {"sh", "-c", "for f in \"$1\"/*; do echo \"$f\"; done", "sh", (root / "c" / "SRC").string()});
     fs::remove_all(root);
     return p;
 }

@@ -1,9 +1,10 @@
 // The package runner against `unzip -o` on the same archives, both as whole processes
 // through bench_process, with each one's peak resident memory as the operating system
-// counts it. Archives of 1,000 and 4,000 small entries and one of a 100 MB entry.
-// Targets: 4,000 entries at most 2 x unzip (x_unzip); 100 MB at most 1.5 x unzip and
-// at most 16 MiB resident (peak_MiB). The 4,000 entries once more over the files of the
-// run before (over:1), where each file goes through a temporary name: no target.
+// counts it. Archives of 1,000, 4,000 and 50,000 small entries and of one 100 MB and one
+// 1 GB entry. Targets: 4,000 entries at most 2 x unzip (x_unzip), 50,000 at most 1.5 x
+// and 16 MiB resident (peak_MiB); 100 MB at most 1.5 x unzip and 16 MiB; 1 GB at most
+// 1 x unzip. The 4,000 entries once more over the files of the run before (over:1),
+// where each file goes through a temporary name: no target.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -114,7 +115,9 @@ BENCHMARK(BM_PackageAgainstUnzip)
     ->ArgNames({"entries", "bytes", "over"})
     ->Args({1000, 1024, 0})
     ->Args({4000, 1024, 0})
+    ->Args({50000, 1024, 0})
     ->Args({1, 100000000, 0})
+    ->Args({1, 1000000000, 0})
     ->Args({4000, 1024, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
