@@ -88,8 +88,8 @@ std::string diskette_in_a(Machine& m) {
 }
 
 // A line of the report: its label, then the text at one column.
-void report_line(const char* label, const std::string& text) {
-    if (!text.empty()) std::printf("  %-16s%s\n", label, text.c_str());
+void report_line(std::FILE* out, const char* label, const std::string& text) {
+    if (!text.empty()) std::fprintf(out, "  %-16s%s\n", label, text.c_str());
 }
 
 }  // namespace
@@ -116,7 +116,7 @@ StartFile find_start_file(Machine& m) {
 }
 
 void print_closing_report(Machine& m, const MachineConfig& config, const LauncherProgram& program, const RunEnd& end,
-                          const StartFile& before) {
+                          const StartFile& before, std::FILE* out) {
     const StartFile after = find_start_file(m);
     const bool installed =
         !after.host.empty() && (before.host.empty() || after.written != before.written || after.text != before.text);
@@ -141,27 +141,27 @@ void print_closing_report(Machine& m, const MachineConfig& config, const Launche
                          "with --keys)\n",
                          program.name, name.c_str());
     } else if (end.halt && end.status == 130) {
-        std::printf("The run was ended with %s (exit status 130).\n", end.ended_by_signal ? "SIGINT" : "Ctrl+F9");
+        std::fprintf(out, "The run was ended with %s (exit status 130).\n", end.ended_by_signal ? "SIGINT" : "Ctrl+F9");
     } else if (end.halt && end.status == 129) {
-        std::printf("The run ended: the terminal was closed (exit status 129).\n");
+        std::fprintf(out, "The run ended: the terminal was closed (exit status 129).\n");
     } else if (end.halt) {
-        std::printf("The PC stopped %s%s (exit status %d).\n", name.c_str(),
-                    end.halt->empty() ? "" : (": " + *end.halt).c_str(), end.status);
+        std::fprintf(out, "The PC stopped %s%s (exit status %d).\n", name.c_str(),
+                     end.halt->empty() ? "" : (": " + *end.halt).c_str(), end.status);
     } else {
         const std::string meaning =
             program.exit_meaning ? program.exit_meaning(end.status, installed, config) : std::string();
-        std::printf("%s ended with exit code %d%s.\n", name.c_str(), end.status,
-                    meaning.empty() ? (end.status == 0 ? " (normal end)" : "") : (": " + meaning).c_str());
+        std::fprintf(out, "%s ended with exit code %d%s.\n", name.c_str(), end.status,
+                     meaning.empty() ? (end.status == 0 ? " (normal end)" : "") : (": " + meaning).c_str());
     }
 
     // The installed application: where it lies and how to start it.
     if (const std::string dir = program_directory(after.text); !dir.empty()) {
         const std::string host = host_folder(m, dir);
-        report_line("ZEB:", dir + (host.empty() ? "" : ", on this computer " + shown_path(host)));
-        report_line("Start it with:", end.zbdos + ", then ZEB at the C:\\> prompt");
+        report_line(out, "ZEB:", dir + (host.empty() ? "" : ", on this computer " + shown_path(host)));
+        report_line(out, "Start it with:", end.zbdos + ", then ZEB at the C:\\> prompt");
     }
-    report_line("Diskette in A:", diskette_in_a(m));
-    report_line("Drive folders:", drive_folders(config));
+    report_line(out, "Diskette in A:", diskette_in_a(m));
+    report_line(out, "Drive folders:", drive_folders(config));
 }
 
 }  // namespace vpc

@@ -3,6 +3,7 @@
 // A:, and where the drives' folders are.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,9 +31,9 @@ struct RunEnd {
     std::string zbdos;  // the command line of zbdos on this machine ("zbdos --root pc")
 };
 
-// For 124 and 125 one line on stderr; then the report on stdout.
+// For 124 and 125 one line on stderr; then the report on `out`.
 void print_closing_report(Machine& m, const MachineConfig& config, const LauncherProgram& program, const RunEnd& end,
-                          const StartFile& before);
+                          const StartFile& before, std::FILE* out = stdout);
 
 // A host path as a user can type it from here: relative below the current folder, else absolute.
 std::string shown_path(const std::filesystem::path& p);

@@ -74,4 +74,17 @@ std::optional<std::vector<ScriptItem>> parse_key_script(const std::string& text,
     return items;
 }
 
+std::string typed_script(const std::string& text) {
+    std::string script;
+    for (char c : text) {
+        if (c == '\n')
+            script += "{Enter}";
+        else if (c == '{' || c == '}')
+            script += std::string(2, c);
+        else if (c != '\r')
+            script += c;
+    }
+    return script;
+}
+
 }  // namespace vpc

@@ -31,4 +31,7 @@ std::optional<std::vector<ScriptItem>> parse_key_script(const std::string& text,
                                                         const std::function<bool(const std::string&)>& is_action,
                                                         std::string& error);
 
+// The key script that types `text` as it is: its braces as keys, each line end as Enter.
+std::string typed_script(const std::string& text);
+
 }  // namespace vpc

@@ -1,11 +1,14 @@
 #include "apps/launcher.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -13,8 +16,10 @@
 #include <vector>
 
 #include "apps/closing_report.h"
+#include "apps/console_text.h"
 #include "apps/data_folder.h"
 #include "apps/headless.h"
+#include "apps/key_script.h"
 #include "apps/machine_title.h"
 #include "apps/options.h"
 #include "apps/programs.h"
@@ -250,7 +255,11 @@ int launcher_main(int argc, char** argv, const LauncherProgram& program) {
     // The machine is booted once, for the check of the start file and the run. A person
     // watches in real time: the PC's clock shows the host's time of day (the
     // description's `clock` is for headless runs).
-    const bool attached = !o.keys && !o.keys_file && !o.headless;
+    // Without a terminal to show the PC on or to read keys from, the run is headless: a
+    // pipe gets DOS's console text, the report goes to standard error.
+    const bool scripted = o.keys || o.keys_file || o.headless || !o.commands.empty();
+    const bool piped = !scripted && ((!::isatty(STDOUT_FILENO) && !o.screen) || !::isatty(STDIN_FILENO));
+    const bool attached = !scripted && !piped;
     if (attached) config->clock_hundredths = host_time_of_day();
     auto m = boot(*config, /*virtual_time=*/!attached, program.name);
     if (program.start_must_exist && !start_file_exists(*m, dos_path)) {
@@ -286,18 +295,39 @@ int launcher_main(int argc, char** argv, const LauncherProgram& program) {
             return kLauncherError;
         }
         run.keys_origin = *o.keys_file;
+    } else if (!o.commands.empty()) {
+        for (const auto& c : o.commands) run.keys += typed_script(c + "\n");
+        run.keys += "EXIT{Enter}";
+        run.keys_origin = "-c";
+    } else if (piped && !::isatty(STDIN_FILENO)) {
+        std::ostringstream typed;
+        typed << std::cin.rdbuf();
+        run.keys = typed_script(typed.str());
+        run.keys_origin = "standard input";
     }
+    end.with_keys = !run.keys.empty();
+    // DOS's console text reaches standard output unless a screen dump takes it.
+    ConsoleText console;
+    const bool copy_console = o.screen != "-" && o.attrs != "-";
     ScreenRecorder recorder;
-    if (o.record) run.before_start = [&recorder](Machine& m) { recorder.start(m); };
+    run.before_start = [&](Machine& m) {
+        if (o.record) recorder.start(m);
+        if (Dos* dos = m.find<Dos>(); dos && copy_console)
+            dos->console_copy = [&console](int handle, uint8_t c) { console.put(handle, c); };
+    };
     const StartFile before = find_start_file(*m);
     HeadlessOutcome out = run_headless_on(std::move(m), run, program.main);
+    if (Dos* dos = out.machine->find<Dos>()) dos->console_copy = nullptr;
+    console.finish();
     if (out.status == kLauncherError && !out.error.empty()) {
         say(program.name, out.error + start_hint(o));
         return kLauncherError;
     }
     end.status = out.status;
     end.halt = out.halt;
-    print_closing_report(*out.machine, run.config, program, end, before);
+    // Standard output that is no terminal (a pipe, a file) is DOS's or the dumps': the
+    // report goes beside it.
+    print_closing_report(*out.machine, run.config, program, end, before, ::isatty(STDOUT_FILENO) ? stdout : stderr);
     const bool pictures = write_pictures(o, *out.machine, recorder);
     if (!write_dumps(o, *out.machine, out.screen, out.attrs) || !pictures) return kLauncherError;
     return out.status;

@@ -15,6 +15,7 @@ enum class Use {
     DemoMachine,  // programs that run on the demo machine without --machine
     Start,        // programs started as a DOS path of the user's choice
     Keys,         // programs that read keys
+    Prompt,       // programs at a command prompt
 };
 
 struct OptionInfo {
@@ -28,7 +29,7 @@ constexpr OptionInfo kOptions[] = {
     {"--start", "DOSPATH", Use::Start}, {"--keys", "TEXT", Use::Keys},       {"--keys-file", "FILE", Use::Keys},
     {"--headless", nullptr, Use::All},  {"--screen", "FILE", Use::All},      {"--attrs", "FILE", Use::All},
     {"--png", "FILE", Use::All},        {"--record", "FILE", Use::All},      {"--timeout", "SECONDS", Use::All},
-    {"--help", nullptr, Use::All},      {"--version", nullptr, Use::All},
+    {"--help", nullptr, Use::All},      {"--version", nullptr, Use::All},    {"-c", "COMMAND", Use::Prompt},
 };
 
 const OptionInfo* find_option(const std::string& name) {
@@ -43,6 +44,7 @@ bool uses(const LauncherProgram& p, Use use) {
     case Use::DemoMachine: return !p.machine;
     case Use::Start: return p.start_option;
     case Use::Keys: return p.keys != ProgramKeys::None;
+    case Use::Prompt: return p.keys == ProgramKeys::Line;
     }
     return false;
 }
@@ -62,6 +64,7 @@ bool take(Options& o, const std::string& name, const std::string& value, std::st
     if (name == "--record") o.record = value;
     if (name == "--help") o.help = true;
     if (name == "--version") o.version = true;
+    if (name == "-c") o.commands.push_back(value);
     if (name == "--timeout") {
         char* end = nullptr;
         o.timeout_s = std::strtod(value.c_str(), &end);
@@ -97,6 +100,7 @@ std::string option_help(const LauncherProgram& p, const std::string& name) {
     if (name == "--record") return "record the screen as an animated PNG, a frame per change";
     if (name == "--timeout") return "PC time a headless run may go on without waiting for a key (default 600)";
     if (name == "--help") return "show this help";
+    if (name == "-c") return "a headless run typing COMMAND at the prompt, then EXIT (repeatable: one after the other)";
     return "show the version, the commit and the build date";
 }
 
@@ -173,6 +177,10 @@ bool parse_options(const std::vector<std::string>& arguments, Options& o, std::s
         error = "--keys and --keys-file exclude each other";
         return false;
     }
+    if (!o.commands.empty() && (o.keys || o.keys_file)) {
+        error = "-c types its commands itself and cannot go with --keys or --keys-file";
+        return false;
+    }
     return true;
 }
 
@@ -188,6 +196,13 @@ std::string help_text(const LauncherProgram& p) {
         s += help_lines(left, option_help(p, o.name));
     }
     s += "A value may also follow an equals sign: --machine=FILE.\n";
+    s += "\n" + wrapped("",
+                        "Without a terminal on standard output (a pipe, a file) the run is headless: what the DOS "
+                        "program writes to the console comes out there as UTF-8 text, line by line (handle 2 on "
+                        "standard error), and this program's own report goes to standard error. Keys then come "
+                        "from standard input when it is no terminal either, each line ended by Enter. --screen - "
+                        "and --attrs - write to standard output.",
+                        0);
     if (p.arguments) s += std::string("\nArguments after --, the DOS program's command line:\n") + p.arguments;
 
     s += "\nKeys in the terminal, besides the PC's own:\n";

@@ -25,6 +25,7 @@ struct Options {
     double timeout_s = 600;
     bool help = false;
     bool version = false;
+    std::vector<std::string> commands;  // -c: typed at the prompt, then EXIT
     std::vector<std::string> args;
 };
 

@@ -34,6 +34,10 @@ std::vector<std::string> attribute_lines(const Machine& m) {
 }
 
 bool write_lines(const std::filesystem::path& file, const std::vector<std::string>& lines) {
+    if (file == "-") {
+        for (const auto& l : lines) std::printf("%s\n", l.c_str());
+        return std::fflush(stdout) == 0;
+    }
     std::ofstream out(file, std::ios::binary);
     for (const auto& l : lines) out << l << '\n';
     out.flush();

@@ -14,7 +14,8 @@ namespace vpc {
 std::vector<std::string> screen_lines(const Machine& m);
 std::vector<std::string> attribute_lines(const Machine& m);
 
-// Writes lines, each ending in a line feed; false when the file cannot be written.
+// Writes lines, each ending in a line feed, to the file ("-": standard output); false
+// when it cannot be written.
 bool write_lines(const std::filesystem::path& file, const std::vector<std::string>& lines);
 
 }  // namespace vpc

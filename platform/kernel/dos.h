@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -149,6 +150,9 @@ public:
     // --- the console (handles 0 to 2)
     void console_write(const uint8_t* text, std::size_t n);
     void console_char(uint8_t c);
+    // Sees every character the console shows (tabs as their spaces) and the handle it
+    // was written to (2, else 1): a run without a screen passes the text on to the host.
+    std::function<void(int handle, uint8_t c)> console_copy;
     // A line from the keyboard with echo, ended by CR LF.
     std::size_t console_read(uint8_t* buffer, std::size_t n);
     // Ctrl+C at the head of the keyboard buffer or Ctrl+Break in it: "^C" and INT 23h,
@@ -290,6 +294,7 @@ private:
     // Reads a line with echo and editing into `line` (at most `max` characters, the
     // closing CR not stored), from the keyboard or standard input.
     void edit_line(std::vector<uint8_t>& line, std::size_t max, bool keyboard);
+    int console_handle_ = 1;       // the handle the console's present output was written to
     uint8_t pending_scan_ = 0;     // the scan code that the next character call returns
     bool break_checking_ = false;  // BREAK ON
     bool verifying_ = false;       // VERIFY ON

@@ -22,6 +22,7 @@ void Dos::console_char(uint8_t c) {
         for (int i = 0; i < spaces; ++i) console_char(' ');
         return;
     }
+    if (console_copy) console_copy(console_handle_, c);
     Regs r{};
     r.ah = 0x0E;
     r.al = c;

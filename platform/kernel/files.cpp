@@ -264,7 +264,9 @@ uint16_t Dos::write(uint16_t handle, const uint8_t* buffer, uint16_t count, uint
     if (f->access == 0) return kAccessDenied;
     switch (f->kind) {
     case OpenFile::Console:
+        console_handle_ = handle == 2 ? 2 : 1;
         console_write(buffer, count);
+        console_handle_ = 1;
         done = count;
         return 0;
     case OpenFile::Null: done = count; return 0;

@@ -41,7 +41,9 @@ struct ClosingReport : ::testing::Test {
 TEST_F(ClosingReport, AfterAnInstallationItSaysWhereZebIsAndHowToStartIt) {
     const Run r = run("zbupdate", "--root pc --keys '{Enter}{KPEnter}{KPEnter}{Enter}'");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out,
+    // Standard output is DOS's console, the report goes to standard error.
+    EXPECT_NE(r.out.find("Die Zebulatur ist installiert.\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err,
               "ZBUPDATE ended with exit code 0: the installation is done.\n"
               "  ZEB:            C:\\ZEB, on this computer pc/c/ZEB\n"
               "  Start it with:  " +
@@ -50,16 +52,15 @@ TEST_F(ClosingReport, AfterAnInstallationItSaysWhereZebIsAndHowToStartIt) {
                   "  Diskette in A:  pc/a (1 of 3)\n"
                   "  Drive folders:  A: a disk1 disk2, C: c (in pc)\n");
     EXPECT_TRUE(fs::is_directory(dir / "pc" / "c" / "ZEB"));
-    EXPECT_EQ(r.err, "");
 
     // Left at once: nothing installed now, the earlier installation still named; the
     // diskette changed before is the one in A:.
     const Run left = run("zbupdate", "--root pc --keys '{Swap:A}{Esc}'");
     EXPECT_EQ(left.status, 0);
-    EXPECT_NE(left.out.find("ZBUPDATE ended with exit code 0: nothing was installed.\n"), std::string::npos)
-        << left.out;
-    EXPECT_NE(left.out.find("  ZEB:            C:\\ZEB, on this computer pc/c/ZEB\n"), std::string::npos) << left.out;
-    EXPECT_NE(left.out.find("  Diskette in A:  pc/disk1 (2 of 3)\n"), std::string::npos) << left.out;
+    EXPECT_NE(left.err.find("ZBUPDATE ended with exit code 0: nothing was installed.\n"), std::string::npos)
+        << left.err;
+    EXPECT_NE(left.err.find("  ZEB:            C:\\ZEB, on this computer pc/c/ZEB\n"), std::string::npos) << left.err;
+    EXPECT_NE(left.err.find("  Diskette in A:  pc/disk1 (2 of 3)\n"), std::string::npos) << left.err;
 }
 
 TEST_F(ClosingReport, TheReasonTheProgramGaveIsSaid) {
@@ -73,14 +74,14 @@ TEST_F(ClosingReport, TheReasonTheProgramGaveIsSaid) {
     std::ofstream(dir / "pc" / "machine.toml") << described;
     const Run old_dos = run("zbupdate", "--root pc --headless");
     EXPECT_EQ(old_dos.status, 1);
-    EXPECT_EQ(old_dos.out.substr(0, old_dos.out.find('\n')),
+    EXPECT_EQ(old_dos.err.substr(0, old_dos.err.find('\n')),
               "ZBUPDATE ended with exit code 1: the PC's DOS 2.10 is too old for it (it needs 2.20 or later; 'dos' in "
               "the machine description).");
     // A machine elsewhere is named by its description, for zbdos too.
     const Run elsewhere = run("zbdos", "--machine pc/machine.toml --keys 'EXIT{Enter}'");
     EXPECT_EQ(elsewhere.status, 0);
-    EXPECT_NE(elsewhere.out.find("COMMAND ended with exit code 0 (normal end).\n"), std::string::npos) << elsewhere.out;
-    EXPECT_EQ(elsewhere.out.find("ZEB:"), std::string::npos) << elsewhere.out;
+    EXPECT_NE(elsewhere.err.find("COMMAND ended with exit code 0 (normal end).\n"), std::string::npos) << elsewhere.err;
+    EXPECT_EQ(elsewhere.err.find("ZEB:"), std::string::npos) << elsewhere.err;
 }
 
 TEST_F(ClosingReport, TimeoutAndKeysRunningOutAreOneLineOnStandardError) {
@@ -102,7 +103,7 @@ TEST_F(ClosingReport, TimeoutAndKeysRunningOutAreOneLineOnStandardError) {
     for (const auto& c : cases) {
         const Run r = run(c.program, c.arguments);
         EXPECT_EQ(r.status, c.status) << c.program;
-        EXPECT_EQ(r.err, c.says) << c.program;
+        EXPECT_EQ(r.err.rfind(c.says, 0), 0u) << r.err;
         EXPECT_EQ(r.out.find("ended with"), std::string::npos) << r.out;
     }
 }

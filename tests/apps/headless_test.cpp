@@ -301,8 +301,9 @@ TEST_F(Launcher, FreshMovesWhatItReplacesIntoADatedFolderAndSaysWhere) {
     EXPECT_EQ(old.filename().string().size(), std::string("old-2026-12-24T10-00-00").size()) << old;
     EXPECT_EQ(slurp((old / "c" / "ZEB" / "ZB.EXE").string()), "installed");
     EXPECT_NE(slurp((old / "machine.toml").string()).find("# mine"), std::string::npos);
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_NE(err.find(old.string()), std::string::npos) << err;
+    // One line, then the report (on standard error, as standard output is no terminal).
+    EXPECT_EQ(err.find("\nZBUPDATE ended with exit code 0"), err.find('\n')) << err;
+    EXPECT_LT(err.find(old.string()), err.find('\n')) << err;
 }
 
 TEST_F(Launcher, MachineMustBeARegularFileAndFreshCannotGoWithIt) {
@@ -415,7 +416,9 @@ TEST_F(Launcher, EveryMessageHasTheProgramsNameAndSaysWhatToDo) {
         EXPECT_EQ(launch(c.args, c.program), c.status) << c.says;
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find(c.says), std::string::npos) << err;
-        for (std::size_t at = 0; at < err.size(); at = err.find('\n', at) + 1)
+        // The messages, before the report that follows them when the program ran.
+        const std::size_t report = err.find("T ended with exit code");
+        for (std::size_t at = 0; at < std::min(err.size(), report); at = err.find('\n', at) + 1)
             EXPECT_EQ(err.compare(at, 6, "test: "), 0) << err;
     }
 }
@@ -450,8 +453,9 @@ TEST_F(Launcher, TheReportTellsTheProgramsEndFromThePcStoppingIt) {
         EXPECT_EQ(launch({"--headless", "--timeout=1"}, c.main), c.status) << c.out;
         const std::string err = ::testing::internal::GetCapturedStderr();
         const std::string out = ::testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out.rfind(c.out, 0), 0u) << out;
-        EXPECT_EQ(err, c.err);
+        // Standard output is not a terminal: the report follows the messages on standard error.
+        EXPECT_EQ(err.rfind(std::string(c.err) + c.out, 0), 0u) << err;
+        EXPECT_EQ(out, "");
     }
 }
 
