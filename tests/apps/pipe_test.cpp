@@ -25,8 +25,9 @@ struct Pipe : ::testing::Test {
     Run run(const std::string& command) const {
         const std::string err = (dir / "err.txt").string();
         Run r;
-        r.out = tmux_test::shell("cd " + dir.string() + " && ZBDOS=" + (fs::path(ZB_BINARY_DIR) / "bin/zbdos").string() +
-                                 " bash -c '" + command + "; echo \"status ${PIPESTATUS[0]}\"' 2>" + err + " </dev/null");
+        r.out =
+            tmux_test::shell("cd " + dir.string() + " && ZBDOS=" + (fs::path(ZB_BINARY_DIR) / "bin/zbdos").string() +
+                             " bash -c '" + command + "; echo \"status ${PIPESTATUS[0]}\"' 2>" + err + " </dev/null");
         const auto at = r.out.rfind("status ");
         r.status = std::stoi(r.out.substr(at + 7));
         r.out.erase(at);
