@@ -28,6 +28,8 @@
 #include "platform/machine/boot.h"
 #include "platform/machine/config.h"
 #include "platform/machine/demo.h"
+#include "platform/machine/host_trust.h"
+#include "platform/machine/run_lock.h"
 #include "platform/picture/png.h"
 #include "platform/picture/recording.h"
 #include "platform/terminal/session.h"
@@ -233,7 +235,11 @@ int launcher_main(int argc, char** argv, const LauncherProgram& program) {
         say(program.name, "--fresh lays out the demo machine anew and cannot go with --machine");
         return kLauncherError;
     }
+    // A machine is taken only from the user's own files and folders; one named with
+    // --machine is the user's choice, told of what others could change in it.
+    RunLock lock;
     if (o.machine) {
+        if (const std::string why = distrust(*o.machine); !why.empty()) say(program.name, "warning: " + why);
         config = load_machine(*o.machine, error);
     } else if (const auto data = find_data(executable_folder(argv[0]), data_needed(program), error); data.empty()) {
         say(program.name, error);
@@ -241,14 +247,33 @@ int launcher_main(int argc, char** argv, const LauncherProgram& program) {
     } else if (program.machine) {
         config = load_machine(data / program.machine, error);
     } else {
+        const std::string not_yours = "; name its machine.toml with --machine to use it all the same";
+        if (error = distrust(o.root); !error.empty()) {
+            say(program.name, error + not_yours);
+            return kLauncherError;
+        }
+        if (!lock.take(o.root, error)) {
+            say(program.name, error);
+            return kLauncherError;
+        }
         std::filesystem::path kept;
         const auto file = lay_out_demo(o.root, o.fresh, data / "demo", error, &kept);
         if (!kept.empty())
             say(program.name, "the demo machine is laid out anew; its earlier files are in " + kept.string() + "/");
-        if (!file.empty()) config = load_machine(file, error);
+        if (!file.empty()) {
+            for (const auto& f : {file, std::filesystem::path(o.root) / ".zb-demo"})
+                if (error.empty() && !(error = distrust(f)).empty()) error += not_yours;
+            if (error.empty()) config = load_machine(file, error);
+        }
     }
     if (!config) {
         say(program.name, error);
+        return kLauncherError;
+    }
+    // The program's own machine lies among its installed files; the user's own lie where
+    // the user put them.
+    if (const std::string why = program.machine ? "" : refused_drive_folder(*config); !why.empty()) {
+        say(program.name, why);
         return kLauncherError;
     }
     const std::string dos_path = o.start ? *o.start : program.dos_path ? program.dos_path : config->start;

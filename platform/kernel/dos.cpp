@@ -173,11 +173,16 @@ int Dos::folder(const DosPath& p, std::size_t depth) {
     // and a kept handle is used only while it is still the folder its path reaches: a
     // folder the host moved away (out of the drive, too) or replaced is not reached
     // through what was kept of it.
+    // A folder on another file system (a mount point below the drive's folder) is not
+    // the drive's.
     int fd = disk_of(p.drive)->root.get();
+    struct stat root {};
+    if (depth > 0 && ::fstat(fd, &root) != 0) return -1;
     for (std::size_t i = 0; i < depth && fd >= 0; ++i) {
         const HostEntry* e = lookup(fd, p.dirs[i]);
         struct stat st {};
-        if (!e || !e->dir || ::fstatat(fd, e->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
+        if (!e || !e->dir || ::fstatat(fd, e->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
+            st.st_dev != root.st_dev)
             return -1;
         const FolderId id{st.st_dev, st.st_ino};
         const std::string key = folder_key(p, i + 1);

@@ -308,7 +308,7 @@ bool Reader::drives(const toml::table& t, MachineConfig& c) {
 
 bool Reader::drive(char drive_letter, const toml::table& t, DriveConfig& d) {
     const std::string where = std::string("drives.") + drive_letter;
-    const auto known = {"type", "state", "dir", "valid", "same_as", "disks"};
+    const auto known = {"type", "state", "dir", "valid", "same_as", "disks", "allow_system_folder"};
     if (!only_known(t, where, known)) return false;
     const toml::node* type = t.get("type");
     if (!type) return fail(t.source(), "'" + where + "' needs a 'type' (diskette, fixed or network)");
@@ -343,6 +343,11 @@ bool Reader::drive(char drive_letter, const toml::table& t, DriveConfig& d) {
             auto p = path(v, key);
             if (p) d.dir = *p;
             return bool(p);
+        }
+        if (key == "allow_system_folder") {
+            auto b = boolean(v, key);
+            if (b) d.allow_system_folder = *b;
+            return bool(b);
         }
         if (key == "valid") {
             if (!only(key, v, d.type == DriveType::Network)) return false;

@@ -2,6 +2,9 @@
 
 #include <ctime>
 #include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
 #include <system_error>
 
 namespace vpc {
@@ -55,9 +58,69 @@ screen = ["", " VM/ESA ONLINE", "", " Bitte melden Sie sich an."]
 
 // The folders and files that the demo lays out below its root.
 const char* const kLaidOut[] = {"a", "disk1", "disk2", "c", "host", "machine.toml"};
-// The file that tells a folder the demo laid out, beside machine.toml.
+// The package's files and the folders the demo copies them into.
+const struct {
+    const char* name;
+    const char* dir;
+} kCopied[] = {{"ZBUPDATE.EXE", "a"},     {"ZBUPDATE.MSG", "a"},     {"ZBZIP.EXE", "a"},
+               {"ZBUPDATE.EXE", "disk1"}, {"ZBUPDATE.MSG", "disk1"}, {"ZBZIP1.EXE", "disk1"},
+               {"ZBZIP2.EXE", "disk2"},   {"RECEIVE.EXE", "c/EMU"},  {"ZBZIP.EXE", "host"}};
+// The file that tells a folder the demo laid out, beside machine.toml: its first line (all
+// that earlier versions wrote), then a line for each file the demo copied, with its size.
 const char* const kMarker = ".zb-demo";
-const char* const kMarkerText = "This folder holds the demo machine of ZBUPDATE, laid out by its launcher.\n";
+const char* const kMarkerFirst = "This folder holds the demo machine of ZBUPDATE, laid out by its launcher.";
+const char* const kMarkerSecond =
+    "It copied these files (sizes in bytes); a new layout moves aside only folders that still hold one of them:";
+
+std::string copied_path(const char* dir, const char* name) { return std::string(dir) + "/" + name; }
+
+// The files the marker in `root` records with their sizes (none known: the marker of an
+// earlier version, which recorded nothing). False when it is no marker of the demo's.
+bool read_marker(const std::filesystem::path& root, std::map<std::string, std::optional<uintmax_t>>& files) {
+    for (const auto& f : kCopied) files[copied_path(f.dir, f.name)] = std::nullopt;
+    std::ifstream in(root / kMarker, std::ios::binary);
+    std::string line;
+    if (!std::getline(in, line) || line != kMarkerFirst) return false;
+    if (!std::getline(in, line)) return true;
+    if (line != kMarkerSecond) return false;
+    std::size_t recorded = 0;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string path;
+        uintmax_t size = 0;
+        if (!(fields >> path >> size) || !files.count(path)) return false;
+        files[path] = size;
+        ++recorded;
+    }
+    return recorded == files.size();
+}
+
+// True when each folder the demo laid out that is there still holds one of the files the
+// marker records for it, of its size (a user may have removed the others); else `error`
+// names the first that does not.
+bool holds_demo_files(const std::filesystem::path& root, std::string& error) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::optional<uintmax_t>> files;
+    if (!read_marker(root, files)) {
+        error = (root / kMarker).string() + ": is no record of the demo's layout";
+        return false;
+    }
+    std::map<std::string, bool> held;  // by the folder below the root
+    std::error_code ec;
+    for (const auto& [path, size] : files) {
+        const std::string top = fs::path(path).begin()->string();
+        if (!fs::exists(fs::symlink_status(root / top, ec))) continue;
+        const fs::path file = root / path;
+        held[top] = held[top] ||
+                    (fs::is_regular_file(fs::symlink_status(file, ec)) && (!size || fs::file_size(file, ec) == *size));
+    }
+    for (const auto& [top, holds] : held)
+        if (!holds) {
+            error = (root / top).string() + ": holds none of the files the demo laid out there";
+            return false;
+        }
+    return true;
+}
 
 // True when the demo may lay itself out in `root`: a new or empty folder, or one that
 // it laid out before (its marker, or a machine.toml of the demo's from before there
@@ -75,7 +138,15 @@ bool is_demo_folder(const std::filesystem::path& root, std::string& error) {
         error = root.string() + ": is not a folder";
         return false;
     }
-    if (fs::is_empty(root, ec) || fs::exists(root / kMarker, ec)) return true;
+    if (fs::is_empty(root, ec)) return true;
+    // The marker proves the demo only together with the files it records.
+    if (fs::exists(root / kMarker, ec)) {
+        if (holds_demo_files(root, error)) return true;
+        error = root.string() + ": " + error +
+                "; the demo machine is laid out only into a new or empty folder, or one it laid out "
+                "before (choose one with --root)";
+        return false;
+    }
     std::ifstream machine(root / "machine.toml");
     std::string first_line;
     if (std::getline(machine, first_line) && first_line == std::string(kLaidOutMachine).substr(0, first_line.size()) &&
@@ -160,15 +231,12 @@ std::filesystem::path lay_out_demo(const std::filesystem::path& root, bool fresh
             return {};
         }
     }
-    const struct {
-        const char* name;
-        const char* dir;
-    } files[] = {{"ZBUPDATE.EXE", "a"},     {"ZBUPDATE.MSG", "a"},     {"ZBZIP.EXE", "a"},
-                 {"ZBUPDATE.EXE", "disk1"}, {"ZBUPDATE.MSG", "disk1"}, {"ZBZIP1.EXE", "disk1"},
-                 {"ZBZIP2.EXE", "disk2"},   {"RECEIVE.EXE", "c/EMU"},  {"ZBZIP.EXE", "host"}};
-    for (const auto& f : files)
+    std::ofstream marker(root / kMarker, std::ios::binary);
+    marker << kMarkerFirst << '\n' << kMarkerSecond << '\n';
+    for (const auto& f : kCopied) {
         if (!copy_in(package_dir, f.name, root / f.dir, error)) return {};
-    std::ofstream(root / kMarker, std::ios::binary) << kMarkerText;
+        marker << copied_path(f.dir, f.name) << ' ' << fs::file_size(root / f.dir / f.name, ec) << '\n';
+    }
     std::ofstream out(machine, std::ios::binary);
     out << kLaidOutMachine;
     if (!out) {

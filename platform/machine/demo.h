@@ -17,7 +17,8 @@ extern const std::array<const char*, 6> kDemoPackageFiles;
 // a, the two diskettes of the split package disk1 and disk2, the fixed drive c), the
 // host's files (host) and its own machine.toml, which a user may read and change.
 // Laid out when machine.toml is missing, or anew with `fresh`; only into a new or
-// empty folder or one the demo laid out before (its marker file .zb-demo). Nothing is
+// empty folder or one the demo laid out before (its marker file .zb-demo, which records
+// the files it copied: each of its folders that is there must still hold one of them). Nothing is
 // deleted: what a new layout replaces is moved into a dated folder below the root
 // (old-2026-12-24T10-00-00), which `kept_in` names (empty when nothing was there).
 // The package files come from `package_dir`; when one is missing there, nothing is

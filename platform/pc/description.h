@@ -28,6 +28,7 @@ struct DriveConfig {
     DisketteState state = DisketteState::Ready;  // state of a diskette given without its own
     std::optional<char> same_as;                 // a diskette drive that is another letter of one physical drive
     bool valid = true;                           // network: the redirection list's valid flag
+    bool allow_system_folder = false;            // over a system folder or one not the user's own
 };
 
 struct PcConfig {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "apps/launcher.h"
 #include "platform/bios/keyboard.h"
+#include "platform/machine/run_lock.h"
 #include "platform/seam/crt.h"
 #include "platform/seam/pc.h"
 #include "support/test_folder.h"
@@ -499,3 +501,131 @@ TEST(Headless, ActionsRunAtTheNextWaitBeforeTheKey) {
 }
 
 }  // namespace
+
+// A folder of the user's own files with a marker of the demo's (empty, or copied from a
+// real demo folder) is no demo folder: nothing of it is moved.
+TEST_F(Launcher, AMarkerAloneDoesNotMakeAFolderTheDemos) {
+    const vpc::LauncherProgram demo{"test", note_start, nullptr};
+    ASSERT_EQ(launch({"--root", (dir / "real").string(), "--headless"}, demo), 0);
+    const std::string copied = slurp((dir / "real" / ".zb-demo").string());
+    for (const std::string& marker : {std::string(), copied}) {
+        SCOPED_TRACE(marker.substr(0, 20));
+        const auto mine = dir / "mine";
+        std::filesystem::remove_all(mine);
+        std::filesystem::create_directories(mine / "c");
+        std::ofstream(mine / "c" / "DOC.TXT") << "important";
+        std::ofstream(mine / ".zb-demo") << marker;
+        for (const char* fresh : {"--headless", "--fresh"}) {
+            ::testing::internal::CaptureStderr();
+            EXPECT_EQ(launch({"--root", mine.string(), fresh, "--headless"}, demo), 126);
+            const std::string err = ::testing::internal::GetCapturedStderr();
+            EXPECT_NE(err.find("laid out only into a new or empty folder"), std::string::npos) << err;
+            EXPECT_EQ(slurp((mine / "c" / "DOC.TXT").string()), "important");
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mine), {}), 2);  // c and the marker
+        }
+    }
+}
+
+// Drive folders: the host's root and its system folders, and folders that are not the
+// user's own or that others can write, only where the drive's description allows them.
+TEST_F(Launcher, DrivesOverSystemFoldersOrFoldersOfOthersAreRefusedUnlessAllowed) {
+    const auto shared = dir / "shared", sticky = dir / "sticky", others = dir / "others";
+    for (const auto& d : {shared, sticky, others}) std::filesystem::create_directories(d);
+    ::chmod(shared.c_str(), 0777);
+    ::chmod(sticky.c_str(), 01777);
+    const bool root = ::geteuid() == 0;
+    const char* const kSystem = "is the host's root or one of its system folders";
+    if (root) {
+        ASSERT_EQ(::chown(others.c_str(), 65534, 65534), 0);
+    }
+    struct Case {
+        std::string dir;
+        const char* extra;
+        int status;
+        const char* said;
+    } cases[] = {
+        {"/", "", 126, kSystem},
+        {"/etc", "", 126, kSystem},
+        {"/usr/share", "", 126, kSystem},
+        {"/proc/self", "", 126, kSystem},
+        {"/", "allow_system_folder = true\n", 0, ""},
+        {shared.string(), "", 126, "can be written by other users (mode 777)"},
+        {sticky.string(), "", 0, ""},
+        {others.string(), "", root ? 126 : 0, root ? "belongs to user" : ""},
+    };
+    std::filesystem::create_directories(dir / "c");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dir);
+        const std::string machine = file("m.toml",
+                                         "[drives.C]\ntype = \"fixed\"\ndir = \"c\"\n[drives.D]\n"
+                                         "type = \"fixed\"\ndir = \"" +
+                                             c.dir + "\"\n" + c.extra);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(launch({"--machine", machine, "--headless"}, glyphs), c.status);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        if (c.status) {
+            EXPECT_NE(err.find("drive D: " + c.dir + " " + c.said), std::string::npos) << err;
+            EXPECT_NE(err.find("'allow_system_folder = true' in [drives.D]"), std::string::npos) << err;
+        }
+    }
+}
+
+// The demo's folder and its machine.toml are taken only when they are the user's and no
+// one else can change them; a machine named with --machine is run, with a warning.
+TEST_F(Launcher, AMachineThatOthersOwnOrCanChangeIsRefusedOrWarnedOf) {
+    const vpc::LauncherProgram demo{"test", note_start, nullptr};
+    const auto pc = dir / "pc";
+    ASSERT_EQ(launch({"--root", pc.string(), "--headless"}, demo), 0);
+    struct Case {
+        std::filesystem::path changed;
+        bool chown_it;  // to another user (only where the test runs as root)
+        const char* said;
+    } cases[] = {
+        {pc, false, "can be written by other users (mode 777)"},
+        {pc / "machine.toml", false, "can be written by other users (mode 777)"},
+        {pc / ".zb-demo", false, "can be written by other users (mode 777)"},
+        {pc, true, "belongs to user"},
+        {pc / "machine.toml", true, "belongs to user"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.changed.string() + (c.chown_it ? " owned by another" : " writable by all"));
+        if (c.chown_it && ::geteuid() != 0) continue;
+        struct stat before {};
+        ASSERT_EQ(::stat(c.changed.c_str(), &before), 0);
+        if (c.chown_it)
+            ASSERT_EQ(::chown(c.changed.c_str(), 65534, 65534), 0);
+        else
+            ASSERT_EQ(::chmod(c.changed.c_str(), 0777), 0);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(launch({"--root", pc.string(), "--headless"}, demo), 126);
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.changed.string() + " " + c.said), std::string::npos) << err;
+        EXPECT_NE(err.find("--machine"), std::string::npos) << err;
+        // Named explicitly it runs, with the same words as a warning.
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(launch({"--machine", (pc / "machine.toml").string(), "--headless"}, demo), 0);
+        err = ::testing::internal::GetCapturedStderr();
+        if (c.changed.filename() != ".zb-demo") {
+            EXPECT_NE(err.find("warning: " + c.changed.string()), std::string::npos) << err;
+        }
+        ASSERT_EQ(::chmod(c.changed.c_str(), before.st_mode & 07777), 0);
+        ASSERT_EQ(::chown(c.changed.c_str(), before.st_uid, before.st_gid), 0);
+    }
+    EXPECT_EQ(launch({"--root", pc.string(), "--headless"}, demo), 0);
+}
+
+TEST_F(Launcher, ASecondRunOnTheSameDemoMachineIsRefusedNamingTheFirst) {
+    const vpc::LauncherProgram demo{"test", note_start, nullptr};
+    const auto pc = dir / "pc";
+    for (const char* fresh : {"--headless", "--fresh"}) {
+        vpc::RunLock first;
+        std::string error;
+        ASSERT_TRUE(first.take(pc, error)) << error;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(launch({"--root", pc.string(), fresh, "--headless"}, demo), 126);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, "test: the machine at " + pc.string() + " is in use by process " + std::to_string(::getpid()) +
+                           "; wait until that run ends, or give this one another folder with --root\n");
+    }
+    EXPECT_EQ(launch({"--root", pc.string(), "--fresh", "--headless"}, demo), 0);
+}

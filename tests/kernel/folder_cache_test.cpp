@@ -3,7 +3,9 @@
 // was kept of them, and neither memory nor open handles grow with the drive.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -163,6 +165,24 @@ TEST(DosFolderCache, FoldersTheHostMovesOrReplacesAreReachedByTheirPathsNow) {
         EXPECT_EQ(pc.get("out/IN.TXT"), "inside");
         EXPECT_FALSE(pc.exists("out/ESC.TXT"));
     }
+}
+
+// A file system mounted below a drive's folder is not the drive's: DOS does not go into it.
+TEST(DosFolderCache, AMountPointBelowTheDriveIsNotEntered) {
+    DosMachine pc;
+    pc.fixed('C', "c");
+    pc.folder("c/MNT");
+    if (::mount("tmpfs", pc.host("c/MNT").c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+    pc.put("c/MNT/OTHER.TXT", "other");
+    vpc::Dos& d = *pc.machine().find<vpc::Dos>();
+    uint16_t h = 0;
+    EXPECT_EQ(names(d, "C:\\MNT\\*.*"), std::vector<std::string>{});
+    EXPECT_EQ(d.create("C:\\MNT\\NEW.TXT", 0, h), err::kPathNotFound);
+    EXPECT_EQ(d.remove_file("C:\\MNT\\OTHER.TXT"), err::kPathNotFound);
+    EXPECT_EQ(d.change_dir("C:\\MNT"), err::kPathNotFound);
+    EXPECT_EQ(pc.get("c/MNT/OTHER.TXT"), "other");
+    ::umount2(pc.host("c/MNT").c_str(), MNT_DETACH);
 }
 
 TEST(DosFolderCache, FindFirstReportsWhatDosLastDidToAFile) {
