@@ -1,18 +1,14 @@
 // Converts a message file from its readable UTF-8 source into the code page 437
 // file that the installer reads: every line becomes CR LF terminated. A line longer
 // than 80 characters, or a character code page 437 lacks, stops the build.
-// With --index (panel libraries and help files) a label index goes in front: one
-// entry per label line (":NAME"), the name in columns 1 to 12 and the byte offset of
-// the label line in columns 13 to 20, between ":LABEL_INDEX" and ":INDEX_END".
-#include <cstdio>
+// With --index (panel libraries and help files) a label index goes in front
+// (label_index.h).
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "platform/seam/cp437.h"
+#include "platform/tools/label_index.h"
 
 namespace {
 
@@ -35,34 +31,6 @@ bool convert_line(const std::string& line, std::string& out, int number) {
         return false;
     }
     out += "\r\n";
-    return true;
-}
-
-constexpr std::size_t kLabelName = 11;
-
-// The label index of converted lines, for a file in which it comes first.
-bool label_index(const std::string& body, std::string& index) {
-    std::vector<std::pair<std::string, std::size_t>> labels;
-    for (std::size_t at = 0; at < body.size();) {
-        const std::size_t end = body.find("\r\n", at);
-        const std::string line = body.substr(at, end - at);
-        if (line.size() > 1 && line[0] == ':') {
-            if (line.size() - 1 > kLabelName) {
-                std::cerr << "label " << line << ": longer than 11 characters\n";
-                return false;
-            }
-            labels.emplace_back(line.substr(1), at);
-        }
-        at = end + 2;
-    }
-    const std::size_t size = 14 + labels.size() * 22 + 12;
-    index = ":LABEL_INDEX\r\n";
-    for (const auto& [name, at] : labels) {
-        char entry[32];
-        std::snprintf(entry, sizeof entry, "%-12s%8zu\r\n", name.c_str(), size + at);
-        index += entry;
-    }
-    index += ":INDEX_END\r\n";
     return true;
 }
 
@@ -90,7 +58,7 @@ int main(int argc, char** argv) {
     }
     if (indexed) {
         std::string index;
-        if (!label_index(out, index)) return 1;
+        if (!msgconv::label_index(out, index)) return 1;
         out = index + out;
     }
     std::ofstream file(target, std::ios::binary | std::ios::trunc);

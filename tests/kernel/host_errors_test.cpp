@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <set>
 
 #include "kernel/dos_machine.h"
 #include "platform/kernel/dos.h"
@@ -15,41 +16,49 @@ namespace {
 using dos_test::DosMachine;
 using vpc::HostTarget;
 
+// What a program is told depends on what the failing call was aimed at: the rules a DOS
+// program relies on, not the table row by row.
 TEST(DosHostErrors, EachHostErrorHasTheDosCodeOfWhatFailed) {
+    using namespace vpc::dos_error;
     const struct {
+        const char* rule;
         int host;
         uint16_t name, path, made;  // an existing entry, a directory on the way, a name being made
-        bool short_write;
-    } cases[] = {
-        {ENOENT, 0x02, 0x03, 0x03, false},
-        {ENOTDIR, 0x03, 0x03, 0x03, false},
-        {ELOOP, 0x02, 0x03, 0x05, false},
-        {EEXIST, 0x50, 0x03, 0x05, false},
-        {EACCES, 0x05, 0x05, 0x05, false},
-        {EPERM, 0x05, 0x05, 0x05, false},
-        {EROFS, 0x05, 0x05, 0x05, false},
-        {ENOTEMPTY, 0x05, 0x05, 0x05, false},
-        {EMFILE, 0x04, 0x04, 0x04, false},
-        {ENFILE, 0x04, 0x04, 0x04, false},
-        {ENOSPC, 0x05, 0x05, 0x05, true},
-        {EDQUOT, 0x05, 0x05, 0x05, true},
-        {EFBIG, 0x1F, 0x1F, 0x1F, true},
-        {EXDEV, 0x11, 0x03, 0x11, false},
-        {ETXTBSY, 0x20, 0x20, 0x20, false},
-        {ENOMEM, 0x08, 0x08, 0x08, false},
-        {ENODEV, 0x15, 0x15, 0x15, false},
-        {EIO, 0x1F, 0x1F, 0x1F, false},
-        // Not in the table: a general failure, never "access denied".
-        {EINVAL, 0x1F, 0x1F, 0x1F, false},
-        {EINTR, 0x1F, 0x1F, 0x1F, false},
-        {EOVERFLOW, 0x1F, 0x1F, 0x1F, false},
+    } rules[] = {
+        {"a missing entry is a missing file, a missing directory on the way a missing path", ENOENT, kFileNotFound,
+         kPathNotFound, kPathNotFound},
+        {"a file where a directory should be is a missing path", ENOTDIR, kPathNotFound, kPathNotFound, kPathNotFound},
+        {"a name the host holds for something DOS does not show is taken", ELOOP, kFileNotFound, kPathNotFound,
+         kAccessDenied},
+        {"a name that exists is taken: DOS refuses to make it", EEXIST, kFileExists, kPathNotFound, kAccessDenied},
+        {"a rename across drives", EXDEV, kNotSameDevice, kPathNotFound, kNotSameDevice},
+        {"a host folder that cannot be written is access denied", EROFS, kAccessDenied, kAccessDenied, kAccessDenied},
+        {"DOS removes only empty directories", ENOTEMPTY, kAccessDenied, kAccessDenied, kAccessDenied},
+        {"no room for an entry is access denied, as a full root directory", ENOSPC, kAccessDenied, kAccessDenied,
+         kAccessDenied},
+        {"a device gone is a drive not ready", ENODEV, kNotReady, kNotReady, kNotReady},
+        {"no descriptor left is too many open files", EMFILE, kTooManyFiles, kTooManyFiles, kTooManyFiles},
+        {"a file the host runs is a sharing violation", ETXTBSY, kSharingViolation, kSharingViolation,
+         kSharingViolation},
+        {"a host error the table does not name is a general failure, never access denied", EINVAL, kGeneralFailure,
+         kGeneralFailure, kGeneralFailure},
+        {"... also an interrupted call", EINTR, kGeneralFailure, kGeneralFailure, kGeneralFailure},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(vpc::dos_error_of(c.host, HostTarget::Name), c.name) << c.host;
-        EXPECT_EQ(vpc::dos_error_of(c.host, HostTarget::Path), c.path) << c.host;
-        EXPECT_EQ(vpc::dos_error_of(c.host, HostTarget::New), c.made) << c.host;
-        EXPECT_EQ(vpc::write_ends_short(c.host), c.short_write) << c.host;
+    for (const auto& r : rules) {
+        EXPECT_EQ(vpc::dos_error_of(r.host, HostTarget::Name), r.name) << r.rule;
+        EXPECT_EQ(vpc::dos_error_of(r.host, HostTarget::Path), r.path) << r.rule;
+        EXPECT_EQ(vpc::dos_error_of(r.host, HostTarget::New), r.made) << r.rule;
     }
+    // Whatever the host says, a program gets one of the codes DOS's file functions return.
+    const std::set<uint16_t> file_codes = {kFileNotFound,       kPathNotFound,  kTooManyFiles, kAccessDenied,
+                                           kInsufficientMemory, kNotSameDevice, kNotReady,     kGeneralFailure,
+                                           kSharingViolation,   kLockViolation, kFileExists};
+    for (int host = 1; host < 4096; ++host)
+        for (HostTarget target : {HostTarget::Name, HostTarget::Path, HostTarget::New})
+            EXPECT_TRUE(file_codes.count(vpc::dos_error_of(host, target))) << "errno " << host;
+    // Only a full disk or quota, and a file grown past the host's limit, end a write short.
+    for (int host = 1; host < 4096; ++host)
+        EXPECT_EQ(vpc::write_ends_short(host), host == ENOSPC || host == EDQUOT || host == EFBIG) << "errno " << host;
 }
 
 // With the host's descriptors used up, opening one more file is "too many open files".

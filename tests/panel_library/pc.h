@@ -20,6 +20,7 @@
 #include "platform/bios/video_bios.h"
 #include "platform/machine/config.h"
 #include "platform/seam/cp437.h"
+#include "platform/tools/label_index.h"
 #include "support/dos_program.h"
 #include "support/screen.h"
 
@@ -45,21 +46,12 @@ inline std::string dos_lines(const std::vector<std::string>& lines) {
     return s;
 }
 
-// A label index for a library of lines: every label line gets an entry with its
-// offset in the file that the index starts.
+// A library of lines with the label index that the build's converter puts in front.
 inline std::string with_index(const std::vector<std::string>& lines) {
-    std::vector<std::string> labels;
-    for (const auto& l : lines)
-        if (!l.empty() && l[0] == ':') labels.push_back(l.substr(1));
-    const std::size_t index_size = 14 + labels.size() * 22 + 12;
-    std::string body = dos_lines(lines), index = ":LABEL_INDEX\r\n";
-    for (const auto& name : labels) {
-        const std::size_t at = body.find(":" + name + "\r\n");
-        char entry[32];
-        std::snprintf(entry, sizeof entry, "%-12s%8zu", name.c_str(), index_size + at);
-        index += std::string(entry) + "\r\n";
-    }
-    return index + ":INDEX_END\r\n" + body;
+    const std::string body = dos_lines(lines);
+    std::string index;
+    EXPECT_TRUE(msgconv::label_index(body, index));
+    return index + body;
 }
 
 class LibraryPc {
