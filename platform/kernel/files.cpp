@@ -22,6 +22,7 @@ struct Dos::OpenFile {
     uint8_t share = 0;     // 00h compatibility, 10h deny all ... 40h deny none
     uint32_t position = 0;
     bool written = false;  // the archive attribute is set
+    bool changed = false;  // DOS changed the file's size or time through it
     ListingHold folder;    // the listing of its folder stays while the file is open
 };
 
@@ -115,7 +116,8 @@ uint16_t Dos::open(const std::string& path, uint8_t mode, uint16_t& handle) {
     if (uint16_t e = medium(p.drive, false)) return e;
     Fd dir;
     if (uint16_t e = host_dir(p, dir)) return e;
-    const HostEntry* e = dir ? lookup(dir.get(), p.name) : nullptr;
+    const Listing* listing = dir ? listings_.get(dir.get()) : nullptr;
+    const HostEntry* e = listing ? listing->find(p.name) : nullptr;
     if (!e) return kFileNotFound;
     if (e->dir || locked(p)) return kAccessDenied;
     f->dos_path = p.text();
@@ -128,7 +130,7 @@ uint16_t Dos::open(const std::string& path, uint8_t mode, uint16_t& handle) {
     // DOS itself keeps a read-only file from being written, whoever runs the PC.
     if (access != 0 && !(st.st_mode & S_IWUSR)) return kAccessDenied;
     f->drive = p.drive;
-    f->folder = listings_.hold(dir.get());
+    f->folder = listings_.hold(*listing);
     return install_handle(std::move(f), handle);
 }
 
@@ -147,7 +149,8 @@ uint16_t Dos::create(const std::string& path, uint8_t attributes, uint16_t& hand
     Fd dir;
     if (uint16_t e = host_dir(p, dir)) return e;
     if (!dir) return kPathNotFound;
-    const HostEntry* e = lookup(dir.get(), p.name);
+    const Listing* listing = listings_.get(dir.get());
+    const HostEntry* e = listing ? listing->find(p.name) : nullptr;
     if ((e && e->dir) || locked(p) || full(p.drive)) return kAccessDenied;
     f->dos_path = p.text();
     if (sharing_allows(f->dos_path, 2, 0)) return kAccessDenied;
@@ -175,10 +178,10 @@ uint16_t Dos::create(const std::string& path, uint8_t attributes, uint16_t& hand
             }
             return a;
         }
-    f->written = true;
+    f->written = f->changed = true;
     f->drive = p.drive;
+    f->folder = listing ? listings_.hold(*listing) : listings_.hold(dir.get());
     listings_.added(dir.get(), HostEntry{p.name, host, false});
-    f->folder = listings_.hold(dir.get());
     return install_handle(std::move(f), handle);
 }
 
@@ -234,7 +237,7 @@ uint16_t Dos::store_attributes(int drive, int dir, const std::string& host, uint
 uint16_t Dos::close(uint16_t handle) {
     const auto f = file_of(handle);
     if (!f) return kInvalidHandle;
-    if (f->kind == OpenFile::Disk) file_changed(f->dos_path);
+    if (f->kind == OpenFile::Disk && f->changed) file_changed(f->dos_path);
     handles()[handle].reset();
     return 0;
 }
@@ -281,6 +284,7 @@ uint16_t Dos::write(uint16_t handle, const uint8_t* buffer, uint16_t count, uint
         if (::fstat(f->fd.get(), &st) != 0) return dos_error_of(errno);
         size = uint32_t(st.st_size);
     }
+    f->changed = true;
     if (!f->written) {
         mark_archive(f->fd.get(), run_attributes_);
         f->written = true;
@@ -366,6 +370,7 @@ uint16_t Dos::set_file_time(uint16_t handle, uint16_t time, uint16_t date) {
     if (uint16_t e = medium(f->drive, true)) return e;
     const timespec times[2] = {{0, UTIME_OMIT}, {host_time(time, date), 0}};
     if (::futimens(f->fd.get(), times) != 0) return dos_error_of(errno);
+    f->changed = true;
     return 0;
 }
 

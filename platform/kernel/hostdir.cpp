@@ -163,6 +163,7 @@ Listing* ListingCache::get(int dir) {
     if (::fstat(dir, &st) != 0) return nullptr;
     if (auto it = current(st); it != lru_.end()) return &it->listing;
     Listing listing = read_listing(dir);
+    listing.folder = FolderId{st.st_dev, st.st_ino};
     ++reads_;
     const std::size_t bytes = bytes_of(listing);
     lru_.push_front(Cached{FolderId{st.st_dev, st.st_ino}, ns(st.st_mtim), ns(st.st_ctim), std::move(listing), bytes});

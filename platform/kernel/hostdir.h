@@ -57,11 +57,15 @@ struct HostEntry {
     std::optional<Stat> stat{};
 };
 
+// The folder a handle refers to on the host.
+using FolderId = std::pair<dev_t, ino_t>;
+
 // The entries of a folder, sorted by DOS name; of host names that give the same DOS
 // name the smallest (bytewise) is the one DOS sees. Symbolic links and special files
 // are not shown.
 struct Listing {
     std::vector<HostEntry> entries;
+    FolderId folder{};  // the folder listed
     const HostEntry* find(const std::string& dos) const;
     HostEntry* find(const std::string& dos);
     // Adds an entry, true; or false when one of the same DOS name is there (it stays,
@@ -69,9 +73,6 @@ struct Listing {
     bool insert(HostEntry e);
     void erase(const std::string& dos);
 };
-
-// The folder a handle refers to on the host.
-using FolderId = std::pair<dev_t, ino_t>;
 
 class ListingCache;
 
@@ -108,9 +109,10 @@ public:
     // An entry was created (or truncated) in `dir`, or removed from it, through DOS.
     void added(int dir, HostEntry e);
     void removed(int dir, const std::string& dos);
-    // Marks the open folder `dir` in use for as long as the hold lives (no hold when
-    // the folder cannot be looked at).
+    // Marks the open folder `dir`, or the folder of a listing got, in use for as long
+    // as the hold lives (no hold when the folder cannot be looked at).
     ListingHold hold(int dir);
+    ListingHold hold(const Listing& listing) { return ListingHold(*this, listing.folder); }
     void clear();
     void set_max_bytes(std::size_t max_bytes);
     std::size_t bytes() const { return bytes_; }
