@@ -31,7 +31,7 @@ struct Options {
 
 // Parses the command line after the program's name; false (with `error`) on a bad option.
 // Every option is accepted for every program, also those its help leaves out.
-bool parse_options(const std::vector<std::string>& arguments, Options& o, std::string& error);
+[[nodiscard]] bool parse_options(const std::vector<std::string>& arguments, Options& o, std::string& error);
 
 // The help of `program`: what it runs, the options it uses, its arguments, the keys of
 // a terminal run and the exit statuses.

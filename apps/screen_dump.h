@@ -16,6 +16,6 @@ std::vector<std::string> attribute_lines(const Machine& m);
 
 // Writes lines, each ending in a line feed, to the file ("-": standard output); false
 // when it cannot be written.
-bool write_lines(const std::filesystem::path& file, const std::vector<std::string>& lines);
+[[nodiscard]] bool write_lines(const std::filesystem::path& file, const std::vector<std::string>& lines);
 
 }  // namespace vpc

@@ -57,7 +57,8 @@ void parse_line(const std::string& raw) {
     using namespace vpc::shell;
     for (std::string line : split_pipes(cut_line(raw))) {
         Redirections r;
-        take_redirections(line, r);
+        // The parsers after it take whatever is left, refused redirections too.
+        static_cast<void>(take_redirections(line, r));
         const CommandWord w = split_command(line);
         split_words(w.tail);
         split_params(w.tail);

@@ -6,6 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::string error;
-    vpc::parse_machine(std::string(reinterpret_cast<const char*>(data), size), "/nonexistent/fuzz.toml", error);
+    static_cast<void>(
+        vpc::parse_machine(std::string(reinterpret_cast<const char*>(data), size), "/nonexistent/fuzz.toml", error));
     return 0;
 }

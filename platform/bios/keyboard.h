@@ -51,7 +51,7 @@ public:
 
 private:
     // Puts a key word into the buffer (INT 16h 05h too).
-    bool store(KeyStroke key);
+    [[nodiscard]] bool store(KeyStroke key);
     // Takes the key at the head and makes its shift state the current one.
     KeyStroke take();
     std::optional<KeyStroke> peek() const;

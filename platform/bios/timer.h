@@ -23,7 +23,7 @@ public:
     // setting it (or the time) changes only the PC's clock, for the rest of the run.
     CalendarDate date() const;
     // False for a day that does not exist or lies outside 1980 to 2099.
-    bool set_date(int year, int month, int day);
+    [[nodiscard]] bool set_date(int year, int month, int day);
     void set_time_of_day_us(uint64_t us);
 
     // A look at the clock: PC time moves on, 0040:006C follows. Returns the ticks.

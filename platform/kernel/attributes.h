@@ -29,8 +29,8 @@ uint8_t host_attributes(int dir, const std::string& host, const struct stat& st,
 // Gives the entry `host` of `dir` the attributes (01h, 02h, 04h and 20h; a directory
 // keeps 10h), all of them or none: 0, or the DOS error of the host's refusal.
 // `for_the_run`: the letters went to `run`, as the file system cannot keep them.
-uint16_t set_host_attributes(int dir, const std::string& host, uint8_t attributes, RunAttributes& run,
-                             bool& for_the_run);
+[[nodiscard]] uint16_t set_host_attributes(int dir, const std::string& host, uint8_t attributes, RunAttributes& run,
+                                           bool& for_the_run);
 // The open file `fd` was written: it gets the archive attribute, as DOS gives it.
 void mark_archive(int fd, RunAttributes& run);
 

@@ -85,33 +85,33 @@ public:
     // LASTDRIVE: the number of drive letters (at least 5).
     int last_drive() const;
     // The current directory of a drive, without drive and leading "\".
-    uint16_t current_dir(int drive, std::string& dir) const;
-    uint16_t change_dir(const std::string& path);
-    uint16_t make_dir(const std::string& path);
-    uint16_t remove_dir(const std::string& path);
-    uint16_t remove_file(const std::string& path);
-    uint16_t rename(const std::string& from, const std::string& to);
+    [[nodiscard]] uint16_t current_dir(int drive, std::string& dir) const;
+    [[nodiscard]] uint16_t change_dir(const std::string& path);
+    [[nodiscard]] uint16_t make_dir(const std::string& path);
+    [[nodiscard]] uint16_t remove_dir(const std::string& path);
+    [[nodiscard]] uint16_t remove_file(const std::string& path);
+    [[nodiscard]] uint16_t rename(const std::string& from, const std::string& to);
     // 60h: the canonical name of a path as DOS's own parsing makes it, "C:\DIR\NAME.EXT":
     // names cut to 8.3 and upper-cased, '/' as '\', "." and ".." resolved against the
     // drive's current directory, '*' filled with '?'; a further letter of a diskette
     // drive (B: of a single drive) as the drive's first letter, a network drive as
     // "\\SERVER\G\...", a device named without a directory as "C:/CON". The path need
     // not exist. 0, or 03h for a path that is no DOS path or a drive that does not exist.
-    uint16_t truename(const std::string& path, std::string& canonical) const;
+    [[nodiscard]] uint16_t truename(const std::string& path, std::string& canonical) const;
     // The host path of an existing file or directory, for work that must be done without
     // the DOS (removing a program's temporary file when a signal ends the process, naming
     // a program directory's folder to the user).
-    uint16_t host_path(const std::string& path, std::string& host);
+    [[nodiscard]] uint16_t host_path(const std::string& path, std::string& host);
     // IOCTL 4408h: removable (diskette) or not; 4409h: the device attribute word.
-    uint16_t drive_removable(int drive, bool& removable) const;
-    uint16_t drive_attributes(int drive, uint16_t& attributes) const;
+    [[nodiscard]] uint16_t drive_removable(int drive, bool& removable) const;
+    [[nodiscard]] uint16_t drive_attributes(int drive, uint16_t& attributes) const;
     // 5F02h: the redirection list entry `index` (local name "G:", network name, valid).
-    bool redirection(int index, std::string& local, std::string& network, bool& valid) const;
+    [[nodiscard]] bool redirection(int index, std::string& local, std::string& network, bool& valid) const;
     // 36h: the room on a drive in 16-bit cluster counts (a drive named full has none).
     struct DiskSpace {
         uint16_t sectors_per_cluster = 0, free_clusters = 0, bytes_per_sector = 0, total_clusters = 0;
     };
-    uint16_t disk_space(int drive, DiskSpace& space) const;
+    [[nodiscard]] uint16_t disk_space(int drive, DiskSpace& space) const;
 
     // --- diskettes: physical units (INT 13h numbers) and their inserted diskette
     int diskette_units() const { return int(units_.size()); }
@@ -120,32 +120,32 @@ public:
     // that takes no diskettes.
     std::string inserted_diskette(char letter) const;
     // Inserts the next diskette of the drive with this letter (after the last, the first).
-    bool swap_diskette(char letter);
+    [[nodiscard]] bool swap_diskette(char letter);
     // Ctrl+F4: the same for the first drive that has several diskettes.
-    bool swap_first_diskette();
+    [[nodiscard]] bool swap_first_diskette();
 
     // --- files and handles (the running program's handle table)
-    uint16_t create(const std::string& path, uint8_t attributes, uint16_t& handle);
-    uint16_t open(const std::string& path, uint8_t mode, uint16_t& handle);
+    [[nodiscard]] uint16_t create(const std::string& path, uint8_t attributes, uint16_t& handle);
+    [[nodiscard]] uint16_t open(const std::string& path, uint8_t mode, uint16_t& handle);
     uint16_t close(uint16_t handle);
-    uint16_t read(uint16_t handle, uint8_t* buffer, uint16_t count, uint16_t& done);
-    uint16_t write(uint16_t handle, const uint8_t* buffer, uint16_t count, uint16_t& done);
-    uint16_t seek(uint16_t handle, int32_t offset, uint8_t method, uint32_t& position);
-    uint16_t duplicate(uint16_t handle, uint16_t& copy);
-    uint16_t force_duplicate(uint16_t handle, uint16_t target);
+    [[nodiscard]] uint16_t read(uint16_t handle, uint8_t* buffer, uint16_t count, uint16_t& done);
+    [[nodiscard]] uint16_t write(uint16_t handle, const uint8_t* buffer, uint16_t count, uint16_t& done);
+    [[nodiscard]] uint16_t seek(uint16_t handle, int32_t offset, uint8_t method, uint32_t& position);
+    [[nodiscard]] uint16_t duplicate(uint16_t handle, uint16_t& copy);
+    [[nodiscard]] uint16_t force_duplicate(uint16_t handle, uint16_t target);
     // 4400h: the device information word of a handle.
-    uint16_t handle_info(uint16_t handle, uint16_t& info);
+    [[nodiscard]] uint16_t handle_info(uint16_t handle, uint16_t& info);
     // 4300h / 4301h: the attributes of a file or directory (read-only, hidden, system,
     // archive; 10h for a directory), as the host keeps them (platform/kernel/attributes.h).
-    uint16_t attributes(const std::string& path, uint8_t& attributes);
-    uint16_t set_attributes(const std::string& path, uint16_t attributes);
+    [[nodiscard]] uint16_t attributes(const std::string& path, uint8_t& attributes);
+    [[nodiscard]] uint16_t set_attributes(const std::string& path, uint16_t attributes);
     // 5700h / 5701h: the date and time of an open file, in the form find first reports.
-    uint16_t file_time(uint16_t handle, uint16_t& time, uint16_t& date);
-    uint16_t set_file_time(uint16_t handle, uint16_t time, uint16_t date);
+    [[nodiscard]] uint16_t file_time(uint16_t handle, uint16_t& time, uint16_t& date);
+    [[nodiscard]] uint16_t set_file_time(uint16_t handle, uint16_t time, uint16_t date);
 
     // --- find first / next: the state lives in the transfer area's reserved bytes
-    uint16_t find_first(const std::string& pattern, uint8_t attributes, uint8_t* dta);
-    uint16_t find_next(uint8_t* dta);
+    [[nodiscard]] uint16_t find_first(const std::string& pattern, uint8_t attributes, uint8_t* dta);
+    [[nodiscard]] uint16_t find_next(uint8_t* dta);
 
     // --- the console (handles 0 to 2)
     void console_write(const uint8_t* text, std::size_t n);
@@ -174,14 +174,14 @@ public:
 
     // 48h, 49h, 4Ah: memory blocks of the running program (segment and size in
     // paragraphs), from its heap; `largest`: what a failed request could have had.
-    uint16_t allocate_memory(uint16_t paragraphs, uint16_t& segment, uint16_t& largest);
-    uint16_t free_memory(uint16_t segment);
-    uint16_t resize_memory(uint16_t segment, uint16_t paragraphs, uint16_t& largest);
+    [[nodiscard]] uint16_t allocate_memory(uint16_t paragraphs, uint16_t& segment, uint16_t& largest);
+    [[nodiscard]] uint16_t free_memory(uint16_t segment);
+    [[nodiscard]] uint16_t resize_memory(uint16_t segment, uint16_t paragraphs, uint16_t& largest);
 
     // 4B00h: starts the program `path` names with this command tail and environment (0:
     // a copy of the running program's); `status` is its exit status. 0, 02h (none there),
     // 0Ah (an environment without its end) or 0Bh (a file that is no program of this PC).
-    uint16_t exec(const std::string& path, ProgramStart start, int& status);
+    [[nodiscard]] uint16_t exec(const std::string& path, ProgramStart start, int& status);
 
     // The variables of the command processor's environment ("NAME=value").
     std::vector<std::string> variables() const;
@@ -224,11 +224,11 @@ private:
     Disk* disk_of(int drive);
     const Disk* disk_of(int drive) const;
     // Checks that the drive's medium can be read (and written): 0 or the DOS error.
-    uint16_t medium(int drive, bool write) const;
-    uint16_t parse(const std::string& path, DosPath& out) const;
+    [[nodiscard]] uint16_t medium(int drive, bool write) const;
+    [[nodiscard]] uint16_t parse(const std::string& path, DosPath& out) const;
     // Opens the host folder (beneath the drive's folder) of a path's directory, as a
     // handle for the *at calls.
-    uint16_t host_dir(const DosPath& p, Fd& dir);
+    [[nodiscard]] uint16_t host_dir(const DosPath& p, Fd& dir);
     // The handle of the folder of the first `depth` directories of `p`, reached from the
     // drive's folder by the names it has now (kept handles that still are those folders
     // are reused); -1 when there is none.
@@ -243,16 +243,17 @@ private:
     Handles& handles();
     // The folder, host name and DOS path of the file or directory a path names (a
     // trailing "\" names the directory), to be read or changed (`write`).
-    uint16_t entry(const std::string& path, bool write, Fd& dir, std::string& host, std::string& dos_path);
+    [[nodiscard]] uint16_t entry(const std::string& path, bool write, Fd& dir, std::string& host,
+                                 std::string& dos_path);
     void init_standard_handles();
-    uint16_t install_handle(std::shared_ptr<OpenFile> f, uint16_t& handle);
+    [[nodiscard]] uint16_t install_handle(std::shared_ptr<OpenFile> f, uint16_t& handle);
     std::shared_ptr<OpenFile> file_of(uint16_t handle);
-    uint16_t sharing_allows(const std::string& dos_path, uint8_t access, uint8_t share);
+    [[nodiscard]] uint16_t sharing_allows(const std::string& dos_path, uint8_t access, uint8_t share);
     void program_started(Program& p);
     void program_ended(Program& p);
     // Gives a file or directory of the drive its attributes (see set_host_attributes); a
     // drive whose file system keeps only the mode bits says so once.
-    uint16_t store_attributes(int drive, int dir, const std::string& host, uint8_t attributes);
+    [[nodiscard]] uint16_t store_attributes(int drive, int dir, const std::string& host, uint8_t attributes);
     // DOS changed the file (its size, time or mode): what find first knows of it goes.
     void file_changed(const std::string& dos_path);
     // Forgets what is kept of the host's folders (programs start and end, a diskette changes).

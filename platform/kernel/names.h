@@ -43,8 +43,8 @@ struct DosPath {
 // and upper-cased as DOS does. `drive` is the current drive unless the path names one.
 // None, with `error` set (03h path not found, 02h bad last name), when the path is not
 // a DOS path.
-std::optional<DosPath> parse_dos_path(const std::string& path, int current_drive, const std::vector<std::string>& cwd,
-                                      uint16_t& error);
+[[nodiscard]] std::optional<DosPath> parse_dos_path(const std::string& path, int current_drive,
+                                                    const std::vector<std::string>& cwd, uint16_t& error);
 // The drive a path names ("C:..."), else `current_drive`.
 int path_drive(const std::string& path, int current_drive);
 

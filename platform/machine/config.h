@@ -12,8 +12,8 @@ namespace vpc {
 
 // Reads a machine description. On failure returns none and sets `error` to
 // "FILE:LINE: problem".
-std::optional<MachineConfig> load_machine(const std::filesystem::path& file, std::string& error);
-std::optional<MachineConfig> parse_machine(const std::string& text, const std::filesystem::path& file,
-                                           std::string& error);
+[[nodiscard]] std::optional<MachineConfig> load_machine(const std::filesystem::path& file, std::string& error);
+[[nodiscard]] std::optional<MachineConfig> parse_machine(const std::string& text, const std::filesystem::path& file,
+                                                         std::string& error);
 
 }  // namespace vpc

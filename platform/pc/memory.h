@@ -56,7 +56,7 @@ public:
     void release(uint32_t addr);
     // Grows or shrinks the block at `addr` where it lies; false when what follows it is
     // taken (or it is no block).
-    bool resize(uint32_t addr, std::size_t bytes);
+    [[nodiscard]] bool resize(uint32_t addr, std::size_t bytes);
     std::size_t free_bytes() const;
     // The largest block allocate could hand out now; what the block at `addr` could grow to.
     std::size_t largest_free() const;

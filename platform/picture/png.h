@@ -30,9 +30,9 @@ std::vector<PngChunk> png_chunks(const std::vector<uint8_t>& file);
 // Appends a chunk (length, type, data, CRC) to `out`.
 void append_chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data);
 
-bool write_file(const std::filesystem::path& file, const std::vector<uint8_t>& bytes);
+[[nodiscard]] bool write_file(const std::filesystem::path& file, const std::vector<uint8_t>& bytes);
 // The screen as a PNG file; false when it cannot be written.
-bool write_screen_png(const std::filesystem::path& file, const Machine& m);
+[[nodiscard]] bool write_screen_png(const std::filesystem::path& file, const Machine& m);
 // The screen as the next numbered picture in `folder` (screenshot-001.png, ...), the
 // folder made when missing; the file written, or none.
 std::filesystem::path save_screenshot(const std::filesystem::path& folder, const Machine& m);

@@ -23,7 +23,7 @@ public:
     void start(Machine& m);
     // Takes the last look, gives the machine its display back and writes the recording;
     // false when it cannot be written.
-    bool finish(Machine& m, const std::filesystem::path& file);
+    [[nodiscard]] bool finish(Machine& m, const std::filesystem::path& file);
 
     void refresh(Machine& m, bool now) override;
     void bell() override;

@@ -424,8 +424,8 @@ void cmd_for(Shell& sh, const std::string& tail) {
             continue;
         }
         std::vector<DirEntry> found;
-        dos_find_all(word, 0, found);
-        for (const auto& e : found) values.push_back(split_path(word).first + e.name);
+        if (dos_find_all(word, 0, found) == 0)
+            for (const auto& e : found) values.push_back(split_path(word).first + e.name);
     }
     sh.in_for = true;
     for (const std::string& v : values) {

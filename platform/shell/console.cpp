@@ -20,7 +20,8 @@ constexpr uint16_t kBiosActivePage = 0x0062;
 
 void put(const std::string& text, int handle) {
     std::size_t done = 0;
-    dos_write(handle, text.data(), text.size(), done);
+    // Text that standard output cannot take (a full disk) is lost; the command goes on.
+    static_cast<void>(dos_write(handle, text.data(), text.size(), done));
 }
 
 void put_line(const std::string& text, int handle) { put(text + "\r\n", handle); }

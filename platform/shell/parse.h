@@ -24,7 +24,7 @@ struct Redirections {
 
 // Removes "<", ">" and ">>" with their file names (outside double quotes) from `line`.
 // False when an operator lacks its file name.
-bool take_redirections(std::string& line, Redirections& r);
+[[nodiscard]] bool take_redirections(std::string& line, Redirections& r);
 
 // The commands of a pipe "a | b", split at "|" outside double quotes.
 std::vector<std::string> split_pipes(const std::string& line);

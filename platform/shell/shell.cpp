@@ -186,7 +186,8 @@ public:
 
 private:
     void move(int h, int target) {
-        if (saved_[target] < 0) dos_dup(target, saved_[target]);
+        // Without a copy there is nothing to put back.
+        if (saved_[target] < 0 && dos_dup(target, saved_[target]) != 0) saved_[target] = -1;
         dos_force_dup(h, target);
         dos_close(h);
     }

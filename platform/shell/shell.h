@@ -82,7 +82,7 @@ public:
     // The canonical form of a DOS path as DOS's TRUENAME gives it ("zeb\\x.dat" ->
     // "C:\ZEB\X.DAT", names cut to 8.3, wildcards as "?"), through the drive letter also on
     // a network drive; 0 or the DOS error (invalid drive, malformed path).
-    int full_path(const std::string& path, std::string& full) const;
+    [[nodiscard]] int full_path(const std::string& path, std::string& full) const;
 
     // Batch commands.
     void goto_label(const std::string& label);

@@ -85,7 +85,7 @@ TEST(DosDrives, TheCurrentDirectoryStaysAsLongAsFunction47hCanReportIt) {
         EXPECT_EQ(d.change_dir("C:\\" + six + "\\GGGGGGGG.G"), err::kPathNotFound);  // 64
         EXPECT_EQ(d.change_dir("C:\\" + six + "\\GGGGG.GGG"), 0);                    // 63
         EXPECT_EQ(d.change_dir("H"), err::kPathNotFound);
-        d.current_dir(2, dir);
+        EXPECT_EQ(d.current_dir(2, dir), 0);
         EXPECT_EQ(dir, six + "\\GGGGG.GGG");
         uint16_t h = 0;
         EXPECT_EQ(d.create("NEU.TXT", 0, h), 0);  // relative paths still resolve
@@ -272,7 +272,7 @@ TEST(DosDiskettes, ChangingTheDisketteShowsTheNextAndResetsTheDirectory) {
     EXPECT_EQ(d.diskette_units(), 1);
     EXPECT_TRUE(d.swap_first_diskette());
     std::string dir = "?";
-    d.current_dir(0, dir);
+    EXPECT_EQ(d.current_dir(0, dir), 0);
     EXPECT_EQ(dir, "");
     EXPECT_EQ(find_all(d, "B:*.TXT", 0), (std::vector<std::string>{"TWO.TXT"}));
     EXPECT_TRUE(d.swap_diskette('A'));
@@ -289,7 +289,7 @@ TEST(DosConsole, StandardOutputGoesThroughTheTeletype) {
     pc.run([&] {
         vpc::Dos& d = dos(pc);
         uint16_t done = 0;
-        d.write(1, reinterpret_cast<const uint8_t*>("Hallo\r\n\tWelt"), 12, done);
+        EXPECT_EQ(d.write(1, reinterpret_cast<const uint8_t*>("Hallo\r\n\tWelt"), 12, done), 0);
         EXPECT_EQ(done, 12);
         return 0;
     });
@@ -311,7 +311,7 @@ TEST(DosPrograms, AProgramStartsInTheDirectoryOfItsStartPath) {
         [&] {
             vpc::Dos& d = dos(pc);
             std::string dir;
-            d.current_dir(2, dir);
+            EXPECT_EQ(d.current_dir(2, dir), 0);
             EXPECT_EQ(d.current_drive(), 2);
             EXPECT_EQ(dir, "ZEB");
             return 0;

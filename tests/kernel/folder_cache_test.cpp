@@ -203,7 +203,7 @@ TEST(DosFolderCache, FindFirstReportsWhatDosLastDidToAFile) {
     EXPECT_EQ(found_size(d, "C:\\X.DAT"), 3);
     ASSERT_EQ(d.open("C:\\X.DAT", 2, h), 0);
     uint32_t at = 0;
-    d.seek(h, 0, 2, at);
+    ASSERT_EQ(d.seek(h, 0, 2, at), 0);
     write(h, "defgh");
     EXPECT_EQ(found_size(d, "C:\\X.DAT"), 8);
 }

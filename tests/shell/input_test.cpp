@@ -24,8 +24,8 @@ int gross_main(int, char**) {
 // ORT pattern: the names of the files that match, one a line.
 int ort_main(int argc, char** argv) {
     std::vector<DirEntry> found;
-    if (argc > 1) vpc::dos_find_all(argv[1], 0, found);
-    for (const auto& f : found) vpc::shell::put_line("[" + f.name + "]");
+    if (argc > 1 && vpc::dos_find_all(argv[1], 0, found) == 0)
+        for (const auto& f : found) vpc::shell::put_line("[" + f.name + "]");
     return 0;
 }
 

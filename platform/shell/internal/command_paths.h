@@ -16,6 +16,6 @@ bool is_directory(const std::string& full);
 // The path names the device (CON, NUL, ...) in any directory, with or without extension.
 bool is_device_name(const std::string& path, const char* device);
 // A qualified path, or the error message and false.
-bool qualify(Shell& sh, const std::string& path, std::string& full);
+[[nodiscard]] bool qualify(Shell& sh, const std::string& path, std::string& full);
 
 }  // namespace vpc::shell
