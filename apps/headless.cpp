@@ -41,10 +41,9 @@ HeadlessOutcome run_headless_on(std::unique_ptr<Machine> booted, const HeadlessR
         return std::move(out);
     };
     if (run.before_start) run.before_start(m);
-    auto items = parse_key_script(
-        run.keys, run.keys_origin, [&m](const std::string& name) { return m.script_actions.count(name) > 0; },
-        out.error);
-    if (!items) return fail(out.error);
+    KeyScript script(run.keys, run.keys_origin,
+                     [&m](const std::string& name) { return m.script_actions.count(name) > 0; });
+    if (!script.check(out.error)) return fail(out.error);
     const std::string start = run.start.empty() ? run.config.start : run.start;
     if (!main) main = program_for_path(m, start);
     if (!main) {
@@ -52,7 +51,7 @@ HeadlessOutcome run_headless_on(std::unique_ptr<Machine> booted, const HeadlessR
         return fail(where + ": start '" + start + "' names no program this machine can run");
     }
 
-    ScriptInput input(std::move(*items), run.at_key_wait);
+    ScriptInput input(std::move(script), run.at_key_wait);
     m.input = &input;
     out.status = run_until_end(m, main, start, run.args, &out.halt);
     m.input = nullptr;
@@ -60,10 +59,12 @@ HeadlessOutcome run_headless_on(std::unique_ptr<Machine> booted, const HeadlessR
     out.screen = screen_lines(m);
     out.attrs = attribute_lines(m);
     if (auto* speaker = m.find<Speaker>()) out.tones = speaker->tones();
-    out.leftover_keys = input.leftover();
-    if (!out.leftover_keys.empty()) {
+    out.leftover_count = input.leftover(out.leftover_keys, 100);
+    if (out.leftover_count > 0) {
         std::string keys;
         for (const auto& k : out.leftover_keys) keys += k;
+        if (out.leftover_count > out.leftover_keys.size())
+            keys += " ... (" + std::to_string(out.leftover_count) + " keys in all)";
         std::fprintf(stderr, "%s: keys left over when the program ended: %s\n", m.reporter.c_str(), keys.c_str());
     }
     return out;

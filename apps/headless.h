@@ -37,7 +37,8 @@ struct HeadlessOutcome {
     std::vector<std::string> screen;  // rows of 80 UTF-8 glyphs
     std::vector<std::string> attrs;   // rows of 80 hexadecimal attributes
     std::vector<Tone> tones;
-    std::vector<std::string> leftover_keys;  // as written in the script
+    std::vector<std::string> leftover_keys;  // as written in the script, the first 100 of them
+    std::size_t leftover_count = 0;          // all of them
     std::optional<std::string> halt;         // the machine halted: why (empty: no reason given)
     std::unique_ptr<Machine> machine;        // as the run left it
 };

@@ -6,9 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/bios/key_names.h"
 
@@ -25,11 +23,28 @@ struct ScriptItem {
     std::size_t line = 1;
 };
 
-// Parses a script. `is_action` tells the machine's action names. On failure returns
-// none and sets `error` to "ORIGIN:LINE: problem".
-std::optional<std::vector<ScriptItem>> parse_key_script(const std::string& text, const std::string& origin,
-                                                        const std::function<bool(const std::string&)>& is_action,
-                                                        std::string& error);
+// A script read one item at a time, as the run takes them: the time is linear in the
+// script's length and nothing but its text is kept, whatever its size.
+class KeyScript {
+public:
+    // `is_action` tells the machine's action names.
+    KeyScript(std::string text, std::string origin, std::function<bool(const std::string&)> is_action);
+    // The next item: true; false at the end of the script or at an error.
+    bool next(ScriptItem& item);
+    // Reads the whole script and starts over: true, or false with `error` set to
+    // "ORIGIN:LINE: problem".
+    bool check(std::string& error);
+
+private:
+    bool fail(const std::string& problem);
+
+    std::string text_;
+    std::string origin_;
+    std::function<bool(const std::string&)> is_action_;
+    std::size_t at_ = 0;
+    std::size_t line_ = 1;
+    std::string error_;
+};
 
 // The key script that types `text` as it is: its braces as keys, each line end as Enter.
 std::string typed_script(const std::string& text);

@@ -4,13 +4,13 @@
 
 namespace vpc {
 
-ScriptInput::ScriptInput(std::vector<ScriptItem> items, std::function<void(Machine&, std::size_t)> at_key_wait)
-    : items_(std::move(items)), at_key_wait_(std::move(at_key_wait)) {}
+ScriptInput::ScriptInput(KeyScript script, std::function<void(Machine&, std::size_t)> at_key_wait)
+    : script_(std::move(script)), at_key_wait_(std::move(at_key_wait)) {}
 
 void ScriptInput::wait_for_key(Machine& m) {
     if (at_key_wait_) at_key_wait_(m, keys_);
-    while (next_ < items_.size()) {
-        const ScriptItem& item = items_[next_++];
+    ScriptItem item;
+    while (script_.next(item)) {
         switch (item.kind) {
         case ScriptItem::Kind::Wait: m.clock.pass_ms(item.wait_ms); break;
         case ScriptItem::Kind::Action: m.script_actions.at(item.action)(item.argument); break;
@@ -24,11 +24,14 @@ void ScriptInput::wait_for_key(Machine& m) {
     m.halt(125);
 }
 
-std::vector<std::string> ScriptInput::leftover() const {
-    std::vector<std::string> keys;
-    for (std::size_t i = next_; i < items_.size(); ++i)
-        if (items_[i].kind == ScriptItem::Kind::Key) keys.push_back(items_[i].text);
-    return keys;
+std::size_t ScriptInput::leftover(std::vector<std::string>& first, std::size_t shown) {
+    std::size_t count = 0;
+    ScriptItem item;
+    while (script_.next(item)) {
+        if (item.kind != ScriptItem::Kind::Key) continue;
+        if (count++ < shown) first.push_back(std::move(item.text));
+    }
+    return count;
 }
 
 }  // namespace vpc

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "apps/key_script.h"
@@ -13,20 +14,20 @@ namespace vpc {
 
 class ScriptInput : public KeyInput {
 public:
-    // `at_key_wait` (optional) runs at each wait, with the number of keys delivered so far.
-    explicit ScriptInput(std::vector<ScriptItem> items,
-                         std::function<void(Machine&, std::size_t)> at_key_wait = nullptr);
+    // `script` has been checked; `at_key_wait` (optional) runs at each wait, with the
+    // number of keys delivered so far.
+    explicit ScriptInput(KeyScript script, std::function<void(Machine&, std::size_t)> at_key_wait = nullptr);
 
     // Runs the actions and waits before the next key, then types it (100 ms of PC time
     // pass for it). Without a key left the run ends with 125.
     void wait_for_key(Machine& m) override;
 
-    // The keys not delivered, as written in the script.
-    std::vector<std::string> leftover() const;
+    // The keys not delivered: how many, and the first `shown` of them as written in the
+    // script. Reads the script to its end.
+    std::size_t leftover(std::vector<std::string>& first, std::size_t shown);
 
 private:
-    std::vector<ScriptItem> items_;
-    std::size_t next_ = 0;
+    KeyScript script_;
     std::size_t keys_ = 0;
     std::function<void(Machine&, std::size_t)> at_key_wait_;
 };

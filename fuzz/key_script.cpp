@@ -6,8 +6,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::string error;
-    vpc::parse_key_script(
-        std::string(reinterpret_cast<const char*>(data), size), "fuzz",
-        [](const std::string& name) { return name == "Swap"; }, error);
+    vpc::KeyScript script(std::string(reinterpret_cast<const char*>(data), size), "fuzz",
+                          [](const std::string& name) { return name == "Swap"; });
+    script.check(error);
     return 0;
 }

@@ -66,6 +66,14 @@ TEST(Headless, KeysArriveWhenTheProgramWaitsAndLeftoversAreReported) {
     EXPECT_LT(out.machine->clock.elapsed_us(), 2300000u);
 }
 
+TEST(Headless, LeftoverKeysAreCountedAndTheFirstHundredKept) {
+    vpc::HeadlessRun run;
+    run.keys = "ab" + std::string(150, 'c');
+    const auto out = run_headless(run, two_keys);
+    EXPECT_EQ(out.leftover_count, 150u);
+    EXPECT_EQ(out.leftover_keys, std::vector<std::string>(100, "c"));
+}
+
 TEST(Headless, ScriptThatRunsOutWhileTheProgramWaitsEndsWith125) {
     vpc::HeadlessRun run;
     run.keys = "a";

@@ -2,13 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 namespace {
 
 using vpc::ScriptItem;
 
+// The items of a script, or none with `error` set.
 std::optional<std::vector<ScriptItem>> parse(const std::string& text, std::string& error) {
-    return vpc::parse_key_script(
-        text, "keys.txt", [](const std::string& n) { return n == "Swap"; }, error);
+    vpc::KeyScript script(text, "keys.txt", [](const std::string& n) { return n == "Swap"; });
+    if (!script.check(error)) return std::nullopt;
+    std::vector<ScriptItem> items;
+    for (ScriptItem item; script.next(item);) items.push_back(item);
+    return items;
 }
 
 TEST(KeyScript, NamesAndCharactersGiveEnhancedKeyboardWords) {

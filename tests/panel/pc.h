@@ -32,10 +32,9 @@ public:
     // runs at each wait for a key.
     int run(std::function<void()> body, const std::string& keys = "", std::function<void()> at_wait = nullptr) {
         std::string error;
-        auto items = vpc::parse_key_script(
-            keys, "test", [](const std::string&) { return false; }, error);
-        EXPECT_TRUE(items) << error;
-        input = std::make_unique<vpc::ScriptInput>(*items, [at_wait](vpc::Machine&, std::size_t) {
+        vpc::KeyScript script(keys, "test", [](const std::string&) { return false; });
+        EXPECT_TRUE(script.check(error)) << error;
+        input = std::make_unique<vpc::ScriptInput>(std::move(script), [at_wait](vpc::Machine&, std::size_t) {
             if (at_wait) at_wait();
         });
         m->input = input.get();
