@@ -47,6 +47,11 @@ constexpr uint16_t kLockViolation = 0x21;
 constexpr uint16_t kFileExists = 0x50;
 }  // namespace dos_error
 
+// The largest file DOS's 32-bit sizes and positions can hold. A host file larger than
+// this is listed with this size and refused when opened (05h); reads and writes stop
+// at this position.
+constexpr uint32_t kMaxFileSize = 0xFFFFFFFF;
+
 constexpr uint8_t kAttrReadOnly = 0x01;
 constexpr uint8_t kAttrHidden = 0x02;
 constexpr uint8_t kAttrSystem = 0x04;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/kernel/attributes.h"
@@ -126,7 +127,7 @@ uint16_t Dos::open(const std::string& path, uint8_t mode, uint16_t& handle) {
     f->fd = Fd(::openat(dir.get(), e->host.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
     if (!f->fd || ::fstat(f->fd.get(), &st) != 0) return dos_error_of(errno);
-    if (!S_ISREG(st.st_mode)) return kAccessDenied;
+    if (!S_ISREG(st.st_mode) || st.st_size > off_t(kMaxFileSize)) return kAccessDenied;
     // DOS itself keeps a read-only file from being written, whoever runs the PC.
     if (access != 0 && !(st.st_mode & S_IWUSR)) return kAccessDenied;
     f->drive = p.drive;
@@ -253,10 +254,13 @@ uint16_t Dos::read(uint16_t handle, uint8_t* buffer, uint16_t count, uint16_t& d
     case OpenFile::Disk: break;
     }
     if (uint16_t e = medium(f->drive, false)) return e;
-    const ssize_t n = ::pread(f->fd.get(), buffer, count, off_t(f->position));
+    // A file that grew beyond what DOS can hold ends, to DOS, at its largest size.
+    const std::size_t want = std::min<uint32_t>(count, kMaxFileSize - f->position);
+    const ssize_t n = ::pread(f->fd.get(), buffer, want, off_t(f->position));
     if (n < 0) return dos_error_of(errno);
     done = uint16_t(n);
     f->position += uint32_t(n);
+    m_.note_transfer(std::size_t(n));
     return 0;
 }
 
@@ -282,7 +286,7 @@ uint16_t Dos::write(uint16_t handle, const uint8_t* buffer, uint16_t count, uint
     if (full_drive) {
         struct stat st {};
         if (::fstat(f->fd.get(), &st) != 0) return dos_error_of(errno);
-        size = uint32_t(st.st_size);
+        size = uint32_t(std::min<off_t>(st.st_size, kMaxFileSize));
     }
     f->changed = true;
     if (!f->written) {
@@ -296,7 +300,7 @@ uint16_t Dos::write(uint16_t handle, const uint8_t* buffer, uint16_t count, uint
         return 0;
     }
     // A full drive stores nothing beyond the file's present end.
-    uint32_t n = count;
+    uint32_t n = std::min<uint32_t>(count, kMaxFileSize - f->position);
     if (full_drive) n = f->position >= size ? 0 : std::min<uint32_t>(n, size - f->position);
     if (n) {
         // A disk that fills up keeps what fitted: a short count, no error, as on DOS.
@@ -306,6 +310,7 @@ uint16_t Dos::write(uint16_t handle, const uint8_t* buffer, uint16_t count, uint
     }
     f->position += n;
     done = uint16_t(n);
+    m_.note_transfer(n);
     return 0;
 }
 
@@ -322,7 +327,7 @@ uint16_t Dos::seek(uint16_t handle, int32_t offset, uint8_t method, uint32_t& po
     if (method == 2) {
         struct stat st {};
         if (::fstat(f->fd.get(), &st) != 0) return dos_error_of(errno);
-        base = uint32_t(st.st_size);
+        base = uint32_t(std::min<off_t>(st.st_size, kMaxFileSize));
     }
     f->position = base + uint32_t(offset);  // DOS lets the position wrap
     position = f->position;

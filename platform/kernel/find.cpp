@@ -27,7 +27,7 @@ FoundEntry entry_of(const std::string& name, const HostEntry::Stat& st) {
     FoundEntry f;
     f.name = name;
     f.attributes = st.attributes;
-    f.size = (st.attributes & kAttrDirectory) ? 0 : uint32_t(st.size);
+    f.size = (st.attributes & kAttrDirectory) ? 0 : uint32_t(std::min<off_t>(st.size, kMaxFileSize));
     dos_stamp(st.mtime, f.time, f.date);
     return f;
 }

@@ -170,6 +170,12 @@ public:
     void note_call() {
         if (++calls_since_key_wait_ >= next_call_check_) check_calls();
     }
+    // DOS moved `bytes` of a file: they take the PC time of a call for every 16 bytes (a
+    // disk of 16 MB/s), so that a long copy meets the timeout and Ctrl+F9 as a loop does.
+    void note_transfer(std::size_t bytes) {
+        calls_since_key_wait_ += bytes / 16;
+        if (calls_since_key_wait_ >= next_call_check_) check_calls();
+    }
 
     // --- programs
     // DOS file names (upper case, "ZBUPDATE.EXE") of the system's programs.
