@@ -38,9 +38,12 @@ Machine::Machine(PcConfig config, bool virtual_time)
     : clock(virtual_time, config.clock_hundredths), config_(std::move(config)) {
     // The model byte at F000:FFFE.
     memory.write8(linear(kRomSegment, 0xFFFE), config_.model);
+    // Under the sanitizer the PC stack is untouchable but for the blocks pushed on it.
+    poison(memory.at(kStackStart), kStackEnd - kStackStart);
 }
 
 Machine::~Machine() {
+    unpoison(memory.at(kStackStart), kStackEnd - kStackStart);
     // Components may refer to each other; release in reverse order of installation.
     while (!components_.empty()) {
         std::replace(slots_.begin(), slots_.end(), components_.back().get(), static_cast<Component*>(nullptr));
@@ -213,7 +216,9 @@ int Machine::run_program(ProgramMain main, const std::string& dos_path, const st
     Program& running = *program;
     programs_running_.push_back(std::move(program));
     MachineBinding bind(*this);
+    // A nested program's stack starts behind an untouchable gap.
     const uint32_t stack_mark = stack_top;
+    stack_top += uint32_t(kRedzone);
     for (const auto& blk : layout.blocks) blk.init(memory.at(running.data + blk.offset));
     // Under the sanitizer the gaps between the blocks are untouchable.
     for (std::size_t i = 0; kRedzone && i < layout.blocks.size(); ++i) {
@@ -224,6 +229,7 @@ int Machine::run_program(ProgramMain main, const std::string& dos_path, const st
 
     int status = 0;
     auto finish = [&] {
+        poison(memory.at(stack_mark), stack_top - stack_mark);
         stack_top = stack_mark;
         // A hook that ends the run itself (a halt while files are flushed) stops only
         // its own work: the other hooks, the release and the pop still happen.
@@ -324,10 +330,12 @@ void* program_data(std::size_t offset) {
 
 void* stack_push(std::size_t size) {
     vpc::Machine& m = current_machine();
-    const uint32_t bytes = uint32_t((size + 15) & ~std::size_t(15));
+    // Under the sanitizer an untouchable gap follows each block.
+    const uint32_t bytes = uint32_t((size + 15) & ~std::size_t(15)) + uint32_t(vpc::kRedzone);
     if (m.stack_top + bytes > vpc::kStackEnd) m.halt(126, "the program overflowed the PC's stack");
     void* p = m.memory.at(m.stack_top);
-    std::memset(p, 0, bytes);
+    vpc::unpoison(p, size);
+    std::memset(p, 0, size);
     m.stack_top += bytes;
     return p;
 }
@@ -335,7 +343,10 @@ void* stack_push(std::size_t size) {
 void stack_pop(void* block, std::size_t) {
     vpc::Machine& m = current_machine();
     const long addr = m.memory.linear_of(block);
-    if (addr >= long(vpc::kStackStart) && addr < long(m.stack_top)) m.stack_top = uint32_t(addr);
+    if (addr >= long(vpc::kStackStart) && addr < long(m.stack_top)) {
+        vpc::poison(block, m.stack_top - uint32_t(addr));
+        m.stack_top = uint32_t(addr);
+    }
 }
 
 }  // namespace seam_detail

@@ -1,6 +1,6 @@
 // Parts of the PC's memory that no program may touch, marked for AddressSanitizer:
 // the PC's memory is one host array, so an overrun from one program block into the
-// next, or into free memory, would otherwise go unseen. Without the sanitizer the
+// next, into free memory or the PC stack's unused part, would otherwise go unseen. Without the sanitizer the
 // marks cost nothing and the heap and data image keep their exact sizes.
 #pragma once
 
@@ -21,7 +21,8 @@
 namespace vpc {
 
 #ifdef ZB_POISON_PC_MEMORY
-// Untouchable bytes after every heap block and between the blocks of a data image.
+// Untouchable bytes after every heap block, between the blocks of a data image, after
+// every block on the PC stack and before each program's part of it.
 constexpr std::size_t kRedzone = 16;
 inline void poison(const void* p, std::size_t bytes) { ASAN_POISON_MEMORY_REGION(p, bytes); }
 inline void unpoison(const void* p, std::size_t bytes) { ASAN_UNPOISON_MEMORY_REGION(p, bytes); }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/bios/video_bios.h"
 #include "platform/machine/boot.h"
+#include "platform/pc/poison.h"
 #include "platform/seam/cp437.h"
 #include "platform/seam/pc.h"
 
@@ -100,3 +102,39 @@ TEST(Cp437, LiteralsConvertAtCompileTime) {
 }
 
 }  // namespace
+
+#ifdef ZB_POISON_PC_MEMORY
+// Under the sanitizer the PC stack is untouchable around its blocks: a write past a local
+// block, into the stack's unused part, or from a nested program into its parent's part
+// is reported where it happens.
+TEST(MachineDeathTest, OverrunsOnThePcStackAreCaughtUnderTheSanitizer) {
+    struct Case {
+        const char* what;
+        std::function<void(char*)> overrun;  // given the block's start
+    } cases[] = {
+        {"past the block's end", [](char* p) { p[16] = 'x'; }},
+        {"into the unused stack", [](char* p) { p[4096] = 'x'; }},
+        {"before a nested program's first block", [](char* p) { p[-1] = 'x'; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_DEATH(
+            {
+                auto m = vpc::boot(vpc::MachineConfig{}, true);
+                m->run_program(
+                    [&](int, char**) {
+                        DosLocal<char[8]> parent;
+                        return m->run_program(
+                            [&](int, char**) {
+                                DosLocal<char[16]> block;
+                                c.overrun(*block);
+                                return 0;
+                            },
+                            "A:\\NESTED.EXE", {});
+                    },
+                    "A:\\T.EXE", {});
+            },
+            "use-after-poison");
+    }
+}
+#endif
