@@ -155,10 +155,10 @@ TEST(DosFiles, CallsFailWithTheDosErrorCodes) {
         Regs r{};
         r.ah = 0x3D;
         r.al = 0;
-        char* path = reinterpret_cast<char*>(pc.machine().memory.at(vpc::kStackStart + 0x8000));
-        std::strcpy(path, "C:\\NONE.TXT");
-        r.ds = uint16_t((vpc::kStackStart + 0x8000) >> 4);
-        r.dx = 0;
+        DosLocal<char[16]> path;
+        std::strcpy(*path, "C:\\NONE.TXT");
+        r.ds = path.far().seg;
+        r.dx = path.far().off;
         int86(0x21, r);
         EXPECT_TRUE(r.carry);
         EXPECT_EQ(r.ax, err::kFileNotFound);
@@ -248,12 +248,14 @@ TEST(DosDiskettes, CallsOnADisketteFailAsItsStateSays) {
         EXPECT_EQ(write, c.write) << int(c.state);
         if (!write) d.close(h);
         vpc::MachineBinding bind(pc.machine());
+        DosLocal<uint8_t[512]> sector;
         for (uint8_t fn : {0x02, 0x03}) {
             Regs r{};
             r.ah = fn;
             r.al = 1;
             r.cl = 3;
-            r.es = 0x9000;
+            r.es = sector.far().seg;
+            r.bx = sector.far().off;
             int86(0x13, r);
             EXPECT_EQ(r.ah, fn == 0x02 ? c.bios_read : c.bios_write) << int(c.state) << " " << int(fn);
             EXPECT_EQ(r.carry, r.ah != 0);
