@@ -31,11 +31,10 @@ constexpr uint16_t kStatusPort = 0x3DA;
 constexpr uint8_t kRetrace = 0x08;
 
 // The counting loop was sized for the PCs of its day. Each of its counts is this many
-// counts here, so that a delay of factor 1 takes about half a millisecond on a current
-// processor: longer than a short retrace pulse, so that each step of the animation
-// waits for a display frame of its own, and short enough that the 440 delays of the
-// whole animation cost a headless run only a fraction of a second.
-constexpr uint32_t kCountsPerStep = 1000;
+// counts here, so that a delay of factor 1 takes about ten microseconds on a current
+// processor: the pace comes from the retrace, whose wait the PC spends asleep, and the
+// 440 delays of the whole animation cost well under a hundredth of its time.
+constexpr uint32_t kCountsPerStep = 10;
 
 struct Logo {
     uint16_t segment;
