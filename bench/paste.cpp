@@ -1,8 +1,9 @@
-// A paste of 2,000 characters (25 lines of 79) into COPY CON at the zbdos prompt in a
-// tmux terminal (80 x 25), as the terminal pastes the clipboard (bracketed where the
-// program asks for it), against the same text pasted into `cat` in the same terminal.
-// Each is timed from the paste until its file holds the whole text, which must arrive
-// character for character. Target: a ratio of at most 2.
+// A paste of 2,000 and of 20,000 characters (25 and 250 lines of 79) into COPY CON at the
+// zbdos prompt in a tmux terminal (80 x 25), as the terminal pastes the clipboard
+// (bracketed where the program asks for it), against the same text pasted into `cat` in
+// the same terminal. Each is timed from the paste until its file holds the whole text,
+// which must arrive character for character. Targets: a ratio of at most 2 for 2,000
+// characters, of at most 1.5 for 20,000.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -25,12 +26,12 @@ using clock_type = std::chrono::steady_clock;
 const std::string kSocket = "zb_bench_paste_" + std::to_string(getpid());
 const fs::path kRoot = fs::temp_directory_path() / kSocket;
 
-// 25 lines of 79 characters a person might type, each with its line end.
-std::string paste_text() {
+// `lines` lines of 79 characters a person might type, each with its line end.
+std::string paste_text(int lines) {
     const std::string chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 .,:;-+=()/*!?";
     std::mt19937 random(7);
     std::string text;
-    for (int line = 0; line < 25; ++line) {
+    for (int line = 0; line < lines; ++line) {
         for (int i = 0; i < 79; ++i) text += chars[random() % chars.size()];
         text += '\n';
     }
@@ -59,19 +60,27 @@ bool wait_for_pane(const std::string& marker) {
     return false;
 }
 
+constexpr int kLines[] = {25, 250};
+
 struct Server {
     Server() {
         if (!have_tmux()) return;
         fs::create_directories(kRoot);
-        std::ofstream(kRoot / "paste.txt", std::ios::binary) << paste_text();
-        // COPY CON's text ends with Ctrl+Z on a line of its own.
-        std::ofstream(kRoot / "paste-dos.txt", std::ios::binary) << paste_text() << "\x1a\n";
+        for (int lines : kLines) {
+            const std::string n = std::to_string(lines);
+            std::ofstream(kRoot / ("paste" + n + ".txt"), std::ios::binary) << paste_text(lines);
+            // COPY CON's text ends with Ctrl+Z on a line of its own.
+            std::ofstream(kRoot / ("paste-dos" + n + ".txt"), std::ios::binary) << paste_text(lines) << "\x1a\n";
+        }
         // The demo machine, laid out before anything is timed.
         bench_process::run({bench_process::launcher("zbdos"), "--root", (kRoot / "pc").string(), "--keys", "{Esc}"});
         ok = bench_process::run({"tmux", "-L", kSocket, "new-session", "-d", "-s", "keep", "-x", "80", "-y", "25"})
                  .status == 0;
-        tmux({"load-buffer", "-b", "cat", (kRoot / "paste.txt").string()});
-        tmux({"load-buffer", "-b", "dos", (kRoot / "paste-dos.txt").string()});
+        for (int lines : kLines) {
+            const std::string n = std::to_string(lines);
+            tmux({"load-buffer", "-b", "cat" + n, (kRoot / ("paste" + n + ".txt")).string()});
+            tmux({"load-buffer", "-b", "dos" + n, (kRoot / ("paste-dos" + n + ".txt")).string()});
+        }
     }
     ~Server() {
         if (ok) tmux({"kill-server"});
@@ -114,16 +123,18 @@ void BM_PasteIntoZbdosAgainstCat(benchmark::State& state) {
         state.SkipWithError("tmux is not installed or cannot start");
         return;
     }
-    const std::string text = paste_text();
+    const int lines = int(state.range(0));
+    const std::string text = paste_text(lines);
     std::string dos_text;  // as COPY CON stores it: CR LF line ends
     for (char c : text) dos_text += c == '\n' ? std::string("\r\n") : std::string(1, c);
     const std::string zbdos = bench_process::launcher("zbdos") + " --root " + (kRoot / "pc").string();
     const std::string cat = "cat > " + (kRoot / "cat.txt").string();
     double ours = 0, theirs = 0;
     for (auto _ : state) {
-        const double a = paste_into(zbdos, "C:\\>", {"COPY CON PASTE.TXT", "Enter"}, "dos",
+        const std::string n = std::to_string(lines);
+        const double a = paste_into(zbdos, "C:\\>", {"COPY CON PASTE.TXT", "Enter"}, "dos" + n,
                                     kRoot / "pc" / "c" / "PASTE.TXT", dos_text);
-        const double b = paste_into(cat, "", {}, "cat", kRoot / "cat.txt", text);
+        const double b = paste_into(cat, "", {}, "cat" + n, kRoot / "cat.txt", text);
         if (a < 0 || b < 0) {
             state.SkipWithError(a < 0 ? "the paste into zbdos did not arrive whole"
                                       : "the paste into cat did not arrive");
@@ -137,6 +148,11 @@ void BM_PasteIntoZbdosAgainstCat(benchmark::State& state) {
     state.counters["cat_ms"] = theirs * 1000 / n;
     state.counters["ratio"] = ours / theirs;
 }
-BENCHMARK(BM_PasteIntoZbdosAgainstCat)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PasteIntoZbdosAgainstCat)
+    ->ArgName("lines")
+    ->Arg(25)
+    ->Arg(250)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 }  // namespace
