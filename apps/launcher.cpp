@@ -196,6 +196,14 @@ int run_attached(std::unique_ptr<Machine> m, const MachineConfig& config, const 
     return status;
 }
 
+// True when the folder, or the nearest folder above it that exists, may be written.
+bool writable_place(const std::filesystem::path& dir) {
+    std::error_code ec;
+    auto p = std::filesystem::absolute(dir, ec);
+    while (!p.empty() && !std::filesystem::exists(p, ec) && p.has_relative_path()) p = p.parent_path();
+    return ::access(p.c_str(), W_OK | X_OK) == 0;
+}
+
 // The data a run needs without --machine: the program's own machine, or the demo
 // machine's package; each file relative to the data folder.
 std::vector<std::string> data_needed(const LauncherProgram& program) {
@@ -264,6 +272,9 @@ int launcher_main(int argc, char** argv, const LauncherProgram& program) {
             for (const auto& f : {file, std::filesystem::path(o.root) / ".zb-demo"})
                 if (error.empty() && !(error = distrust(f)).empty()) error += not_yours;
             if (error.empty()) config = load_machine(file, error);
+        } else if (!writable_place(o.root)) {
+            error += " (the demo machine is laid out in " + shown_path(std::filesystem::absolute(o.root)) +
+                     ", where you may not write: give it a folder of yours with --root DIR)";
         }
     }
     if (!config) {
@@ -293,9 +304,9 @@ int launcher_main(int argc, char** argv, const LauncherProgram& program) {
     }
 
     // What the PC noticed while it booted (a drive folder it cannot open) would only show
-    // after the run, behind the terminal's screen: a person is told now, and the PC does
-    // not start without its drives.
-    if (attached && !m->reports().empty()) {
+    // after the run, or a program would quietly go without the drive: the PC does not
+    // start without its drives.
+    if (!m->reports().empty()) {
         say(program.name, "the PC cannot start as described; fix the description or create the folder");
         return kLauncherError;
     }

@@ -227,6 +227,20 @@ int note_start(int, char** argv) {
     return 0;
 }
 
+// Started where the user may not write (from /), the demo machine cannot be laid out:
+// the message says where it would go and how to put it elsewhere.
+TEST_F(Launcher, ARootTheUserCannotWriteNamesTheRootOption) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write every folder";
+    const auto locked = dir / "locked";
+    std::filesystem::create_directories(locked);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(launch({"--root", (locked / "pc").string(), "--headless"}, note_start), 126);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("where you may not write: give it a folder of yours with --root DIR"), std::string::npos) << err;
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+}
+
 TEST_F(Launcher, DemoMachineIsLaidOutOnceThenReusedAndFreshLaysOutOnlyItsOwnFilesAnew) {
     const auto root = dir / "pc";
     const vpc::LauncherProgram demo{"test", note_start, nullptr};
@@ -367,7 +381,8 @@ TEST_F(Launcher, TheMachineIsBootedOnceForTheStartFileAndTheRun) {
                                      "[drives.C]\ntype = \"fixed\"\ndir = \"c\"\n"
                                      "[drives.D]\ntype = \"fixed\"\ndir = \"gone\"\n");
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(launch({"--machine", machine, "--headless"}, vpc::LauncherProgram{"test", note_start, nullptr, true}), 0);
+    EXPECT_EQ(launch({"--machine", machine, "--headless"}, vpc::LauncherProgram{"test", note_start, nullptr, true}),
+              126);
     const std::string err = ::testing::internal::GetCapturedStderr();
     const std::string report = "cannot be opened";
     const auto first = err.find(report);
@@ -414,8 +429,9 @@ TEST_F(Launcher, EveryMessageHasTheProgramsNameAndSaysWhatToDo) {
          "/pc/machine.toml: start 'C:ZEBX.EXE' names no program this machine can run" + quotes},
         {{"--machine", gone, "--headless"},
          vpc::LauncherProgram{"test", note_start, "C:\\T.EXE"},
-         0,
-         "test: drive folder " + (dir / "gone").string() + " cannot be opened\n"},
+         126,
+         "test: drive folder " + (dir / "gone").string() +
+             " cannot be opened\ntest: the PC cannot start as described; fix the description or create the folder\n"},
         {{"--keys", "xyz"},
          vpc::LauncherProgram{"test", two_keys, "C:\\T.EXE"},
          7,
