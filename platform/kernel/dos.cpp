@@ -47,6 +47,8 @@ Dos::Dos(Machine& m, const DosConfig& config, const std::string& start)
         Unit u;
         for (const auto& disk : d.disks) u.disks.push_back(Disk{open_root(disk.dir, m), disk.state, disk.dir.string()});
         if (u.disks.empty()) u.disks.push_back(Disk{Fd(), DisketteState::Empty, ""});
+        for (const auto& f : kDisketteFormats)
+            if (f.kib == d.capacity_kib) u.format = f;
         unit_of[d.letter] = int(units_.size());
         units_.push_back(std::move(u));
     }
@@ -363,11 +365,54 @@ bool Dos::redirection(int index, std::string& local, std::string& network, bool&
     return false;
 }
 
+namespace {
+// The clusters the files and folders below `dir` take on a diskette (the root's entries
+// are in its directory; each folder takes a cluster for its own).
+uint32_t clusters_used(const std::string& dir, uint64_t cluster) {
+    namespace fs = std::filesystem;
+    uint64_t used = 0;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const auto st = it->symlink_status(ec);
+        if (fs::is_directory(st))
+            ++used;
+        else if (fs::is_regular_file(st))
+            used += (it->file_size(ec) + cluster - 1) / cluster;
+    }
+    return uint32_t(std::min<uint64_t>(used, UINT32_MAX));
+}
+}  // namespace
+
+uint32_t Dos::diskette_fits(int drive, uint32_t size, uint32_t position, uint32_t n) const {
+    DiskSpace s;
+    if (drives_[drive]->unit < 0 || disk_space(drive, s) != 0) return n;
+    // The file may grow into its last cluster and the free ones.
+    const uint64_t cluster = 512u * s.sectors_per_cluster;
+    const uint64_t largest = (size + cluster - 1) / cluster * cluster + uint64_t(s.free_clusters) * cluster;
+    if (uint64_t(position) + n <= largest) return n;
+    return position >= largest ? 0 : uint32_t(largest - position);
+}
+
 uint16_t Dos::disk_space(int drive, DiskSpace& space) const {
     if (!drive_exists(drive)) return kInvalidDrive;
     if (uint16_t e = medium(drive, false)) return e;
     struct statvfs st {};
     if (::fstatvfs(disk_of(drive)->root.get(), &st) != 0) return kGeneralFailure;
+    if (const int unit = drives_[drive]->unit; unit >= 0) {
+        // A diskette has its format's size, less what its files take, and never more
+        // room than its host folder has.
+        const DisketteFormat& f = units_[unit].format;
+        space.bytes_per_sector = 512;
+        space.sectors_per_cluster = f.sectors_per_cluster;
+        space.total_clusters = f.clusters;
+        const uint64_t cluster = 512u * f.sectors_per_cluster;
+        const uint32_t used = clusters_used(disk_of(drive)->dir, cluster);
+        const uint64_t host_free = st.f_blocks == 0 ? UINT64_MAX : uint64_t(st.f_bavail) * st.f_frsize / cluster;
+        space.free_clusters =
+            full(drive) ? 0
+                        : uint16_t(std::min<uint64_t>(f.clusters - std::min<uint32_t>(used, f.clusters), host_free));
+        return 0;
+    }
     // The host's sizes in 512-byte sectors, clusters as large as the count needs (up to
     // 32 KiB), counts cut at what 16 bits hold, as DOS reports a large disk.
     // A file system that reports no size (ramfs) has room for what memory holds: it is

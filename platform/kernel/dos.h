@@ -210,6 +210,7 @@ private:
     struct Unit {
         std::vector<Disk> disks;
         std::size_t inserted = 0;
+        DisketteFormat format = kDisketteFormats[3];
     };
     struct Drive {
         DriveType type = DriveType::Fixed;
@@ -245,6 +246,9 @@ private:
     // The network name of a network drive's root ("\\SERVER\G").
     static std::string network_name(int drive);
     bool full(int drive) const;
+    // How many of `n` bytes written at `position` into a file of `size` bytes fit on the
+    // drive's diskette (all of them on other drives).
+    uint32_t diskette_fits(int drive, uint32_t size, uint32_t position, uint32_t n) const;
     Handles& handles();
     // The folder, host name and DOS path of the file or directory a path names (a
     // trailing "\" names the directory), to be read or changed (`write`).

@@ -280,10 +280,12 @@ uint16_t Dos::write(uint16_t handle, const uint8_t* buffer, uint16_t count, uint
     case OpenFile::Disk: break;
     }
     if (uint16_t e = medium(f->drive, true)) return e;
-    // Only a full drive needs the file's present size (a write keeps within it).
+    // Only a full drive or a diskette needs the file's present size (a write keeps
+    // within it, or within the diskette's room).
     const bool full_drive = full(f->drive);
+    const bool diskette = drives_[f->drive]->unit >= 0;
     uint32_t size = 0;
-    if (full_drive) {
+    if (full_drive || diskette) {
         struct stat st {};
         if (::fstat(f->fd.get(), &st) != 0) return dos_error_of(errno);
         size = uint32_t(std::min<off_t>(st.st_size, kMaxFileSize));
@@ -302,6 +304,7 @@ uint16_t Dos::write(uint16_t handle, const uint8_t* buffer, uint16_t count, uint
     // A full drive stores nothing beyond the file's present end.
     uint32_t n = std::min<uint32_t>(count, kMaxFileSize - f->position);
     if (full_drive) n = f->position >= size ? 0 : std::min<uint32_t>(n, size - f->position);
+    if (diskette) n = diskette_fits(f->drive, size, f->position, n);
     if (n) {
         // A disk that fills up keeps what fitted: a short count, no error, as on DOS.
         const ssize_t w = ::pwrite(f->fd.get(), buffer, n, off_t(f->position));

@@ -308,7 +308,7 @@ bool Reader::drives(const toml::table& t, MachineConfig& c) {
 
 bool Reader::drive(char drive_letter, const toml::table& t, DriveConfig& d) {
     const std::string where = std::string("drives.") + drive_letter;
-    const auto known = {"type", "state", "dir", "valid", "same_as", "disks", "allow_system_folder"};
+    const auto known = {"type", "state", "dir", "valid", "same_as", "disks", "allow_system_folder", "capacity"};
     if (!only_known(t, where, known)) return false;
     const toml::node* type = t.get("type");
     if (!type) return fail(t.source(), "'" + where + "' needs a 'type' (diskette, fixed or network)");
@@ -343,6 +343,16 @@ bool Reader::drive(char drive_letter, const toml::table& t, DriveConfig& d) {
             auto p = path(v, key);
             if (p) d.dir = *p;
             return bool(p);
+        }
+        if (key == "capacity") {
+            if (!only(key, v, diskette && !t.get("same_as"))) return false;
+            const auto kib = v.value<int64_t>();
+            for (const auto& f : kDisketteFormats)
+                if (kib && *kib == f.kib) {
+                    d.capacity_kib = f.kib;
+                    return true;
+                }
+            return fail(v, "'capacity' is a diskette's size in KB: 360, 720, 1200 or 1440");
         }
         if (key == "allow_system_folder") {
             auto b = boolean(v, key);

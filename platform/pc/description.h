@@ -15,6 +15,15 @@ enum class KeyboardKind { Enhanced, Standard };
 enum class DriveType { Diskette, Fixed, Network };
 enum class DisketteState { Ready, Empty, Protected, Unreadable };
 
+// The diskette formats a drive may take, as DOS lays them out: 512-byte sectors, the
+// sectors of a cluster and the clusters of the data area.
+struct DisketteFormat {
+    uint16_t kib;  // the capacity (360 KB ... 1.44 MB)
+    uint8_t sectors_per_cluster;
+    uint16_t clusters;
+};
+constexpr DisketteFormat kDisketteFormats[] = {{360, 2, 354}, {720, 2, 713}, {1200, 1, 2371}, {1440, 1, 2847}};
+
 struct Diskette {
     std::filesystem::path dir;
     DisketteState state = DisketteState::Ready;
@@ -28,6 +37,7 @@ struct DriveConfig {
     DisketteState state = DisketteState::Ready;  // state of a diskette given without its own
     std::optional<char> same_as;                 // a diskette drive that is another letter of one physical drive
     bool valid = true;                           // network: the redirection list's valid flag
+    uint16_t capacity_kib = 1440;                // diskette drives: the medium's capacity (kDisketteFormats)
     bool allow_system_folder = false;            // over a system folder or one not the user's own
 };
 

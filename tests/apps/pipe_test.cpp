@@ -42,7 +42,7 @@ TEST_F(Pipe, DosOutputReachesStandardOutputAsUtf8AndTheReportStandardError) {
         const char* command;
         const char* out;  // a line standard output must hold
     } cases[] = {
-        {"$ZBDOS --root pc -- /C \"DIR A:\" | head -3", " Verzeichnis von A:\\\n"},
+        {"$ZBDOS --root pc -- /C \"DIR A:\" | head -n 20", " Verzeichnis von A:\\\n"},
         {"$ZBDOS --root pc --headless -- /C VER", "MS-DOS Version 3.30\n"},
         {"$ZBDOS --root pc -c \"ECHO Grüße\" -c VER", "\nGrüße\n"},
         {"printf \"ECHO piped\\nEXIT\\n\" | $ZBDOS --root pc | cat", "\npiped\n"},

@@ -151,6 +151,23 @@ TEST_F(CopyCommand, AFullDriveOrALockedFileStopsTheCopy) {
     EXPECT_EQ(get("ZEB/X.DAT"), "alt");
 }
 
+// A diskette holds what its format holds: COPY onto a full one ends with the disk-full
+// message and keeps what was there; DIR shows the format's free bytes.
+TEST_F(ShellTest, CopyOntoAFullDisketteSaysSoAndKeepsWhatWasThere) {
+    for (auto& d : config_.drives)
+        if (d.letter == 'A') d.capacity_kib = 360;
+    std::ofstream(root_ / "a" / "ALT.TXT") << "alt";
+    std::ofstream(root_ / "a" / "FUELLE.BIN", std::ios::binary) << std::string(300 * 1024, 'f');
+    put("GROSS.DAT", std::string(100000, 'g'));
+    auto o = run("DIR A:\\");
+    EXPECT_TRUE(shows(o, "        2 Datei(en)      54272 Bytes frei\n")) << text(o);
+    o = run("COPY C:\\GROSS.DAT A:\\");
+    EXPECT_NE(o.status, 0);
+    EXPECT_TRUE(shows(o, "Nicht genügend Speicherplatz auf dem Datenträger\n        0 Datei(en) kopiert")) << text(o);
+    EXPECT_FALSE(fs::exists(root_ / "a" / "GROSS.DAT"));
+    EXPECT_EQ(host_drives::get(root_ / "a" / "ALT.TXT"), "alt");
+}
+
 // Drive C: on a small file system of its own, filled to the last byte.
 class FullDrive : public ShellTest {
 protected:
