@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "support/test_folder.h"
@@ -18,6 +19,8 @@ namespace {
 const fs::path kBuilt = fs::path(ZB_BINARY_DIR) / "bin";
 
 enum class Data { Installed, BesideProgram, PackageIncomplete, None };
+const char* const kDataNames[] = {"Installed", "InTheBuildFolder", "PackageIncomplete", "None"};
+void PrintTo(Data d, std::ostream* os) { *os << kDataNames[int(d)]; }
 
 // A copy of the built program `name` in dir/bin, with the data laid out as `data` says.
 fs::path place(const fs::path& dir, const char* name, Data data) {
@@ -71,9 +74,7 @@ TEST_P(DataFolder, SampleProgramStartsOnItsMachine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DataFolder, ::testing::Values(Data::Installed, Data::BesideProgram),
-                         [](const auto& info) {
-                             return info.param == Data::Installed ? "Installed" : "InTheBuildFolder";
-                         });
+                         [](const auto& info) { return kDataNames[int(info.param)]; });
 
 struct MissingData : DataFolder {};
 
@@ -91,7 +92,7 @@ TEST_P(MissingData, ProgramsSayWhereTheyLookedAndLayOutNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, MissingData, ::testing::Values(Data::None, Data::PackageIncomplete),
-                         [](const auto& info) { return info.param == Data::None ? "None" : "PackageIncomplete"; });
+                         [](const auto& info) { return kDataNames[int(info.param)]; });
 
 TEST_F(DataFolder, SampleProgramWithoutItsMachineSaysWhereItLooked) {
     const auto pmdemo = place(dir / "prefix", "pmdemo", Data::None);

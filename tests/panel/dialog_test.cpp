@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct KeyCase {
     uint16_t last_key;
     int beeps;
 };
+// Cases print as what they try, not as bytes.
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 const KeyCase kKeyCases[] = {
     {"esc", "11001000000000", "{Esc}", key_esc, 0},
@@ -211,6 +214,8 @@ struct PanelKey {
     uint16_t last_key;
     int beeps;
 };
+// Cases print as what they try, not as bytes.
+void PrintTo(const PanelKey& c, std::ostream* os) { *os << c.name; }
 
 const PanelKey kPanelKeys[] = {
     {"esc_in_the_list", "{Esc}", 1, key_esc, 0},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "panel/core/keys.h"
@@ -28,6 +29,8 @@ struct EditCase {
     uint16_t last_key;
     int beeps;
 };
+// Cases print as what they try, not as bytes.
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 struct EditResult {
     std::string data, screen;

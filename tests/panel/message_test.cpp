@@ -2,6 +2,7 @@
 // message file, the tones, and the warning menu.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,8 @@ struct BoxCase {
     int group;
     int beeps;
 };
+// Cases print as what they try, not as bytes.
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
 
 const BoxCase kBoxes[] = {
     {"info", info_box, 30, 0},

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,8 @@ struct ChooseCase {
     uint16_t last_key;
     int beeps;
 };
+// Cases print as what they try, not as bytes.
+void PrintTo(const ChooseCase& c, std::ostream* os) { *os << c.name; }
 
 const ChooseCase kChooseCases[] = {
     {"enter_on_item_3", 5, "{Down}{Down}{Enter}", 3, key_eingabe, 0},

@@ -113,6 +113,8 @@ struct Pick {
     const char* keys;
     int result;
 };
+// Cases print as what they try, not as bytes.
+void PrintTo(const Pick& c, std::ostream* os) { *os << c.keys; }
 
 class Picks : public ::testing::TestWithParam<Pick> {};
 

@@ -48,6 +48,8 @@ struct PanelCase {
     const char* file;
     int status;  // exit status; 0 when the dialog ended
 };
+// Cases print as what they try, not as bytes.
+void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.file; }
 
 class HostilePanel : public ::testing::TestWithParam<PanelCase> {};
 
@@ -139,6 +141,8 @@ struct DemoCase {
     const char* keys;   // into the dialog that no field can take, and on to the end
     const char* shown;  // in that dialog
 };
+// Cases print as what they try, not as bytes.
+void PrintTo(const DemoCase& c, std::ostream* os) { *os << c.fixture; }
 
 class HostileDemo : public ::testing::TestWithParam<DemoCase> {};
 

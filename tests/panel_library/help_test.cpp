@@ -177,6 +177,8 @@ struct Refusal {
     const char* message_text;
     bool help_file;
 };
+// Cases print as what they try, not as bytes.
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
 
 class Refusals : public ::testing::TestWithParam<Refusal> {};
 

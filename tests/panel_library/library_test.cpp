@@ -207,6 +207,8 @@ struct DescriptorCase {
     const char* line;
     std::vector<std::pair<char, int>> fields;  // type and format
 };
+// Cases print as what they try, not as bytes.
+void PrintTo(const DescriptorCase& c, std::ostream* os) { *os << '"' << c.list << '"'; }
 
 class Descriptors : public ::testing::TestWithParam<DescriptorCase> {};
 
@@ -298,6 +300,8 @@ struct Faulty {
     const char* shown;  // the message text and the message parameter
     const char* parameter;
 };
+// Cases print as what they try, not as bytes.
+void PrintTo(const Faulty& c, std::ostream* os) { *os << c.what; }
 
 class FaultyPanels : public ::testing::TestWithParam<Faulty> {};
 

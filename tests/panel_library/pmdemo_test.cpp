@@ -16,6 +16,8 @@ struct DemoCase {
     const char* choice;
     const char* result;
 };
+// Cases print as what they try, not as bytes.
+void PrintTo(const DemoCase& c, std::ostream* os) { *os << c.keys; }
 
 class Demo : public ::testing::TestWithParam<DemoCase> {};
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,8 @@ struct RunCase {
     int rows;
     const char* keys;
 };
+// Cases print as what they try, not as bytes.
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 
 class PictureOfARun : public ::testing::TestWithParam<RunCase> {};
 
