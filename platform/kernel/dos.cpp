@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "platform/kernel/internal/host_calls.h"
 #include "platform/kernel/internal/host_errors.h"
 
 namespace vpc {
@@ -329,7 +330,7 @@ uint16_t Dos::rename(const std::string& from, const std::string& to) {
     struct stat st {};
     if (::fstatat(dir_a.get(), host_a.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return dos_error_of(errno);
     if (!is_dir && !(st.st_mode & S_IWUSR)) return kAccessDenied;
-    if (::renameat2(dir_a.get(), host_a.c_str(), dir_b.get(), host_b.c_str(), RENAME_NOREPLACE) != 0)
+    if (rename_no_replace(dir_a.get(), host_a.c_str(), dir_b.get(), host_b.c_str()) != 0)
         return dos_error_of(errno, HostTarget::New);
     listings_.removed(dir_a.get(), a.name);
     listings_.added(dir_b.get(), HostEntry{b.name, host_b, is_dir});

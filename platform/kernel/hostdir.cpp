@@ -2,15 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/openat2.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <utility>
 
+#include "platform/kernel/internal/host_calls.h"
 #include "platform/kernel/names.h"
 
 namespace vpc {
@@ -54,13 +53,9 @@ int64_t ns(const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nse
 Fd open_beneath(int root, const std::string& relative, int flags, mode_t mode) {
     static bool have_openat2 = true;
     if (have_openat2) {
-        open_how how{};
-        how.flags = uint64_t(flags | O_CLOEXEC | O_NOFOLLOW);
-        how.mode = (flags & O_CREAT) ? mode : 0;
-        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
         const char* path = relative.empty() ? "." : relative.c_str();
-        const long fd = ::syscall(SYS_openat2, root, path, &how, sizeof how);
-        if (fd >= 0 || errno != ENOSYS) return Fd(int(fd));
+        const int fd = open_resolved_beneath(root, path, flags | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd >= 0 || errno != ENOSYS) return Fd(fd);
         have_openat2 = false;
     }
     if (relative.empty()) return Fd(::openat(root, ".", flags | O_CLOEXEC, mode));
@@ -89,7 +84,7 @@ Listing read_listing(int dir) {
     if (!fd) return listing;
     alignas(8) char buffer[32768];
     for (;;) {
-        const long n = ::syscall(SYS_getdents64, fd.get(), buffer, sizeof buffer);
+        const long n = read_folder_records(fd.get(), buffer, sizeof buffer);
         if (n <= 0) break;
         for (long at = 0; at < n;) {
             // getdents64 fills in the records that glibc knows as dirent64.

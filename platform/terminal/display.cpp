@@ -1,6 +1,5 @@
 #include "platform/terminal/display.h"
 
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+
+#include "platform/terminal/terminal_size.h"
 
 namespace vpc {
 
@@ -167,11 +168,11 @@ void TerminalDisplay::bell() {
 }
 
 bool TerminalDisplay::follow_terminal_size() {
-    winsize ws{};
-    if (ioctl(fileno(out_), TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return false;
-    if (ws.ws_row == lines_ && ws.ws_col == cols_) return false;
-    lines_ = ws.ws_row;
-    cols_ = ws.ws_col;
+    int rows = 0, cols = 0;
+    if (!terminal_size(fileno(out_), rows, cols)) return false;
+    if (rows == lines_ && cols == cols_) return false;
+    lines_ = rows;
+    cols_ = cols;
     writer_.set_width(cols_);
     notice_.clear();
     whole_ = true;

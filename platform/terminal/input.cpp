@@ -1,10 +1,11 @@
 #include "platform/terminal/input.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+
+#include "platform/terminal/input_wait.h"
 
 namespace vpc {
 
@@ -37,9 +38,8 @@ int FdSource::get(int timeout_ms) {
         return b;
     }
     if (pos_ < len_) return buf_[pos_++];
-    pollfd p{fd_, POLLIN, 0};
     int ready;
-    do ready = ::poll(&p, 1, timeout_ms);
+    do ready = wait_for_bytes(fd_, -1, timeout_ms);
     while (ready < 0 && errno == EINTR && timeout_ms != 0);
     if (ready <= 0) return -1;
     const ssize_t n = ::read(fd_, buf_, sizeof buf_);
@@ -130,12 +130,11 @@ void TerminalInput::wait_for_key(Machine& m) {
     read_arrived(m);
     if (type_next(m)) return;
     for (;;) {
-        pollfd p[2] = {{fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
-        const int ready = ::poll(p, wake_fd_ >= 0 ? 2 : 1, -1);
+        const int ready = wait_for_bytes(fd_, wake_fd_, -1);
         if (ready < 0 && errno != EINTR) m.halt(129);
-        if (wake_fd_ >= 0 && (p[1].revents & POLLIN)) {
+        if (ready > 0 && (ready & 2)) {
             char drain[64];
-            while (::read(wake_fd_, drain, sizeof drain) == sizeof drain) {
+            while (wake_fd_ >= 0 && ::read(wake_fd_, drain, sizeof drain) == sizeof drain) {
             }
             if (m.display) m.display->refresh(m, true);
         }

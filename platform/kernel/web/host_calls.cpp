@@ -1,0 +1,34 @@
+// The browser's file system (emscripten's) has no links that a page did not make, no
+// openat2, getdents64 under its own name, or renameat2: the plain calls do their work.
+#include "platform/kernel/internal/host_calls.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace vpc {
+
+// open_beneath then opens one name at a time.
+int open_resolved_beneath(int, const char*, int, mode_t) {
+    errno = ENOSYS;
+    return -1;
+}
+
+long read_folder_records(int fd, char* buffer, std::size_t size) {
+    return ::getdents(fd, reinterpret_cast<struct dirent*>(buffer), size);
+}
+
+// One program runs at a time in a page, so nothing comes between the look and the rename.
+int rename_no_replace(int from_dir, const char* from, int to_dir, const char* to) {
+    struct stat st {};
+    if (::fstatat(to_dir, to, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::renameat(from_dir, from, to_dir, to);
+}
+
+}  // namespace vpc
