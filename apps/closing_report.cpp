@@ -5,9 +5,8 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
-#include <utility>
-#include <vector>
 
+#include "apps/report_places.h"
 #include "platform/kernel/dos.h"
 
 namespace vpc {
@@ -46,38 +45,12 @@ std::string host_folder(Machine& m, const std::string& dos_dir) {
     return {};
 }
 
-// "A: a disk1 disk2, C: c (in zeb-pc)": named within their common folder, so the line
-// stays short.
-std::string drive_folders(const MachineConfig& config) {
-    std::vector<std::pair<char, std::vector<std::filesystem::path>>> folders;
-    for (const DriveConfig& d : config.drives) {
-        std::vector<std::filesystem::path> dirs;
-        if (d.disks.empty() && !d.dir.empty()) dirs.push_back(d.dir);
-        for (const Diskette& disk : d.disks) dirs.push_back(disk.dir);
-        if (!dirs.empty()) folders.push_back({d.letter, dirs});
-    }
-    if (folders.empty()) return {};
-    std::filesystem::path common = folders[0].second[0].parent_path();
-    for (const auto& [letter, dirs] : folders)
-        for (const auto& dir : dirs)
-            if (dir.parent_path() != common) common.clear();
-    std::string line;
-    for (std::size_t i = 0; i < folders.size(); ++i) {
-        line += std::string(i ? ", " : "") + folders[i].first + ":";
-        for (const auto& dir : folders[i].second) {
-            line += ' ';
-            line += common.empty() ? shown_path(dir) : dir.filename().string();
-        }
-    }
-    return common.empty() ? line : line + " (in " + shown_path(common) + ")";
-}
-
 // The diskette in A:, with its place among the drive's diskettes when it has several.
 std::string diskette_in_a(Machine& m) {
     const Dos* dos = m.find<Dos>();
     const std::string dir = dos ? dos->inserted_diskette('A') : std::string();
     if (dir.empty()) return {};
-    std::string line = shown_path(dir);
+    std::string line = diskette_place(dir);
     for (const DriveConfig& d : m.config().drives) {
         if (d.letter != 'A' || d.disks.size() < 2) continue;
         for (std::size_t i = 0; i < d.disks.size(); ++i)
@@ -157,11 +130,11 @@ void print_closing_report(Machine& m, const MachineConfig& config, const Launche
     // The installed application: where it lies and how to start it.
     if (const std::string dir = program_directory(after.text); !dir.empty()) {
         const std::string host = host_folder(m, dir);
-        report_line(out, "ZEB:", dir + (host.empty() ? "" : ", on this computer " + shown_path(host)));
-        report_line(out, "Start it with:", end.zbdos + ", then ZEB at the C:\\> prompt");
+        report_line(out, "ZEB:", dir + installed_place(host));
+        report_line(out, "Start it with:", start_hint(end.zbdos));
     }
     report_line(out, "Diskette in A:", diskette_in_a(m));
-    report_line(out, "Drive folders:", drive_folders(config));
+    report_line(out, "Drive folders:", drive_places(config));
 }
 
 }  // namespace vpc

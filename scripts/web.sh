@@ -4,6 +4,9 @@
 #                          from Debian's sources, xterm.js from the npm registry) and makes
 #                          the static site in build-web/site/
 #   scripts/web.sh serve [PORT]   serves build-web/site/ on 127.0.0.1 (default port 8080)
+#   scripts/web.sh test    the browser tests: the site in Debian's Chromium (installed when
+#                          missing), driven by puppeteer-core; they compare with the native
+#                          programs in build/bin (or $BIN_DIR), which must be built
 # ZB_JOBS sets the build's parallel jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -45,8 +48,15 @@ build() {
   echo "The site is in $site/ ($(du -sh "$site" | cut -f1)); scripts/web.sh serve serves it."
 }
 
+browser_tests() {
+  bash scripts/deps.sh chromium
+  [ -f build-web/site/index.html ] || build
+  (cd web && npm ci --no-audit --no-fund --silent && node --test tests/)
+}
+
 case "${1:-}" in
   build) build ;;
+  test) browser_tests ;;
   serve) exec node web/serve.mjs build-web/site "${2:-8080}" ;;
-  *) echo "usage: scripts/web.sh build | serve [PORT]" >&2; exit 2 ;;
+  *) echo "usage: scripts/web.sh build | serve [PORT] | test" >&2; exit 2 ;;
 esac

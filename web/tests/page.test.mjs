@@ -1,0 +1,104 @@
+// The PC in a real browser: the page of the site in build-web/site/ (scripts/web.sh build)
+// in Debian's Chromium, keys typed as a user types them, the terminal's cells read back.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { ended, open, pcScreen, platformKey, repo, rows, start, waitForText } from './browser.mjs';
+
+let env;
+before(async () => { env = await start(); });
+after(async () => { await env?.close(); });
+
+const shots = join(repo, 'build-web', 'test-shots');
+mkdirSync(shots, { recursive: true });
+
+// The screen the native program shows after the same keys (its --screen dump).
+function nativeScreen(program, keys) {
+  const bin = process.env.BIN_DIR ?? join(repo, 'build', 'bin');
+  const work = mkdtempSync(join(tmpdir(), 'zb-web-'));
+  try {
+    execFileSync(join(bin, program), ['--root', join(work, 'pc'), '--keys', keys, '--screen', join(work, 'screen.txt')],
+                 { stdio: 'ignore' });
+  } catch (e) {
+    if (e.status !== 125) throw e;  // 125: the keys ran out, as meant
+  }
+  const text = readFileSync(join(work, 'screen.txt'), 'utf8');
+  rmSync(work, { recursive: true, force: true });
+  return text.split('\n').slice(0, 25).map((r) => r.trimEnd());
+}
+
+test('the installer\'s first screen is the one the native program shows, centred, with the title', async () => {
+  const { page, context } = await open(env, '?program=zbupdate');
+  await waitForText(page, 'ZBUPDATE 1.0 - DOS Downloadprogramm');
+  assert.deepEqual(await pcScreen(page), nativeScreen('zbupdate', ''));
+  assert.match(await page.title(), /ZBUPDATE\.EXE.*A: a/);
+  await page.screenshot({ path: join(shots, 'information.png') });
+  await context.close();
+});
+
+test('a diskette installation by keys is still there after a reload', async () => {
+  const { page, context } = await open(env, '?program=zbupdate');
+  await waitForText(page, 'ZBUPDATE 1.0 - DOS Downloadprogramm');
+  await platformKey(page, '4');  // diskette 1 of the split package
+  await page.waitForFunction(() => document.title.endsWith('A: disk1'));
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'Installation der Zebulatur');
+  // Keypad Enter starts the installation from the first field, where Enter would only
+  // go on to the next field.
+  await page.keyboard.press('NumpadEnter');
+  await waitForText(page, 'Verzeichnis anlegen');
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'Bitte ZEB Diskette 2 einlegen!', 30000);
+  await platformKey(page, '4');
+  await page.keyboard.press('Enter');
+  await waitForText(page, 'Weiter mit beliebiger Taste', 30000);
+  await page.keyboard.press('x');
+  assert.equal(await ended(page), 0);
+  const report = (await rows(page)).join('\n');
+  assert.match(report, /ZBUPDATE ended with exit code 0: the installation is done/);
+  assert.doesNotMatch(report, /zeb-pc\//, 'the closing report names no host folders');
+
+  await page.goto(env.url + '?program=zbdos');
+  await waitForText(page, 'C:\\>');
+  await page.keyboard.type('DIR C:\\ZEB\n');
+  const listing = await waitForText(page, /ZB\s+EXE/);
+  assert.match(listing, /ZBUPDATE\s+EXE|ZB\s+EXE/);
+  await context.close();
+});
+
+test('a paste reaches the prompt as typed lines', async () => {
+  const { page, context } = await open(env, '?program=zbdos');
+  await waitForText(page, 'C:\\>');
+  await page.evaluate(() => zbPage.term.paste('ECHO eins\rECHO zwei\r'));
+  await waitForText(page, 'C:\\>ECHO zwei');
+  const screen = await pcScreen(page);
+  assert.deepEqual(screen.slice(screen.indexOf('C:\\>ECHO eins'), screen.indexOf('C:\\>ECHO eins') + 5),
+                   ['C:\\>ECHO eins', 'eins', '', 'C:\\>ECHO zwei', 'zwei']);
+  await context.close();
+});
+
+test('a page too small for the PC shows the notice, and the screen again once it is large enough', async () => {
+  const { page, context } = await open(env, '?program=zbdos');
+  await waitForText(page, 'C:\\>');
+  await page.setViewport({ width: 500, height: 300 });
+  await waitForText(page, /The PC's screen needs 80 x 25 characters; this terminal has \d+ x \d+/);
+  await page.setViewport({ width: 1100, height: 700 });
+  await waitForText(page, 'C:\\>');
+  await context.close();
+});
+
+test('Ctrl+] then 9 ends a batch file that loops for ever, and the page stays responsive', async () => {
+  const { page, context } = await open(env, '?program=zbdos');
+  await waitForText(page, 'C:\\>');
+  await page.keyboard.type('ECHO :A>LOOP.BAT\nECHO GOTO A>>LOOP.BAT\nLOOP\n');
+  await new Promise((r) => setTimeout(r, 500));
+  const t0 = Date.now();
+  await page.evaluate(() => 1);
+  assert.ok(Date.now() - t0 < 1000, 'the page answers while the loop runs');
+  await platformKey(page, '9');
+  assert.equal(await ended(page, 10000), 130);
+  await context.close();
+});
