@@ -6,9 +6,7 @@
 
 namespace vpc {
 
-std::string installed_place(const std::string& host) {
-    return host.empty() ? std::string() : ", kept in this browser";
-}
+std::string installed_place(const std::string& host) { return host.empty() ? std::string() : ", kept in this browser"; }
 
 std::string start_hint(const std::string&) {
     return "zbdos from the page's list of programs, then ZEB at the C:\\> prompt";
