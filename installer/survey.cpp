@@ -215,22 +215,21 @@ int host_ready(char session) {
     return ready;
 }
 
-int survey_environment(const char* profile_path, InstallSettings& s) {
-    std::memset(s.values, 0, sizeof s.values);
-    std::memset(s.transfer_path, 0, sizeof s.transfer_path);
-    s.hint = hint_text;
-    char* program_dir = program_dir_slot(s);
-    char* data_dir = data_dir_slot(s);
-    char* nickname = nickname_slot(s);
+namespace {
 
-    // The last installation.
-    if (file_count(profile_path) != 0) {
-        read_profile(profile_path, program_dir, data_dir, nickname, s.transfer_path);
-        if (s.transfer_kind != TRANSFER_NOT && s.transfer_path[0] && file_count(s.transfer_path) == 0)
-            s.transfer_path[0] = '\0';
-    }
+// The last installation's directories, nickname and transfer program from its profile;
+// a transfer program that is gone is forgotten.
+void read_last_installation(const char* profile_path, InstallSettings& s) {
+    if (file_count(profile_path) == 0) return;
+    read_profile(profile_path, program_dir_slot(s), data_dir_slot(s), nickname_slot(s), s.transfer_path);
+    if (s.transfer_kind != TRANSFER_NOT && s.transfer_path[0] && file_count(s.transfer_path) == 0)
+        s.transfer_path[0] = '\0';
+}
 
-    // Diskette sources.
+// The diskette drives to offer: only the program's own drive when it is the package
+// diskette, else the diskette drives (the own one only when it holds the package).
+// True when the program runs from the package diskette.
+bool list_diskette_sources(const char* profile_path, InstallSettings& s) {
     char floppies[5];
     std::snprintf(floppies, sizeof floppies, "%s", diskette_drives());
     const char own = profile_path[0];
@@ -244,58 +243,74 @@ int survey_environment(const char* profile_path, InstallSettings& s) {
             if (*l != own || holds_package(own)) s.drive_letters[s.drive_count++] = *l;
     }
     s.drive_letters[s.drive_count] = '\0';
+    return from_package_diskette;
+}
 
-    // Host sessions and the transfer program.
+// The transfer program of s.transfer_kind on the fixed local drive C:; without one no
+// host session is offered and the kind and path are cleared.
+bool transfer_program_on_c(InstallSettings& s) {
+    if (fixed_and_local('C') && find_transfer_program('C', s.transfer_path, s.transfer_kind) == 0) return true;
+    s.session_count = 0;
+    s.transfer_kind = TRANSFER_NONE;
+    s.transfer_path[0] = '\0';
+    return false;
+}
+
+// The host sessions the emulator offers (at most six) with a transfer program for
+// them; without any, one unnamed session through T41COPY, asked for at the start.
+void list_host_sessions(InstallSettings& s) {
     s.session_count = 0;
     s.session_letters[0] = '\0';
     s.ask_session = 0;
     if (s.transfer_kind == TRANSFER_NOT) {
         s.transfer_path[0] = '\0';
-    } else {
-        s.session_count = int16_t(host_session_count());
-        if (s.session_count != 0) {
-            if (s.transfer_kind == TRANSFER_NONE) s.transfer_kind = TRANSFER_RECEIVE;
-            if (fixed_and_local('C') && find_transfer_program('C', s.transfer_path, s.transfer_kind) == 0) {
-                std::snprintf(s.session_letters, sizeof s.session_letters, "%s", host_session_letters());
-                if (s.session_count > 6) s.session_count = 6;
-            } else {
-                s.session_count = 0;
-                s.transfer_kind = TRANSFER_NONE;
-                s.transfer_path[0] = '\0';
-            }
-        }
-        if (s.session_count == 0) {
-            if (s.transfer_kind == TRANSFER_NONE) s.transfer_kind = TRANSFER_T41COPY;
-            if (fixed_and_local('C') && find_transfer_program('C', s.transfer_path, s.transfer_kind) == 0) {
-                s.session_count = 1;
-                std::strcpy(s.session_letters, " ");
-                s.ask_session = 1;
-            } else {
-                s.session_count = 0;
-                s.transfer_kind = TRANSFER_NONE;
-                s.transfer_path[0] = '\0';
-            }
+        return;
+    }
+    s.session_count = int16_t(host_session_count());
+    if (s.session_count != 0) {
+        if (s.transfer_kind == TRANSFER_NONE) s.transfer_kind = TRANSFER_RECEIVE;
+        if (transfer_program_on_c(s)) {
+            std::snprintf(s.session_letters, sizeof s.session_letters, "%s", host_session_letters());
+            if (s.session_count > 6) s.session_count = 6;
         }
     }
+    if (s.session_count == 0) {
+        if (s.transfer_kind == TRANSFER_NONE) s.transfer_kind = TRANSFER_T41COPY;
+        if (transfer_program_on_c(s)) {
+            s.session_count = 1;
+            std::strcpy(s.session_letters, " ");
+            s.ask_session = 1;
+        }
+    }
+}
+
+// Drive A: when there is no source at all; the choices end at the marks' end.
+void place_sources(InstallSettings& s) {
     if (s.session_count == 0 && s.drive_count == 0) {
         s.drive_count = 1;
         std::strcpy(s.drive_letters, "A");
     }
-    const int n = s.session_count + s.drive_count;
-    s.value_start = int16_t(kMarksEnd - n);
+    s.value_start = int16_t(kMarksEnd - (s.session_count + s.drive_count));
+}
 
-    // Preselection.
+// The package diskette, else the first named host session that shows a ready prompt.
+void preselect_source(InstallSettings& s, bool from_package_diskette) {
     if (from_package_diskette) {
         s.values[s.value_start + s.session_count] = 0x10;
-    } else {
-        for (int i = 0; i < s.session_count && s.session_letters[i]; ++i)
-            if (s.session_letters[i] != ' ' && host_ready(s.session_letters[i])) {
-                s.values[s.value_start + i] = 0x10;
-                break;
-            }
+        return;
     }
+    for (int i = 0; i < s.session_count && s.session_letters[i]; ++i)
+        if (s.session_letters[i] != ' ' && host_ready(s.session_letters[i])) {
+            s.values[s.value_start + i] = 0x10;
+            break;
+        }
+}
 
-    // Program directory.
+// The program directory: the last installation's, else where ZB.EXE is found (beside
+// the program on a fixed drive, then on the fixed local drives), else C:\ZEB. True
+// when it holds ZB.EXE or comes from the profile.
+bool propose_program_dir(const char* profile_path, InstallSettings& s) {
+    char* program_dir = program_dir_slot(s);
     char name[80] = "";
     bool found = false;
     if (program_dir[0]) {
@@ -303,7 +318,7 @@ int survey_environment(const char* profile_path, InstallSettings& s) {
         found = true;
     } else {
         s.hint = "";
-        if (drive_is_fixed(own) == 1) {
+        if (drive_is_fixed(profile_path[0]) == 1) {
             beside(name, sizeof name, profile_path, "ZB.EXE");
             found = file_count(name) != 0;
         }
@@ -311,12 +326,32 @@ int survey_environment(const char* profile_path, InstallSettings& s) {
         if (!found) std::strcpy(name, "C:\\ZEB\\ZB.EXE");
     }
     directory_into_slot(program_dir, name);
+    return found;
+}
 
-    // Data directory and the nickname its data file gives.
-    char candidate[7] = "";
+// Up to six characters of a data file's name after "ZB" ("ZBMUSTER.NAM": "MUSTER").
+void nickname_of_data_file(const char* path, char* candidate) {
+    const char* file = std::strrchr(path, '\\');
+    file = file ? file + 1 : path;
+    if (std::strlen(file) < 2) return;
+    file += 2;
+    int i = 0;
+    while (file[i] && file[i] != '.' && i < 6) {
+        candidate[i] = file[i];
+        ++i;
+    }
+    candidate[i] = '\0';
+}
+
+// The data directory: the last installation's, else where a ZB*.NAM data file is found
+// (beside the program, then on the fixed local drives), else A:\. A data file found
+// gives its nickname into `candidate` (7 bytes).
+void propose_data_dir(const char* profile_path, InstallSettings& s, bool program_found, char* candidate) {
+    char* data_dir = data_dir_slot(s);
+    char name[80] = "";
     bool taken = false;
     bool real_file = false;
-    if (found) {
+    if (program_found) {
         if (data_dir[0]) {
             dir_and_name(name, sizeof name, data_dir, "ZB*.NAM");
             taken = true;
@@ -328,24 +363,31 @@ int survey_environment(const char* profile_path, InstallSettings& s) {
         }
     }
     if (!taken) std::strcpy(name, "A:\\ZB*.NAM");
-    if (real_file) {
-        const char* file = std::strrchr(name, '\\');
-        file = file ? file + 1 : name;
-        if (std::strlen(file) >= 2) {
-            file += 2;
-            int i = 0;
-            while (file[i] && file[i] != '.' && i < 6) {
-                candidate[i] = file[i];
-                ++i;
-            }
-            candidate[i] = '\0';
-        }
-    }
+    if (real_file) nickname_of_data_file(name, candidate);
     directory_into_slot(data_dir, name);
+}
 
-    // Nickname: "ABR" stands for an empty field.
+// The profile's nickname, else the data file's; "ABR" stands for an empty field.
+void propose_nickname(char* nickname, const char* candidate) {
     text_rtrim(nickname);
     if (!nickname[0]) std::strcpy(nickname, candidate);
     if (text_same_nocase(nickname, "ABR")) nickname[0] = '\0';
+}
+
+}  // namespace
+
+int survey_environment(const char* profile_path, InstallSettings& s) {
+    std::memset(s.values, 0, sizeof s.values);
+    std::memset(s.transfer_path, 0, sizeof s.transfer_path);
+    s.hint = hint_text;
+    read_last_installation(profile_path, s);
+    const bool from_package_diskette = list_diskette_sources(profile_path, s);
+    list_host_sessions(s);
+    place_sources(s);
+    preselect_source(s, from_package_diskette);
+    const bool program_found = propose_program_dir(profile_path, s);
+    char candidate[7] = "";
+    propose_data_dir(profile_path, s, program_found, candidate);
+    propose_nickname(nickname_slot(s), candidate);
     return 0;
 }
