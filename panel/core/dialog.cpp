@@ -11,7 +11,7 @@
 
 namespace {
 
-bool is_selection(char type) { return type == 's' || type == 'm' || type == 'x' || type == 'X'; }
+bool is_selection(char type) { return type == 's' || type == 'm' || type == 'x'; }
 
 // Label index of a key: its F-key mask position - 1; 0 for a key no mask names.
 int label_index(uint16_t key) {

@@ -34,7 +34,7 @@ void make_scrolling(Window* w, const char* name, int number, int& row, int& heig
     w->fkey_mask[9] = '1';
     window_fkeys(name, w->fkey_mask);
     const int last = min_of(w->inner_height - w->fkey_rows, row + height - 1);
-    const int start = row + format + 2;
+    const int start = row + format_heading_lines(format) + 2;
     if (start > last) pm_fatal(msg_does_not_fit_window);
     window_rule(name, row + 1);
     const char* prompt = pm->fkey_labels[14] + 1;
@@ -91,6 +91,7 @@ void field_define(const char* name, int number, int row, int column, int height,
     Field& f = w->fields[number - 1];
     f.column = int16_t(column);
     f.type = type;
+    f.enter_marked = false;
     f.format = int16_t(format);
     f.current_item = 1;
     if (input) {
@@ -149,7 +150,7 @@ int field_query(const char* name, int number, int item) {
     case 2: return f.column;
     case 3: return f.height;
     case 4: return f.width;
-    case 5: return uint8_t(f.type);
+    case 5: return uint8_t(field_type(f));
     case 6: return f.format;
     case 7: return f.current_item;
     default: fail_with_name(name, msg_unknown_query);
@@ -185,8 +186,8 @@ void field_reset_mark(const char* name, int number, char* data) {
     Window* w = window_find(name, msg_dialog_window_missing);
     if (number < 1 || number > w->field_count) return;
     Field& f = w->fields[number - 1];
-    if (f.type != 'X') return;
-    f.type = 'x';
+    if (!f.enter_marked) return;
+    f.enter_marked = false;
     std::memset(data, ' ', std::size_t(f.item_count > 0 ? f.item_count : 0));
 }
 

@@ -73,9 +73,29 @@ int slot_query(const char* name, char key, int item);
 void fields_allocate(const char* name, int count);
 // Types: "A", "a", "d", "+", "-" input fields; "s", "m", "x" selection lists;
 // "p" pull-down list; "t" text list. items: the input field's text, or item_count
-// texts item_length bytes apart; they stay the caller's.
+// texts item_length bytes apart; they stay the caller's. An "x" list whose only mark
+// Enter set is reported as type "X" by field_query until the field is entered next
+// (the mark goes then) or field_reset_mark; "X" is no type to define.
+//
+// format means one thing for each kind of field (the helpers below read it):
+//   "a", "A": 10 and more clears the field on the first accepted key;
+//   "+", "-": the same, and the rest (format - 10 when clearing) is the number of
+//             decimal places;
+//   "d": the padding of day and month, "0" for 0 and 2, blanks for 1 and 3; no clearing;
+//   lists: the heading lines above a scrolling list's items; 1 also takes a list alone
+//          in a window with an action bar to the bar on Enter ("m", "s") and marks a
+//          pick list's item on F10.
 void field_define(const char* name, int number, int row, int column, int height, int width, char type, int format,
                   const char* items, int item_count, int item_length);
+inline bool format_clears_on_first_key(char type, int format) { return format >= 10 && type != 'd'; }
+inline int format_decimals(char type, int format) {
+    if (type != '+' && type != '-') return 0;
+    const int decimals = format - (format_clears_on_first_key(type, format) ? 10 : 0);
+    return decimals > 0 ? decimals : 0;
+}
+inline bool format_pads_date_with_blanks(int format) { return format == 1 || format == 3; }
+inline int format_heading_lines(int format) { return format; }
+inline bool format_leads_to_action_bar(int format) { return format == 1; }
 // Items: 0 exists, 1 row, 2 column, 3 height, 4 width, 5 type, 6 format, 7 current item.
 int field_query(const char* name, int number, int item);
 // position 1: first line; any other: last line.

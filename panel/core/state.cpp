@@ -21,7 +21,7 @@ int dialog_data_length(const Window* w) {
     int length = 0;
     for (int i = 0; i < w->field_count; ++i) {
         const Field& f = w->fields[i];
-        const bool selection = f.type == 's' || f.type == 'm' || f.type == 'x' || f.type == 'X';
+        const bool selection = f.type == 's' || f.type == 'm' || f.type == 'x';
         length += (selection ? f.item_count : f.width) + 1;
     }
     return length;

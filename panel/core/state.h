@@ -30,8 +30,9 @@ struct Field {
     int16_t column;
     int16_t height;  // 1 for an input field; visible item lines of a list
     int16_t width;   // display width
-    int16_t format;  // input option; heading lines of a scrolling list
+    int16_t format;  // see field_define: input option; heading lines of a scrolling list
     char type;
+    bool enter_marked;   // an "x" list whose only mark Enter set (type "X", see field_type)
     const char* items;   // input text, or item texts item_length bytes apart
     int16_t item_count;  // 1 for an input field
     int16_t item_length;
@@ -110,6 +111,9 @@ struct PanelState {
 };
 
 extern DosData<PanelState> pm;
+
+// The type field_query reports: "X" for an "x" list whose only mark Enter set.
+inline char field_type(const Field& f) { return f.type == 'x' && f.enter_marked ? 'X' : f.type; }
 
 // The attribute of a colour role in the window's colour group.
 uint8_t window_colour(const Window* w, int role);

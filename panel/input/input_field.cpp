@@ -72,7 +72,7 @@ int check_date(char* text, int width, int style) {
         error_beep();
         return 1;
     }
-    const char pad = (style == 1 || style == 3) ? ' ' : '0';
+    const char pad = format_pads_date_with_blanks(style) ? ' ' : '0';
     std::memset(text, pad, std::size_t(width));
     if (width >= 3) text[2] = '.';
     if (width >= 6) text[5] = '.';
@@ -222,23 +222,274 @@ void field_leave_display(Window* w, int screen_row, int screen_column, int width
     cursor_shape(0);
 }
 
+namespace {
+
+// One visit of the editor in a field.
+struct InputEdit {
+    Window* w;
+    Field* f;
+    int number;
+    char* text;
+    int width;
+    char type;
+    int row, column;  // screen position of the field's first cell
+    uint8_t idle, active;
+    int decimals;
+    int pos;          // cursor position, 1..width
+    int insert;       // insert mode
+    int clear_first;  // the next accepted character replaces the whole field
+};
+
+// Checks the value before the field is left; false keeps the user in the field.
+bool value_accepted(InputEdit& e) {
+    if (format_input_field(e.text, e.width, e.type, e.f->format, e.decimals, 1) == 0) return true;
+    if (e.type == 'd') e.pos = 1;
+    return false;
+}
+
+void leave_field(const InputEdit& e) {
+    screen_put_text(e.text, e.width, e.row, e.column, e.active);
+    field_leave_display(e.w, e.row, e.column, e.width, e.idle);
+}
+
+// The keys that leave the field: true when the editor returns.
+
+bool on_enter(InputEdit& e) {
+    if (!value_accepted(e)) return false;
+    leave_field(e);
+    pm->last_key = key_eingabe;
+    return true;
+}
+
+bool on_escape(const InputEdit& e) {
+    field_leave_display(e.w, e.row, e.column, e.width, e.idle);
+    pm->last_key = key_esc;
+    return true;
+}
+
+bool on_tab(InputEdit& e) {
+    if (!value_accepted(e)) return false;
+    leave_field(e);
+    move_next(e.w, e.number);
+    return true;
+}
+
+// Shift+Tab first goes to the start of a text, then to the field before.
+bool on_shift_tab(InputEdit& e) {
+    if (!is_numeric(e.type) && e.pos > 1) {
+        e.pos = 1;
+        return false;
+    }
+    if (!value_accepted(e)) return false;
+    leave_field(e);
+    move_previous(e.w, e.number);
+    return true;
+}
+
+bool on_up_down(InputEdit& e, uint16_t key) {
+    if (!value_accepted(e)) return false;
+    const int at = e.f->column + e.pos - 1;
+    leave_field(e);
+    if (key == key_up)
+        move_up(e.w, e.number, e.f->row, at);
+    else
+        move_down(e.w, e.number, e.f->row, at);
+    return true;
+}
+
+// The cursor keys inside the field.
+
+// Home: position 1; in a number the first position after its lead of blanks and signs.
+void on_home(InputEdit& e) {
+    e.pos = 1;
+    if (!is_numeric(e.type)) return;
+    for (int p = 2; p <= e.width; ++p) {
+        const char c = e.text[p - 1];
+        if (c != ' ' && c != '+' && c != '-') break;
+        e.pos = p;
+    }
+}
+
+// End: after the last non-blank character (on it when it fills the field).
+void on_end(InputEdit& e) {
+    int last = e.width;
+    while (last > 0 && e.text[last - 1] == ' ') --last;
+    e.pos = last == 0 ? 1 : (last + 1 > e.width ? e.width : last + 1);
+    if (e.type == 'd' && e.width == 6 && e.pos > 5) e.pos = 5;
+}
+
+// Left: not into a number's lead; a date's "." is stepped over.
+void on_left(InputEdit& e) {
+    if (is_numeric(e.type)) {
+        const char c = e.text[e.pos - 1];
+        if (e.pos == 1 || c == ' ' || c == '+' || c == '-')
+            error_beep();
+        else
+            --e.pos;
+    } else if (e.pos == 1) {
+        error_beep();
+    } else {
+        --e.pos;
+        if (e.type == 'd' && e.text[e.pos - 1] == '.' && e.pos > 1) --e.pos;
+    }
+}
+
+void on_right(InputEdit& e) {
+    if (e.pos == e.width) {
+        error_beep();
+    } else if (e.type == 'd' && e.text[e.pos] == '.') {
+        if (e.pos + 2 > e.width)
+            error_beep();
+        else
+            e.pos += 2;
+    } else {
+        ++e.pos;
+    }
+}
+
+// The editing keys; a date field has none of them.
+
+void on_backspace(InputEdit& e) {
+    if (e.type == 'd') {
+        error_beep();
+    } else if (e.pos > 1) {
+        std::memmove(e.text + e.pos - 2, e.text + e.pos - 1, std::size_t(e.width - e.pos + 1));
+        e.text[e.width - 1] = ' ';
+        --e.pos;
+    }
+}
+
+// Delete: a number loses the character at the cursor and moves right; a text closes up.
+void on_delete(InputEdit& e) {
+    if (e.type == 'd') {
+        error_beep();
+    } else if (is_numeric(e.type)) {
+        std::memmove(e.text + 1, e.text, std::size_t(e.pos - 1));
+        e.text[0] = ' ';
+    } else {
+        std::memmove(e.text + e.pos - 1, e.text + e.pos, std::size_t(e.width - e.pos));
+        e.text[e.width - 1] = ' ';
+    }
+}
+
+// Ctrl+End: a number loses everything up to the cursor, a text everything from it.
+void on_ctrl_end(InputEdit& e) {
+    if (e.type == 'd')
+        error_beep();
+    else if (is_numeric(e.type))
+        blank(e.text, 1, e.pos);
+    else
+        blank(e.text, e.pos, e.width);
+}
+
+void on_insert(InputEdit& e) {
+    if (e.type == 'd') {
+        error_beep();
+        return;
+    }
+    e.insert = !e.insert;
+    if (!e.insert) e.clear_first = 0;
+    set_insert_cursor(e.insert);
+}
+
+// A character: the first one after entry may replace the whole field; a number
+// grows leftwards from the cursor in insert mode.
+void on_character(InputEdit& e, uint16_t key) {
+    if (!accept_input_char(&key, e.text, e.pos, e.type, e.width, e.insert, e.clear_first, e.decimals)) {
+        error_beep();
+        return;
+    }
+    if (e.clear_first) {
+        blank(e.text, 1, e.width);
+        if (e.type == 'a' || e.type == 'A') {
+            e.text[0] = char(key);
+            e.pos = e.width == 1 ? 1 : 2;
+        } else {
+            e.text[e.width - 1] = char(key);
+            e.pos = e.width;
+        }
+        e.clear_first = 0;
+    } else if (!is_numeric(e.type) || (!e.insert && !(e.type == '-' && is_sign(key)))) {
+        type_input_char(key, e.text, &e.pos, e.type, e.width, &e.insert);
+    } else {
+        push_numeric_char(key, e.text, e.pos, e.width);
+    }
+}
+
+// A key for key_map: help, a fast key's choice or a key that ends the dialog. True
+// when the editor returns, with the choice in `choice`.
+bool on_dispatched(InputEdit& e, uint16_t key, uint16_t& choice) {
+    int label, code;
+    if (!key_map(e.w, e.w, key, &label, &code)) {
+        error_beep();
+        return false;
+    }
+    field_leave_display(e.w, e.row, e.column, e.width, e.idle);
+    if (label == 1 && e.w->help_name[0]) {
+        help_show(e.w->help_name);
+        cursor_shape(1);
+        return false;
+    }
+    pm->last_key = code ? key_f10 : key;
+    choice = uint16_t(code);
+    return true;
+}
+
+// True when the editor returns, with the choice of a fast key in `choice`.
+bool handle_key(InputEdit& e, uint16_t key, uint16_t& choice) {
+    switch (key) {
+    case key_enter:
+    case key_eingabe: return on_enter(e);
+    case key_esc: return on_escape(e);
+    case key_tab: return on_tab(e);
+    case key_shift_tab: return on_shift_tab(e);
+    case key_up:
+    case key_down: return on_up_down(e, key);
+    case key_home: on_home(e); return false;
+    case key_end: on_end(e); return false;
+    case key_left: on_left(e); return false;
+    case key_right: on_right(e); return false;
+    case key_backspace: on_backspace(e); return false;
+    case key_delete: on_delete(e); return false;
+    case key_ctrl_end: on_ctrl_end(e); return false;
+    case key_insert: on_insert(e); return false;
+    default:
+        if (key >= 0x01 && key <= 0xFF) {
+            on_character(e, key);
+            return false;
+        }
+        return on_dispatched(e, key, choice);
+    }
+}
+
+uint16_t read_input_key(const InputEdit& e) {
+    key_flush();
+    uint16_t key = key_read();
+    if (pm->enter_advances && key == key_enter && e.number < e.w->field_count) key = key_tab;
+    if (is_numeric(e.type) && key == key_backspace) key = key_delete;
+    return key;
+}
+
+}  // namespace
+
 uint16_t edit_input_field(Window* w, int number, char* text) {
     Field& f = w->fields[number - 1];
-    const int width = f.width;
-    const char type = f.type;
-    int row, column;
-    field_screen_position(w, f, row, column);
-    const uint8_t idle = window_colour(w, 2);
-    const uint8_t active = window_colour(w, 5);
+    InputEdit e{};
+    e.w = w;
+    e.f = &f;
+    e.number = number;
+    e.text = text;
+    e.width = f.width;
+    e.type = f.type;
+    field_screen_position(w, f, e.row, e.column);
+    e.idle = window_colour(w, 2);
+    e.active = window_colour(w, 5);
+    e.decimals = format_decimals(e.type, f.format);
 
-    const int clear_on_first = f.format >= 10 && type != 'd';
-    int decimals = is_numeric(type) ? f.format - 10 * clear_on_first : 0;
-    if (decimals < 0) decimals = 0;
-
-    text_pad(text, width + 1);
-    text_replace_char(text, '\0', ' ', width);
-    format_input_field(text, width, type, f.format, decimals, 0);
-    screen_put_text(text, width, row, column, idle);
+    text_pad(text, e.width + 1);
+    text_replace_char(text, '\0', ' ', e.width);
+    format_input_field(text, e.width, e.type, f.format, e.decimals, 0);
+    screen_put_text(text, e.width, e.row, e.column, e.idle);
     if (f.redraw == 1) {
         f.redraw = 0;
         return 0;
@@ -246,186 +497,20 @@ uint16_t edit_input_field(Window* w, int number, char* text) {
     if (pm->last_key) return 0;
     if (!field_hit(w, number, w->cursor_row, w->cursor_column, 0)) return 0;
 
-    screen_put_attr(width, row, column, active);
+    screen_put_attr(e.width, e.row, e.column, e.active);
     cursor_to_screen(w);
-    int pos = w->cursor_column - f.column + 1;
-    if (pos < 1) pos = 1;
-    if (pos > width) pos = width;
-    int insert = is_numeric(type);
-    set_insert_cursor(insert);
-    int clear_first = clear_on_first;
-
-    // Checks the value before the field is left; false keeps the user in the field.
-    auto check = [&]() {
-        if (format_input_field(text, width, type, f.format, decimals, 1) == 0) return true;
-        if (type == 'd') pos = 1;
-        return false;
-    };
-    auto leave = [&]() {
-        screen_put_text(text, width, row, column, active);
-        field_leave_display(w, row, column, width, idle);
-    };
+    e.pos = w->cursor_column - f.column + 1;
+    if (e.pos < 1) e.pos = 1;
+    if (e.pos > e.width) e.pos = e.width;
+    e.insert = is_numeric(e.type);
+    set_insert_cursor(e.insert);
+    e.clear_first = format_clears_on_first_key(e.type, f.format);
 
     while (pm->last_key == 0) {
-        key_flush();
-        uint16_t key = key_read();
-        if (pm->enter_advances && key == key_enter && number < w->field_count) key = key_tab;
-        if (is_numeric(type) && key == key_backspace) key = key_delete;
-
-        switch (key) {
-        case key_enter:
-        case key_eingabe:
-            if (!check()) break;
-            leave();
-            pm->last_key = key_eingabe;
-            return 0;
-        case key_esc:
-            field_leave_display(w, row, column, width, idle);
-            pm->last_key = key_esc;
-            return 0;
-        case key_tab:
-            if (!check()) break;
-            leave();
-            move_next(w, number);
-            return 0;
-        case key_shift_tab:
-            if (!is_numeric(type) && pos > 1) {
-                pos = 1;
-                break;
-            }
-            if (!check()) break;
-            leave();
-            move_previous(w, number);
-            return 0;
-        case key_up:
-        case key_down: {
-            if (!check()) break;
-            const int at = f.column + pos - 1;
-            leave();
-            if (key == key_up)
-                move_up(w, number, f.row, at);
-            else
-                move_down(w, number, f.row, at);
-            return 0;
-        }
-        case key_home:
-            pos = 1;
-            if (is_numeric(type))
-                for (int p = 2; p <= width; ++p) {
-                    const char c = text[p - 1];
-                    if (c != ' ' && c != '+' && c != '-') break;
-                    pos = p;
-                }
-            break;
-        case key_end: {
-            int last = width;
-            while (last > 0 && text[last - 1] == ' ') --last;
-            pos = last == 0 ? 1 : (last + 1 > width ? width : last + 1);
-            if (type == 'd' && width == 6 && pos > 5) pos = 5;
-            break;
-        }
-        case key_left:
-            if (is_numeric(type)) {
-                const char c = text[pos - 1];
-                if (pos == 1 || c == ' ' || c == '+' || c == '-')
-                    error_beep();
-                else
-                    --pos;
-            } else if (pos == 1) {
-                error_beep();
-            } else {
-                --pos;
-                if (type == 'd' && text[pos - 1] == '.' && pos > 1) --pos;
-            }
-            break;
-        case key_right:
-            if (pos == width) {
-                error_beep();
-            } else if (type == 'd' && text[pos] == '.') {
-                if (pos + 2 > width)
-                    error_beep();
-                else
-                    pos += 2;
-            } else {
-                ++pos;
-            }
-            break;
-        case key_backspace:
-            if (type == 'd') {
-                error_beep();
-            } else if (pos > 1) {
-                std::memmove(text + pos - 2, text + pos - 1, std::size_t(width - pos + 1));
-                text[width - 1] = ' ';
-                --pos;
-            }
-            break;
-        case key_delete:
-            if (type == 'd') {
-                error_beep();
-            } else if (is_numeric(type)) {
-                std::memmove(text + 1, text, std::size_t(pos - 1));
-                text[0] = ' ';
-            } else {
-                std::memmove(text + pos - 1, text + pos, std::size_t(width - pos));
-                text[width - 1] = ' ';
-            }
-            break;
-        case key_ctrl_end:
-            if (type == 'd')
-                error_beep();
-            else if (is_numeric(type))
-                blank(text, 1, pos);
-            else
-                blank(text, pos, width);
-            break;
-        case key_insert:
-            if (type == 'd') {
-                error_beep();
-                break;
-            }
-            insert = !insert;
-            if (!insert) clear_first = 0;
-            set_insert_cursor(insert);
-            break;
-        default:
-            if (key >= 0x01 && key <= 0xFF) {
-                if (!accept_input_char(&key, text, pos, type, width, insert, clear_first, decimals)) {
-                    error_beep();
-                    break;
-                }
-                if (clear_first) {
-                    blank(text, 1, width);
-                    if (type == 'a' || type == 'A') {
-                        text[0] = char(key);
-                        pos = width == 1 ? 1 : 2;
-                    } else {
-                        text[width - 1] = char(key);
-                        pos = width;
-                    }
-                    clear_first = 0;
-                } else if (!is_numeric(type) || (!insert && !(type == '-' && is_sign(key)))) {
-                    type_input_char(key, text, &pos, type, width, &insert);
-                } else {
-                    push_numeric_char(key, text, pos, width);
-                }
-                break;
-            }
-            int label, choice;
-            if (!key_map(w, w, key, &label, &choice)) {
-                error_beep();
-                break;
-            }
-            field_leave_display(w, row, column, width, idle);
-            if (label == 1 && w->help_name[0]) {
-                help_show(w->help_name);
-                cursor_shape(1);
-                break;
-            }
-            pm->last_key = choice ? key_f10 : key;
-            return uint16_t(choice);
-        }
-        screen_put_text(text, width, row, column, active);
-        cursor_goto(row - 1, column + pos - 2);
+        uint16_t choice = 0;
+        if (handle_key(e, read_input_key(e), choice)) return choice;
+        screen_put_text(text, e.width, e.row, e.column, e.active);
+        cursor_goto(e.row - 1, e.column + e.pos - 2);
     }
     return 0;
 }
