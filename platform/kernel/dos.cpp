@@ -255,6 +255,7 @@ uint16_t Dos::make_dir(const std::string& path) {
     if (lookup(dir.get(), p.name) || full(p.drive) || locked(p)) return kAccessDenied;
     const std::string host = host_name_of_dos(p.name);
     if (::mkdirat(dir.get(), host.c_str(), 0777) != 0) return dos_error_of(errno, HostTarget::New);
+    give_to_folder_owner(dir.get(), host);
     listings_.added(dir.get(), HostEntry{p.name, host, true});
     return 0;
 }

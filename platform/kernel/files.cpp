@@ -167,6 +167,7 @@ uint16_t Dos::create(const std::string& path, uint8_t attributes, uint16_t& hand
     struct stat st {};
     if (!f->fd || ::fstat(f->fd.get(), &st) != 0) return dos_error_of(errno, HostTarget::New);
     if (!S_ISREG(st.st_mode)) return kAccessDenied;
+    if (!e) give_to_folder_owner(dir.get(), host);
     // The file takes the attributes asked for (an existing one loses those it had).
     run_attributes_.forget(st);  // a new file may have the inode of one deleted
     const uint8_t kept = attributes & (kAttrReadOnly | kAttrHidden | kAttrSystem);

@@ -40,6 +40,10 @@ private:
 // happens to the folders meanwhile. errno is set on failure.
 Fd open_beneath(int root, const std::string& relative, int flags, mode_t mode = 0);
 
+// What root makes in a folder of another user's goes to that user, as if the user had
+// made it: a run as root leaves no files of root's among a user's.
+void give_to_folder_owner(int dir, const std::string& name);
+
 // One entry of a folder as DOS sees it.
 struct HostEntry {
     std::string dos;   // upper-case 8.3 name
