@@ -220,6 +220,7 @@ void Dos::file_changed(const std::string& dos_path) {
 void Dos::forget_folders() {
     listings_.clear();
     folders_.clear();
+    last_closed_ = ClosedFile{};
 }
 
 uint16_t Dos::current_dir(int drive, std::string& dir) const {

@@ -275,6 +275,16 @@ private:
     int current_drive_ = 0;
     FarPtr dta_{0, 0};
     ListingCache listings_;
+    // The host file of the last file closed that DOS only read, kept open for the next
+    // open of the same name while its folder's listing stays the same (a batch file is
+    // opened anew for each of its lines).
+    struct ClosedFile {
+        FolderId folder{};
+        uint64_t version = 0;
+        std::string host;
+        Fd fd;
+    };
+    ClosedFile last_closed_;
     RunAttributes run_attributes_;
     FolderHandles folders_;
     Handles base_handles_;

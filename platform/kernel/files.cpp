@@ -25,6 +25,8 @@ struct Dos::OpenFile {
     bool written = false;  // the archive attribute is set
     bool changed = false;  // DOS changed the file's size or time through it
     ListingHold folder;    // the listing of its folder stays while the file is open
+    std::string host;      // its host name in that folder
+    uint64_t version = 0;  // of the listing by which it was opened
 };
 
 Dos::Handles& Dos::handles() { return program_handles_.empty() ? base_handles_ : program_handles_.back().handles; }
@@ -123,14 +125,22 @@ uint16_t Dos::open(const std::string& path, uint8_t mode, uint16_t& handle) {
     if (e->dir || locked(p)) return kAccessDenied;
     f->dos_path = p.text();
     if (uint16_t s = sharing_allows(f->dos_path, access, share)) return s;
-    const int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
-    f->fd = Fd(::openat(dir.get(), e->host.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat st {};
-    if (!f->fd || ::fstat(f->fd.get(), &st) != 0) return dos_error_of(errno);
-    if (!S_ISREG(st.st_mode) || st.st_size > off_t(kMaxFileSize)) return kAccessDenied;
-    // DOS itself keeps a read-only file from being written, whoever runs the PC.
-    if (access != 0 && !(st.st_mode & S_IWUSR)) return kAccessDenied;
+    ClosedFile& last = last_closed_;
+    if (access == 0 && last.fd && last.folder == listing->folder && last.version == listing->version &&
+        last.host == e->host) {
+        f->fd = std::move(last.fd);
+    } else {
+        const int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
+        f->fd = Fd(::openat(dir.get(), e->host.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat st {};
+        if (!f->fd || ::fstat(f->fd.get(), &st) != 0) return dos_error_of(errno);
+        if (!S_ISREG(st.st_mode) || st.st_size > off_t(kMaxFileSize)) return kAccessDenied;
+        // DOS itself keeps a read-only file from being written, whoever runs the PC.
+        if (access != 0 && !(st.st_mode & S_IWUSR)) return kAccessDenied;
+    }
     f->drive = p.drive;
+    f->host = e->host;
+    f->version = listing->version;
     f->folder = listings_.hold(*listing);
     return install_handle(std::move(f), handle);
 }
@@ -241,6 +251,9 @@ uint16_t Dos::close(uint16_t handle) {
     if (!f) return kInvalidHandle;
     if (f->kind == OpenFile::Disk && f->changed) file_changed(f->dos_path);
     handles()[handle].reset();
+    // The last handle of a file only read: its host file is kept for the next open.
+    if (f.use_count() == 1 && f->kind == OpenFile::Disk && f->access == 0 && !f->changed && f->version)
+        last_closed_ = ClosedFile{f->folder.folder(), f->version, f->host, std::move(f->fd)};
     return 0;
 }
 

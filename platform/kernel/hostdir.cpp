@@ -166,6 +166,7 @@ Listing* ListingCache::get(int dir) {
     if (auto it = current(st); it != lru_.end()) return &it->listing;
     Listing listing = read_listing(dir);
     listing.folder = FolderId{st.st_dev, st.st_ino};
+    listing.version = ++versions_;
     ++reads_;
     const std::size_t bytes = bytes_of(listing);
     lru_.push_front(Cached{FolderId{st.st_dev, st.st_ino}, ns(st.st_mtim), ns(st.st_ctim), std::move(listing), bytes});
@@ -188,6 +189,7 @@ void ListingCache::apply(int dir, Change change) {
     // The listing's size follows the change, without counting every entry again.
     const std::size_t capacity = c.listing.entries.capacity();
     const std::ptrdiff_t heap = change(c.listing);
+    c.listing.version = ++versions_;
     c.mtime_ns = ns(st.st_mtim);
     c.ctime_ns = ns(st.st_ctim);
     const std::size_t bytes =

@@ -70,6 +70,9 @@ using FolderId = std::pair<dev_t, ino_t>;
 struct Listing {
     std::vector<HostEntry> entries;
     FolderId folder{};  // the folder listed
+    // Changes whenever the listing is read anew or changed: while it stays the same, each
+    // name still leads to the file it led to.
+    uint64_t version = 0;
     const HostEntry* find(const std::string& dos) const;
     HostEntry* find(const std::string& dos);
     // Adds an entry, true; or false when one of the same DOS name is there (it stays,
@@ -91,6 +94,7 @@ public:
     ListingHold& operator=(ListingHold&& o) noexcept;
     ListingHold(const ListingHold&) = delete;
     ListingHold& operator=(const ListingHold&) = delete;
+    FolderId folder() const { return id_; }
 
 private:
     ListingCache* cache_ = nullptr;
@@ -143,6 +147,7 @@ private:
     std::size_t max_bytes_;
     std::size_t bytes_ = 0;
     std::size_t reads_ = 0;
+    uint64_t versions_ = 0;
     Lru lru_;  // most recently used first
     std::map<FolderId, Lru::iterator> index_;
     std::map<FolderId, std::size_t> in_use_;  // the holds of each folder

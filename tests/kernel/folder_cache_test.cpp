@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "kernel/dos_machine.h"
@@ -265,6 +266,53 @@ TEST(DosFolderCache, FoldersInUseKeepTheirListingsWhateverElseIsListed) {
     ASSERT_EQ(d.open("C:\\OPEN\\F1.DAT", 0, other), 0);
     d.close(other);
     EXPECT_EQ(d.listings().reads(), walked + 1);
+}
+
+TEST(DosFolderCache, AFileOpenedAgainIsTheOneItsNameGivesNow) {
+    // A file read and closed is opened again after each of these changes; each time the
+    // open reads what the name gives by then, or finds nothing (a batch file is opened
+    // for every line while others may change it).
+    DosMachine pc;
+    pc.fixed('C', "c");
+    pc.put("c/T.BAT", "alt");
+    vpc::Dos& d = *pc.machine().find<vpc::Dos>();
+    auto read = [&]() -> std::string {
+        uint16_t h = 0;
+        if (d.open("C:\\T.BAT", 0, h) != 0) return "(fehlt)";
+        uint8_t buffer[16] = {};
+        uint16_t done = 0;
+        EXPECT_EQ(d.read(h, buffer, sizeof buffer, done), 0);
+        d.close(h);
+        return std::string(reinterpret_cast<const char*>(buffer), done);
+    };
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        const char* then;
+    } cases[] = {
+        {"changed in place on the host",
+         [&] { std::ofstream(pc.host("c/T.BAT"), std::ios::in | std::ios::out) << "neu"; }, "neu"},
+        {"replaced on the host",
+         [&] {
+             pc.put("c/T.NEW", "ganz neu");
+             fs::rename(pc.host("c/T.NEW"), pc.host("c/T.BAT"));
+         },
+         "ganz neu"},
+        {"replaced through DOS",
+         [&] {
+             uint16_t h = 0, done = 0;
+             ASSERT_EQ(d.create("C:\\T.BAT", 0, h), 0);
+             ASSERT_EQ(d.write(h, reinterpret_cast<const uint8_t*>("dos"), 3, done), 0);
+             d.close(h);
+         },
+         "dos"},
+        {"deleted on the host", [&] { fs::remove(pc.host("c/T.BAT")); }, "(fehlt)"},
+    };
+    for (const auto& c : cases) {
+        read();
+        c.make();
+        EXPECT_EQ(read(), c.then) << c.change;
+    }
 }
 
 }  // namespace
