@@ -147,6 +147,29 @@ TEST(Selection, MultipleChoiceEnterMarksOnlyUntilTheNextEntry) {
     EXPECT_EQ(second_type, 'x');
 }
 
+// The state Enter leaves in an "x" list belongs to that field's definition.
+TEST(Selection, ARedefinedListNoLongerCountsTheMarkEnterSet) {
+    DialogPc pc;
+    char after_enter = 0, after_redefine = 0;
+    const int status = pc.run_panel(
+        [&] {
+            window_create("L", 3, 5, 20, 60, 1);
+            fields_allocate("L", 1);
+            field_define("L", 1, 3, 5, 3, 20, 'x', 0, item_texts(3), 3, kItemLength);
+            window_show("L", 1);
+            static char data[4];
+            std::memset(data, 0, sizeof data);
+            dialog_run("L", data);
+            after_enter = char(field_query("L", 1, 5));
+            field_define("L", 1, 3, 5, 3, 20, 'x', 0, item_texts(3), 3, kItemLength);
+            after_redefine = char(field_query("L", 1, 5));
+        },
+        "{Enter}");
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(after_enter, 'X');
+    EXPECT_EQ(after_redefine, 'x');
+}
+
 TEST(Selection, ScrollingListScrollsPagesAndShowsItsArrows) {
     DialogPc pc;
     struct Seen {
