@@ -21,6 +21,12 @@ Fd open_root(const std::filesystem::path& dir, Machine& m) {
     return fd;
 }
 
+// The file system a drive's folder lies on.
+dev_t device_of(const Fd& root) {
+    struct stat st {};
+    return root && ::fstat(root.get(), &st) == 0 ? st.st_dev : 0;
+}
+
 // 65535 clusters of 32 KiB: the most a disk's size can say in function 36h.
 constexpr uint64_t kLargestDisk = 0xFFFFull * 64 * 512;
 
@@ -46,7 +52,11 @@ Dos::Dos(Machine& m, const DosConfig& config, const std::string& start)
     for (const auto& d : drives) {
         if (d.type != DriveType::Diskette || d.same_as) continue;
         Unit u;
-        for (const auto& disk : d.disks) u.disks.push_back(Disk{open_root(disk.dir, m), disk.state, disk.dir.string()});
+        for (const auto& disk : d.disks) {
+            Fd root = open_root(disk.dir, m);
+            const dev_t device = device_of(root);
+            u.disks.push_back(Disk{std::move(root), disk.state, disk.dir.string(), device});
+        }
         if (u.disks.empty()) u.disks.push_back(Disk{Fd(), DisketteState::Empty, ""});
         for (const auto& f : kDisketteFormats)
             if (f.kib == d.capacity_kib) u.format = f;
@@ -67,7 +77,9 @@ Dos::Dos(Machine& m, const DosConfig& config, const std::string& start)
             }
             drive.unit = it->second;
         } else {
-            drive.fixed = Disk{open_root(d.dir, m), DisketteState::Ready, d.dir.string()};
+            Fd root = open_root(d.dir, m);
+            const dev_t device = device_of(root);
+            drive.fixed = Disk{std::move(root), DisketteState::Ready, d.dir.string(), device};
         }
         drives_[n] = std::move(drive);
     }
@@ -172,32 +184,32 @@ std::string Dos::folder_key(const DosPath& p, std::size_t depth) const {
 }
 
 int Dos::folder(const DosPath& p, std::size_t depth) {
-    // Each step goes from the drive's folder down by the names the listings give now,
-    // and a kept handle is used only while it is still the folder its path reaches: a
-    // folder the host moved away (out of the drive, too) or replaced is not reached
-    // through what was kept of it.
-    // A folder on another file system (a mount point below the drive's folder) is not
-    // the drive's.
-    int fd = disk_of(p.drive)->root.get();
-    struct stat root {};
-    if (depth > 0 && ::fstat(fd, &root) != 0) return -1;
+    // Each step goes from the drive's folder down, and a kept handle is used only while
+    // its name there still leads to the folder it was opened on: a folder the host moved
+    // away (out of the drive, too) or replaced is not reached through what was kept of
+    // it. A folder on another file system (a mount point below the drive's folder) is
+    // not the drive's.
+    const Disk& disk = *disk_of(p.drive);
+    int fd = disk.root.get();
     for (std::size_t i = 0; i < depth && fd >= 0; ++i) {
-        const HostEntry* e = lookup(fd, p.dirs[i]);
-        struct stat st {};
-        if (!e || !e->dir || ::fstatat(fd, e->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
-            st.st_dev != root.st_dev)
-            return -1;
-        const FolderId id{st.st_dev, st.st_ino};
         const std::string key = folder_key(p, i + 1);
-        if (const FolderHandles::Kept* kept = folders_.find(key); kept && kept->id == id) {
+        struct stat st {};
+        const FolderHandles::Kept* kept = folders_.find(key);
+        if (kept && ::fstatat(fd, kept->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            FolderId{st.st_dev, st.st_ino} == kept->id) {
             fd = kept->fd.get();
             continue;
         }
+        const HostEntry* e = lookup(fd, p.dirs[i]);
+        if (!e || !e->dir || ::fstatat(fd, e->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
+            st.st_dev != disk.device)
+            return -1;
+        const FolderId id{st.st_dev, st.st_ino};
         Fd opened = open_beneath(fd, e->host, O_PATH | O_DIRECTORY);
         // What was opened must be what was looked at, not a folder put there meanwhile.
         if (!opened || ::fstat(opened.get(), &st) != 0 || FolderId{st.st_dev, st.st_ino} != id) return -1;
         fd = opened.get();
-        folders_.put(key, std::move(opened), id);
+        folders_.put(key, FolderHandles::Kept{std::move(opened), id, e->host});
     }
     return fd;
 }

@@ -206,6 +206,7 @@ private:
         Fd root;
         DisketteState state = DisketteState::Ready;
         std::string dir;
+        dev_t device = 0;  // the file system of its folder
     };
     struct Unit {
         std::vector<Disk> disks;

@@ -273,12 +273,12 @@ const FolderHandles::Kept* FolderHandles::find(const std::string& key) {
     return &it->second->second;
 }
 
-void FolderHandles::put(const std::string& key, Fd fd, FolderId id) {
+void FolderHandles::put(const std::string& key, Kept kept) {
     if (auto it = index_.find(key); it != index_.end()) {
         lru_.erase(it->second);
         index_.erase(it);
     }
-    lru_.emplace_front(key, Kept{std::move(fd), id});
+    lru_.emplace_front(key, std::move(kept));
     index_[key] = lru_.begin();
     while (lru_.size() > max_) {
         index_.erase(lru_.back().first);

@@ -163,10 +163,11 @@ public:
     struct Kept {
         Fd fd;
         FolderId id;
+        std::string host;  // its name in the folder above
     };
     // The handle kept for `key`, or none.
     const Kept* find(const std::string& key);
-    void put(const std::string& key, Fd fd, FolderId id);
+    void put(const std::string& key, Kept kept);
     void clear();
 
 private:
