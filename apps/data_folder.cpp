@@ -1,6 +1,7 @@
 #include "apps/data_folder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <system_error>
 
 namespace vpc {
@@ -33,6 +34,24 @@ std::filesystem::path find_data(const std::filesystem::path& exe_folder, const s
     }
     error = "cannot find the program's data; looked in " + looked;
     return {};
+}
+
+std::filesystem::path default_root(const std::filesystem::path& exe_folder) {
+    const std::filesystem::path here = "zeb-pc";
+    std::error_code ec;
+    if (std::filesystem::exists(here, ec) || !std::filesystem::is_directory(data_folders(exe_folder).front(), ec))
+        return here;
+    // The base directory specification ignores a relative XDG_DATA_HOME.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    std::filesystem::path base;
+    if (xdg && xdg[0] == '/')
+        base = xdg;
+    else if (home && home[0] == '/')
+        base = std::filesystem::path(home) / ".local/share";
+    else
+        return here;
+    return base / "zbupdate" / "zeb-pc";
 }
 
 }  // namespace vpc

@@ -22,4 +22,9 @@ std::vector<std::filesystem::path> data_folders(const std::filesystem::path& exe
 std::filesystem::path find_data(const std::filesystem::path& exe_folder, const std::vector<std::string>& needed,
                                 std::string& error);
 
+// Where the demo machine lies without --root: ./zeb-pc where it exists, and for the
+// programs of a build folder; installed programs (`exe_folder` has the installation's data
+// folder beside it) lay out one machine per user, ${XDG_DATA_HOME:-~/.local/share}/zbupdate/zeb-pc.
+std::filesystem::path default_root(const std::filesystem::path& exe_folder);
+
 }  // namespace vpc

@@ -123,7 +123,7 @@ std::string zbdos_command(const char* argv0, const Options& o, const LauncherPro
         }
     command = shell_word(command);
     if (o.machine || program.machine) return command + " --machine " + shell_word(shown_path(config.file));
-    if (std::filesystem::path(o.root).lexically_normal() != std::filesystem::path("zeb-pc"))
+    if (o.root_given && std::filesystem::path(o.root).lexically_normal() != std::filesystem::path("zeb-pc"))
         return command + " --root " + shell_word(shown_path(std::filesystem::absolute(o.root, ec)));
     return command;
 }
@@ -229,8 +229,10 @@ int launcher_main(int argc, char** argv, const LauncherProgram& program) {
         say(program.name, error);
         return kLauncherError;
     }
+    if (!o.root_given) o.root = default_root(executable_folder(argv[0])).string();
     if (o.help) {
-        std::fputs(help_text(program).c_str(), stdout);
+        const std::string root = std::filesystem::path(o.root).is_absolute() ? o.root : "./" + o.root;
+        std::fputs(help_text(program, root).c_str(), stdout);
         return 0;
     }
     if (o.version) {

@@ -52,7 +52,10 @@ bool uses(const LauncherProgram& p, Use use) {
 // Sets the option `name` from `value` (none for an option without one).
 bool take(Options& o, const std::string& name, const std::string& value, std::string& error) {
     if (name == "--machine") o.machine = value;
-    if (name == "--root") o.root = value;
+    if (name == "--root") {
+        o.root = value;
+        o.root_given = true;
+    }
     if (name == "--fresh") o.fresh = true;
     if (name == "--start") o.start = value;
     if (name == "--keys") o.keys = value;
@@ -77,15 +80,15 @@ bool take(Options& o, const std::string& name, const std::string& value, std::st
 }
 
 // The help's line of an option: what it does for this program.
-std::string option_help(const LauncherProgram& p, const std::string& name) {
+std::string option_help(const LauncherProgram& p, const std::string& name, const std::string& root) {
     const std::string start = p.dos_path ? p.dos_path : "the description's start";
     if (name == "--machine")
         return p.machine ? "the machine description (TOML); default: its own machine,\n" + std::string(p.machine) +
                                " in the program's data"
                          : "the machine description (TOML); default: the demo machine";
     if (name == "--root")
-        return "where the demo machine lies: its drive folders and machine.toml (laid out on first use; default "
-               "./zeb-pc)";
+        return "where the demo machine lies: its drive folders and machine.toml (laid out on first use; default " +
+               root + ")";
     if (name == "--fresh") return "lay the demo machine out anew (what it replaces is kept in ROOT/old-DATE/)";
     if (name == "--start")
         return "start the program as this DOS path instead of " + start +
@@ -184,7 +187,7 @@ bool parse_options(const std::vector<std::string>& arguments, Options& o, std::s
     return true;
 }
 
-std::string help_text(const LauncherProgram& p) {
+std::string help_text(const LauncherProgram& p, const std::string& root) {
     std::string s = "Usage: " + std::string(p.name) + " [OPTIONS]" + (p.arguments ? " [-- ARGUMENTS]" : "") + "\n";
     s += wrapped("", p.runs, 0);
     s += "\nOptions:\n";
@@ -193,7 +196,7 @@ std::string help_text(const LauncherProgram& p) {
         std::string left = o.name;
         if (left == "--help") left = "-h, --help";
         if (o.value) left += std::string(" ") + o.value;
-        s += help_lines(left, option_help(p, o.name));
+        s += help_lines(left, option_help(p, o.name, root));
     }
     s += "A value may also follow an equals sign: --machine=FILE.\n";
     s += "\n" + wrapped("",

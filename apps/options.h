@@ -13,6 +13,7 @@ namespace vpc {
 struct Options {
     std::optional<std::string> machine;
     std::string root = "zeb-pc";
+    bool root_given = false;  // --root was given; else `root` is the default's
     bool fresh = false;
     std::optional<std::string> start;
     std::optional<std::string> keys;
@@ -35,6 +36,7 @@ struct Options {
 
 // The help of `program`: what it runs, the options it uses, its arguments, the keys of
 // a terminal run and the exit statuses.
-std::string help_text(const LauncherProgram& program);
+// `root`: the demo machine's folder when no --root is given.
+std::string help_text(const LauncherProgram& program, const std::string& root = "./zeb-pc");
 
 }  // namespace vpc
