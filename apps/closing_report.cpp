@@ -127,13 +127,17 @@ void print_closing_report(Machine& m, const MachineConfig& config, const Launche
                      meaning.empty() ? (end.status == 0 ? " (normal end)" : "") : (": " + meaning).c_str());
     }
 
-    // The installed application: where it lies and how to start it.
-    if (const std::string dir = program_directory(after.text); !dir.empty()) {
+    // The installed application: where it lies and how to start it, after a run that
+    // installed it or of a program that starts it; a diskette a program used.
+    const bool tells = installed || (program.tells_application && !end.one_command);
+    if (const std::string dir = program_directory(after.text); tells && !dir.empty()) {
         const std::string host = host_folder(m, dir);
         report_line(out, "ZEB:", dir + installed_place(host));
         report_line(out, "Start it with:", start_hint(end.zbdos));
     }
-    report_line(out, "Diskette in A:", diskette_in_a(m));
+    if (const Dos* dos = m.find<Dos>(); dos && dos->diskette_used('A'))
+        report_line(out, "Diskette in A:", diskette_in_a(m));
+    report_line(out, "Recording:", end.recording.empty() ? end.recording : shown_path(end.recording));
     report_line(out, "Drive folders:", drive_places(config));
 }
 

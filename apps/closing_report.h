@@ -28,7 +28,9 @@ struct RunEnd {
     bool ended_by_signal = false;     // 130 from SIGINT rather than Ctrl+F9
     bool with_keys = false;           // a headless run with a key script
     double timeout_s = 600;
-    std::string zbdos;  // the command line of zbdos on this machine ("zbdos --root pc")
+    std::string zbdos;         // the command line of zbdos on this machine ("zbdos --root pc")
+    bool one_command = false;  // zbdos /C: a command line, not the prompt
+    std::string recording;     // the --record file
 };
 
 // For 124 and 125 one line on stderr; then the report on `out`.

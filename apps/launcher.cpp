@@ -317,6 +317,8 @@ int launcher_main(int argc, char** argv, const LauncherProgram& program) {
     end.with_keys = o.keys || o.keys_file;
     end.timeout_s = o.timeout_s;
     end.zbdos = zbdos_command(argv[0], o, program, *config);
+    end.one_command = !o.args.empty() && (o.args[0] == "/C" || o.args[0] == "/c");
+    end.recording = o.record.value_or("");
     if (attached) return run_attached(std::move(m), *config, program, end, o);
 
     HeadlessRun run;

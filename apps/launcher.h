@@ -39,6 +39,9 @@ struct LauncherProgram {
     // wrote the application's start file (`installed`) or not; none or empty: nothing
     // beyond the code.
     std::string (*exit_meaning)(int status, bool installed, const MachineConfig& config) = nullptr;
+    // The report names the installed application also when this run did not install it:
+    // the installer, and the prompt from which it is started.
+    bool tells_application = false;
 };
 
 int launcher_main(int argc, char** argv, const LauncherProgram& program);

@@ -11,5 +11,6 @@ int main(int argc, char** argv) {
         "--root. A:\\ZBUPDATE starts the installer, ZEB the installed application; EXIT ends.\n";
     program.arguments = "  /C LINE            run this command line and end with its result\n";
     program.keys = vpc::ProgramKeys::Line;
+    program.tells_application = true;
     return vpc::launcher_main(argc, argv, program);
 }

@@ -33,5 +33,6 @@ int main(int argc, char** argv) {
         "  /NOT               no host download: diskette sources only\n"
         "  /MONO              monochrome colours (video mode 7)\n";
     program.exit_meaning = exit_meaning;
+    program.tells_application = true;
     return vpc::launcher_main(argc, argv, program);
 }

@@ -126,6 +126,7 @@ const Dos::Disk* Dos::disk_of(int drive) const {
 uint16_t Dos::medium(int drive, bool write) const {
     const Disk* disk = disk_of(drive);
     if (!disk) return kPathNotFound;
+    if (drives_[drive]->unit >= 0) units_[drives_[drive]->unit].used = true;
     switch (disk->state) {
     case DisketteState::Empty: return kNotReady;
     case DisketteState::Unreadable: return kGeneralFailure;
@@ -457,12 +458,18 @@ std::string Dos::inserted_diskette(char letter) const {
     return disk_of(n)->dir;
 }
 
+bool Dos::diskette_used(char letter) const {
+    const int n = dos_upper(uint8_t(letter)) - 'A';
+    return drive_exists(n) && drives_[n]->unit >= 0 && units_[drives_[n]->unit].used;
+}
+
 bool Dos::swap_diskette(char letter) {
     const int n = dos_upper(uint8_t(letter)) - 'A';
     if (!drive_exists(n) || drives_[n]->unit < 0) return false;
     const int unit = drives_[n]->unit;
     Unit& u = units_[unit];
     u.inserted = (u.inserted + 1) % u.disks.size();
+    u.used = true;
     for (auto& d : drives_)
         if (d && d->unit == unit) d->cwd.clear();
     forget_folders();

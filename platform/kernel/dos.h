@@ -124,6 +124,9 @@ public:
     // The host folder of the diskette in the drive with this letter; empty for a drive
     // that takes no diskettes.
     std::string inserted_diskette(char letter) const;
+    // True when a program reached the diskette drive with this letter (or another letter
+    // of its physical drive), or its diskette was changed.
+    bool diskette_used(char letter) const;
     // Inserts the next diskette of the drive with this letter (after the last, the first).
     [[nodiscard]] bool swap_diskette(char letter);
     // Ctrl+F4: the same for the first drive that has several diskettes.
@@ -212,6 +215,7 @@ private:
         std::vector<Disk> disks;
         std::size_t inserted = 0;
         DisketteFormat format = kDisketteFormats[3];
+        mutable bool used = false;  // reached by a program, or its diskette changed
     };
     struct Drive {
         DriveType type = DriveType::Fixed;

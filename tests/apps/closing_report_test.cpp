@@ -63,6 +63,33 @@ TEST_F(ClosingReport, AfterAnInstallationItSaysWhereZebIsAndHowToStartIt) {
     EXPECT_NE(left.err.find("  Diskette in A:  pc/disk1 (2 of 3)\n"), std::string::npos) << left.err;
 }
 
+// After ZEB is installed, the programs that neither install nor start it, and a diskette
+// they did not use, go unmentioned; a recording is named.
+TEST_F(ClosingReport, ItTellsOnlyWhatTheProgramThatRanUsed) {
+    ASSERT_EQ(run("zbupdate", "--root pc --keys '{Enter}{KPEnter}{KPEnter}{Enter}'").status, 0);
+    const struct {
+        const char* program;
+        const char* arguments;
+        bool zeb, diskette;
+    } cases[] = {
+        {"logo", "--root pc --headless --timeout 1 --record logo.png", false, false},
+        {"zbdos", "--root pc -- /C VER", false, false},
+        {"zbdos", "--root pc -- /C \"DIR A:\"", false, true},
+        {"zbdos", "--root pc -c VER", true, false},
+        {"pmdemo", "--headless", false, false},
+    };
+    for (const auto& c : cases) {
+        const Run r = run(c.program, c.arguments);
+        const std::string what = std::string(c.program) + " " + c.arguments + "\n" + r.err;
+        EXPECT_NE(r.err.find("  Drive folders:  "), std::string::npos) << what;
+        EXPECT_EQ(r.err.find("  ZEB:  ") != std::string::npos, c.zeb) << what;
+        EXPECT_EQ(r.err.find("  Diskette in A:  ") != std::string::npos, c.diskette) << what;
+    }
+    EXPECT_NE(
+        run("logo", "--root pc --headless --timeout 1 --record logo.png").err.find("  Recording:      logo.png\n"),
+        std::string::npos);
+}
+
 TEST_F(ClosingReport, TheReasonTheProgramGaveIsSaid) {
     ASSERT_EQ(run("zbupdate", "--root pc --keys '{Esc}'").status, 0);
     std::string described;

@@ -468,8 +468,8 @@ TEST_F(Launcher, TheReportTellsTheProgramsEndFromThePcStoppingIt) {
         {[](int, char**) { return deep_stack(0); }, 126,
          "The PC stopped T: the program overflowed the PC's stack (exit status 126).\n",
          "test: the program overflowed the PC's stack\n"},
-        // The timeout said on standard error, the report going on with the diskette.
-        {spin, 124, "  Diskette in A:  ",
+        // The timeout said on standard error, the report going on with the drive folders.
+        {spin, 124, "  Drive folders:  ",
          "test: stopped after 1 s of PC time in which T did not wait for a key (exit status 124; --timeout sets the "
          "time)\n"},
     };

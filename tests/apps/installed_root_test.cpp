@@ -22,9 +22,9 @@ TEST(InstalledRoot, TheUsersDataFolderUnlessTheFolderStartedInHasAZebPc) {
     fs::copy(bin / "demo", dir / "usr/share/zbupdate/demo");
     for (const char* d : {"home", "work", "xdg"}) fs::create_directories(dir / d);
     const auto zbdos = [&](const std::string& env, const std::string& args) {
-        return tmux_test::shell("cd " + (dir / "work").string() + " && env -u XDG_DATA_HOME HOME=" +
-                                (dir / "home").string() + " " + env + " " + (dir / "usr/bin/zbdos").string() + " " +
-                                args + " </dev/null 2>&1");
+        return tmux_test::shell("cd " + (dir / "work").string() +
+                                " && env -u XDG_DATA_HOME HOME=" + (dir / "home").string() + " " + env + " " +
+                                (dir / "usr/bin/zbdos").string() + " " + args + " </dev/null 2>&1");
     };
     const fs::path per_user = dir / "home/.local/share/zbupdate/zeb-pc";
     EXPECT_NE(zbdos("", "--help").find(per_user.string() + ")"), std::string::npos);
