@@ -21,8 +21,12 @@ progress() {
     if [[ $line =~ ^exit\ ([0-9]+)$ ]]; then
       [ "${BASH_REMATCH[1]}" -ne 0 ] && return 1
       if [ -n "$shown" ]; then
-        if [ -t 1 ]; then printf '\r%s' "$title"; fi
-        printf ' done in %d s.\n' $((SECONDS - start))
+        # In a terminal the line is drawn anew, short enough for 80 columns.
+        if [ -t 1 ]; then
+          printf '\r\033[KBuilt zbupdate, zbdos and logo in %d s.\n' $((SECONDS - start))
+        else
+          printf ' done in %d s.\n' $((SECONDS - start))
+        fi
       fi
       return 0
     fi

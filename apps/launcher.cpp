@@ -222,7 +222,12 @@ bool start_file_exists(Machine& m, const std::string& dos_path) {
 
 }  // namespace
 
-int launcher_main(int argc, char** argv, const LauncherProgram& program) {
+int launcher_main(int argc, char** argv, const LauncherProgram& built) {
+    // The program says the name it was started by: installed, logo and pmdemo are zblogo
+    // and zbpmdemo.
+    LauncherProgram program = built;
+    const std::string invoked = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "";
+    if (!invoked.empty()) program.name = invoked.c_str();
     Options o;
     std::string error;
     if (!parse_options(std::vector<std::string>(argv + 1, argv + argc), o, error)) {

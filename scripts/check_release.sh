@@ -37,11 +37,15 @@ install_zeb() {
 
 "$work/prefix/bin/zbupdate" --version
 install_zeb "$work/prefix/bin/zbupdate" "$work/elsewhere"
-for page in zbupdate zbdos logo pmdemo zbupdate-machine; do
+for page in zbupdate zbdos zblogo zbpmdemo zbupdate-machine; do
   MANPATH=$work/prefix/share/man man "$page" >/dev/null
 done
 echo "man finds the installed manual pages"
 
+# Debian's own check of the package: no errors, no warnings.
+bash scripts/deps.sh lintian
+lintian --fail-on error,warning "$deb"
+echo "$(basename "$deb"): lintian finds no errors or warnings"
 dpkg --dry-run --install "$deb" >/dev/null
 echo "$(basename "$deb"): its dependencies are met"
 dpkg-deb --extract "$deb" "$work/deb"
