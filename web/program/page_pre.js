@@ -1,12 +1,16 @@
-// Runs before the program's runtime starts (emscripten's --pre-js): standard input and
-// output go to the page's terminal (Module.zbIo, from site/page.js), the drives of the
+// Runs before the program's runtime starts (emscripten's --pre-js): standard input,
+// output and error are the page's terminal (Module.zbIo, from site/page.js), the drives of the
 // user's machine lie in /pc, kept in the browser's IndexedDB, and the program starts
 // when the page calls Module.zbStart.
 Module['noInitialRun'] = true;
-Module['stdin'] = function () { return Module['zbIo'].readByte(); };
-Module['stdout'] = function (b) { Module['zbIo'].writeByte(b); };
-Module['stderr'] = function (b) { Module['zbIo'].writeByte(b); };
 Module['preRun'] = (Module['preRun'] || []).concat(function () {
+  // The standard streams stay terminals (a program asks), with the page's terminal behind.
+  var io = Module['zbIo'];
+  [TTY.default_tty_ops, TTY.default_tty1_ops].forEach(function (ops) {
+    ops.get_char = function () { return io.readByte(); };  // undefined: nothing yet
+    ops.put_char = function (tty, b) { io.writeByte(b); };
+    ops.fsync = function () {};
+  });
   ENV['TERM'] = 'xterm-256color';
   ENV['COLORTERM'] = 'truecolor';  // xterm.js shows 24-bit colour: the VGA palette as it is
   ENV['HOME'] = '/pc';
