@@ -16,8 +16,8 @@ protected:
         for (const char* program : {"RECEIVE.EXE", "T41COPY.EXE", "KOJACOPY.COM"})
             put(std::string("EMU/") + program, "x");
         fs::create_directories(host("ZEB"));
-        fs::create_directories(root_ / "host");
-        std::ofstream(root_ / "host" / "zbzip.exe", std::ios::binary) << kPackage;
+        fs::create_directories(root() / "host");
+        std::ofstream(root() / "host" / "zbzip.exe", std::ios::binary) << kPackage;
         vpc::EmulatorConfig e;
         e.interface = vpc::EmulatorInterface::None;
         for (char letter : {'A', 'B'}) {
@@ -26,8 +26,8 @@ protected:
             s.screen = {"Ready;"};
             e.sessions.push_back(s);
         }
-        e.files["ZBZIP EXEBIN"] = root_ / "host" / "zbzip.exe";
-        config_.emulator = e;
+        e.files["ZBZIP EXEBIN"] = root() / "host" / "zbzip.exe";
+        config.emulator = e;
     }
 
     static inline const std::string kPackage = std::string(10000, 'P') + "END";
@@ -72,11 +72,11 @@ TEST_F(TransferTest, AFailedTransferLeavesNoFileNotEvenAnOlderOne) {
         {"host screen not there yet", "C:\\EMU\\RECEIVE.EXE C:\\ZEB\\ZBZIP.EXE ZBZIP EXEBIN * ",
          [](vpc::EmulatorConfig& e) { e.sessions[0].ready_after = 360000; }, "Host-Session A ist nicht bereit."},
     };
-    const vpc::EmulatorConfig base = *config_.emulator;
+    const vpc::EmulatorConfig base = *config.emulator;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        *config_.emulator = base;
-        c.setup(*config_.emulator);
+        *config.emulator = base;
+        c.setup(*config.emulator);
         put("ZEB/ZBZIP.EXE", "an older package");
         const auto o = run(c.line);
         EXPECT_NE(o.status, 0);
@@ -87,7 +87,7 @@ TEST_F(TransferTest, AFailedTransferLeavesNoFileNotEvenAnOlderOne) {
 }
 
 TEST_F(TransferTest, ABrokenLineLeavesHalfTheFile) {
-    config_.emulator->transfer = {TransferResult::Partial};
+    config.emulator->transfer = {TransferResult::Partial};
     const auto o = run("C:\\EMU\\RECEIVE.EXE C:\\ZEB\\ZBZIP.EXE ZBZIP EXEBIN * ");
     EXPECT_NE(o.status, 0);
     EXPECT_EQ(get("ZEB/ZBZIP.EXE"), kPackage.substr(0, kPackage.size() / 2));
@@ -95,7 +95,7 @@ TEST_F(TransferTest, ABrokenLineLeavesHalfTheFile) {
 }
 
 TEST_F(TransferTest, EachTransferOfARunTakesTheNextResultAndTheLastRepeats) {
-    config_.emulator->transfer = {TransferResult::Fails, TransferResult::Ok};
+    config.emulator->transfer = {TransferResult::Fails, TransferResult::Ok};
     put("GET3.BAT",
         "C:\\EMU\\RECEIVE.EXE C:\\ZEB\\ONE.EXE ZBZIP EXEBIN *\r\n"
         "C:\\EMU\\RECEIVE.EXE C:\\ZEB\\TWO.EXE ZBZIP EXEBIN *\r\n"

@@ -102,7 +102,7 @@ TEST_F(Faults, MissingOrDamagedMessageFile) {
                 put("a/ZBUPDATE.MSG", content);
             else
                 fs::remove(host("a/ZBUPDATE.MSG"));
-            if (fail) config_.faults.fail_alloc = {fail};
+            if (fail) config.faults.fail_alloc = {fail};
             const Outcome o = run("{Enter}{KPEnter}{Enter}{Enter}{Enter}{Esc}{Esc}");
             const std::string where =
                 std::string(content ? "damaged" : "missing") + ", allocation " + std::to_string(fail);

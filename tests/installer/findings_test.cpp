@@ -52,7 +52,7 @@ TEST_F(Findings, EveryFailedAllocationEndsWithAMemoryMessage) {
         TearDown();
         SetUp();
         package_diskette();
-        config_.faults.fail_alloc = {n};
+        config.faults.fail_alloc = {n};
         const Outcome o = run(keys);
         bool installed = false, memory = false, other = false;
         for (const auto& s : o.waits) {

@@ -66,7 +66,7 @@ std::function<void(InstallerPc&)> host_with(const std::string& program,
     return [=](InstallerPc& pc) {
         pc.installer_on_c();
         pc.emulator(kind);
-        pc.config_.emulator->transfer = results;
+        pc.config.emulator->transfer = results;
         pc.put("c/EMU/" + program, "transfer program");
     };
 }
@@ -104,8 +104,8 @@ std::vector<Scenario> scenarios() {
                      [](InstallerPc& pc) {
                          pc.package_diskette("d1", "ZBZIP1.EXE");
                          pc.put("d2/ZBZIP2.EXE", InstallerPc::demo("ZBZIP2.EXE"));
-                         pc.config_.drives[0].disks = {{pc.host("d1"), vpc::DisketteState::Ready},
-                                                       {pc.host("d2"), vpc::DisketteState::Ready}};
+                         pc.config.drives[0].disks = {{pc.host("d1"), vpc::DisketteState::Ready},
+                                                      {pc.host("d2"), vpc::DisketteState::Ready}};
                      },
                  .keys = "{Enter}{KPEnter}{KPEnter}{Swap:A}{Enter}{Enter}",
                  .files =
@@ -140,7 +140,7 @@ std::vector<Scenario> scenarios() {
                  .setup =
                      [](InstallerPc& pc) {
                          host_with("RECEIVE.EXE")(pc);
-                         pc.config_.drives[0].disks = {{pc.host("a"), vpc::DisketteState::Empty}};
+                         pc.config.drives[0].disks = {{pc.host("a"), vpc::DisketteState::Empty}};
                      },
                  .keys = "{Enter}{KPEnter}{Enter}",
                  .start = kOnC,
@@ -267,13 +267,13 @@ std::vector<Scenario> scenarios() {
                             "C:\\EMU\\RECEIVE.EXE C:\\ZEB\\ZBZIP.EXE A:ZBZIP EXEBIN * "}}});
     t.push_back(
         {.name = "Dos211EndsWithExitCode1",
-         .setup = [](InstallerPc& pc) { pc.package_diskette(), pc.config_.dos_major = 2, pc.config_.dos_minor = 11; },
+         .setup = [](InstallerPc& pc) { pc.package_diskette(), pc.config.dos_major = 2, pc.config.dos_minor = 11; },
          .keys = "",
          .status = 1,
          .absent = kNothingInstalled});
     t.push_back(
         {.name = "Dos225Runs",
-         .setup = [](InstallerPc& pc) { pc.package_diskette(), pc.config_.dos_major = 2, pc.config_.dos_minor = 25; },
+         .setup = [](InstallerPc& pc) { pc.package_diskette(), pc.config.dos_major = 2, pc.config.dos_minor = 25; },
          .keys = "{Esc}",
          .absent = kNothingInstalled,
          .shown = {"Benutzerunterstützung:"}});
@@ -311,7 +311,7 @@ std::vector<Scenario> scenarios() {
         b.letter = 'B';
         b.type = vpc::DriveType::Diskette;
         b.same_as = 'A';
-        auto& drives = pc.config_.drives;
+        auto& drives = pc.config.drives;
         drives.insert(std::find_if(drives.begin(), drives.end(), [](const auto& d) { return d.letter > 'B'; }), b);
     };
     const struct {
@@ -358,7 +358,7 @@ std::vector<Scenario> scenarios() {
                      [](InstallerPc& pc) {
                          pc.installer_on_c();
                          pc.package_diskette();
-                         pc.config_.faults.full = {'C'};
+                         pc.config.faults.full = {'C'};
                      },
                  .keys = "{Enter}" + data_dir("C:\\ZEB\\NEU") + "{KPEnter}{KPEnter}{Enter}{Esc}",
                  .start = kOnC,
@@ -416,8 +416,8 @@ std::vector<Scenario> scenarios() {
                      [](InstallerPc& pc) {
                          pc.installer_on_c();
                          pc.package_diskette("disk");
-                         pc.config_.drives[0].disks = {{pc.host("a"), vpc::DisketteState::Empty},
-                                                       {pc.host("disk"), vpc::DisketteState::Ready}};
+                         pc.config.drives[0].disks = {{pc.host("a"), vpc::DisketteState::Empty},
+                                                      {pc.host("disk"), vpc::DisketteState::Ready}};
                      },
                  .keys = "{Enter}{KPEnter}{Swap:A}{KPEnter}{Enter}",
                  .start = kOnC,
@@ -429,7 +429,7 @@ std::vector<Scenario> scenarios() {
                  .setup =
                      [](InstallerPc& pc) {
                          pc.installer_on_c();
-                         pc.config_.drives[0].disks = {{pc.host("a"), vpc::DisketteState::Empty}};
+                         pc.config.drives[0].disks = {{pc.host("a"), vpc::DisketteState::Empty}};
                      },
                  .keys = "{Enter}{KPEnter}{Esc}{Esc}",
                  .start = kOnC,

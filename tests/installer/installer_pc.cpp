@@ -2,7 +2,6 @@
 
 #include "platform/bios/video_bios.h"
 #include "platform/kernel/internal/crt_state.h"
-#include "support/test_folder.h"
 
 namespace installer_test {
 
@@ -21,17 +20,6 @@ std::u32string u32(const std::string& s) {
 
 std::u32string Screen::at(int row, int col, int count) const {
     return u32(rows[std::size_t(row - 1)]).substr(std::size_t(col - 1), std::size_t(count));
-}
-
-void InstallerPc::SetUp() {
-    root_ = test_folder::fresh("zb_installer");
-    fs::create_directories(root_ / "a");
-    fs::create_directories(root_ / "c");
-    config_.drives = host_drives::diskette_a_fixed_c(root_);
-}
-
-void InstallerPc::put(const std::string& rel, const std::string& content) const {
-    host_drives::put(host(rel), content);
 }
 
 void InstallerPc::package_diskette(const std::string& dir, const std::string& package) {
@@ -56,14 +44,14 @@ void InstallerPc::emulator(vpc::EmulatorInterface kind) {
     b.screen = {"", " VM/ESA ONLINE"};
     e.sessions = {a, b};
     put("host/ZBZIP.EXE", demo("ZBZIP.EXE"));
-    e.files["ZBZIP EXEBIN"] = root_ / "host" / "ZBZIP.EXE";
-    config_.emulator = e;
+    e.files["ZBZIP EXEBIN"] = root() / "host" / "ZBZIP.EXE";
+    config.emulator = e;
 }
 
 Outcome InstallerPc::run(const std::string& keys, std::vector<std::string> args, const std::string& start) {
     Outcome out;
     vpc::HeadlessRun r;
-    r.config = config_;
+    r.config = config;
     r.keys = keys;
     r.args = std::move(args);
     r.start = start;

@@ -17,6 +17,7 @@
 #include "apps/screen_dump.h"
 #include "installer/installer.h"
 #include "support/host_drives.h"
+#include "support/virtual_pc.h"
 
 namespace installer_test {
 
@@ -53,15 +54,13 @@ struct Outcome {
     Screen last() const { return Screen{run.screen, run.attrs}; }
 };
 
-class InstallerPc : public ::testing::Test {
+class InstallerPc : public ::testing::Test, public test_pc::VirtualPc {
 public:
-    void SetUp() override;
-    void TearDown() override { fs::remove_all(root_); }
+    InstallerPc() : VirtualPc("zb_installer") {}
+    void SetUp() override { diskette_a_fixed_c(); }
+    // Empties the folder, for a test that starts over with SetUp().
+    void TearDown() override { fs::remove_all(root()); }
 
-    fs::path host(const std::string& rel) const { return root_ / rel; }
-    void put(const std::string& rel, const std::string& content) const;
-    std::string get(const std::string& rel) const { return slurp(host(rel)); }
-    bool exists(const std::string& rel) const { return fs::exists(host(rel)); }
     // A file of the built demo package (ZBZIP.EXE, ZBZIP1.EXE ...).
     static std::string demo(const std::string& name) { return slurp(fs::path(ZB_DEMO_DIR) / name); }
     static std::string package_source(const std::string& name) {
@@ -79,8 +78,6 @@ public:
     Outcome run(const std::string& keys, std::vector<std::string> args = {},
                 const std::string& start = "A:\\ZBUPDATE.EXE");
 
-    fs::path root_;
-    vpc::MachineConfig config_;
     std::function<void(vpc::Machine&)> before_start_;  // after boot, before the installer starts
 };
 

@@ -97,7 +97,7 @@ TEST_F(Screens, ConfirmationsPromptAndDirectoryQuestionHaveTheirWidths) {
     installer_on_c();
     emulator(vpc::EmulatorInterface::None);  // no session interface: the blank session, asked after Enter
     put("c/EMU/RECEIVE.EXE", "x");
-    config_.drives[0].disks = {{host("a"), vpc::DisketteState::Empty}};
+    config.drives[0].disks = {{host("a"), vpc::DisketteState::Empty}};
     const Outcome o =
         run("{Enter}{Enter}C:\\ZEB\\NEU{Ctrl+End}{KPEnter}{Down} {KPEnter}"  // CREATE_PATH: another
             "{Ctrl+End}{KPEnter}{Enter}"                                     // empty: the message
@@ -145,7 +145,7 @@ TEST_F(Screens, SessionPromptAndReadinessConfirmations) {
 
 TEST_F(Screens, DisketteConfirmation) {
     installer_on_c();
-    config_.drives[0].disks = {{host("a"), vpc::DisketteState::Empty}};
+    config.drives[0].disks = {{host("a"), vpc::DisketteState::Empty}};
     const Outcome o = run("{Enter}{KPEnter}{Esc}{Esc}");
     ASSERT_EQ(o.run.status, 0) << o.run.error;
     // "DRIVE_OK": 49 wide, rows 7 to 18, columns 15 to 63.
@@ -292,7 +292,7 @@ TEST_F(Screens, MemoryMessageEndsTheRun) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.behind);
-        config_.faults.fail_alloc = {c.allocation};
+        config.faults.fail_alloc = {c.allocation};
         const Outcome o = run(c.keys, {}, "C:\\ZEB\\ZBUPDATE.EXE");
         EXPECT_EQ(o.run.status, 0) << o.run.error;
         EXPECT_TRUE(o.run.leftover_keys.empty());
@@ -315,7 +315,7 @@ TEST_F(Screens, InstalledApplicationShowsItsLineBelowTheLogo) {
     package_diskette();
     ASSERT_EQ(run("{Enter}{KPEnter}{KPEnter}{Enter}").run.status, 0);
     vpc::HeadlessRun r;
-    r.config = config_;
+    r.config = config;
     r.start = "C:\\COMMAND.COM";
     r.args = {"/C", "C:\\ZEB.BAT"};
     const vpc::HeadlessOutcome o = vpc::run_headless(r, nullptr);

@@ -28,7 +28,7 @@ protected:
     vpc::HeadlessOutcome generate_with(const Values& v, const std::string& keys = "") {
         values = v;
         vpc::HeadlessRun r;
-        r.config = config_;
+        r.config = config;
         r.start = "C:\\ZBUPDATE.EXE";
         r.keys = keys;
         return vpc::run_headless(r, generate);
@@ -85,7 +85,7 @@ TEST_F(StartFile, MissingTemplateOrUnwritableStartFileIsReported) {
     EXPECT_EQ(get("c/ZEBP.BAT"), "zebp");  // copied before the template is opened
 
     put("c/ZEB/ZEBSTART.BAT", "x\r\n");
-    config_.faults.full = {'C'};
+    config.faults.full = {'C'};
     o = generate_with({"C:\\ZEB", "A:\\", "ABR"}, "{Enter}");
     EXPECT_EQ(o.status, 0);
     EXPECT_TRUE(o.leftover_keys.empty());

@@ -2,7 +2,6 @@
 // the panel manager started on it, and what the user heard.
 #pragma once
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -19,12 +18,10 @@ inline constexpr const char* kMessageFile = "C:\\ZBUPDATE.MSG";
 class DialogPc : public Pc {
 public:
     // `messages`: the message file's bytes; none leaves drive C: without one.
-    explicit DialogPc(const std::string* messages = nullptr) : Pc(config_for(folder())) {
-        if (messages) std::ofstream(dir_ / "ZBUPDATE.MSG", std::ios::binary) << *messages;
-    }
-    ~DialogPc() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+    explicit DialogPc(const std::string* messages = nullptr) : Pc(Undescribed{}) {
+        fixed('C', "");
+        boot_pc();
+        if (messages) put("ZBUPDATE.MSG", *messages);
     }
 
     // The installer's own message file, as the build made it.
@@ -48,7 +45,7 @@ public:
     }
 
     // The folder of drive C:.
-    const std::filesystem::path& folder_path() const { return dir_; }
+    const std::filesystem::path& folder_path() const { return root(); }
 
     // Tones of the panel manager's refusal beep (1000 Hz).
     int beeps() const {
@@ -62,29 +59,6 @@ public:
     std::string inner_text(int top, int left, int row, int col, int count) const {
         return text(top + row, left + col, count);
     }
-
-private:
-    static std::filesystem::path& last_folder() {
-        static std::filesystem::path p;
-        return p;
-    }
-    static const std::filesystem::path& folder() {
-        static int counter = 0;
-        last_folder() = std::filesystem::temp_directory_path() /
-                        ("panelb_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
-        std::filesystem::create_directories(last_folder());
-        return last_folder();
-    }
-    static vpc::MachineConfig config_for(const std::filesystem::path& dir) {
-        vpc::MachineConfig config;
-        vpc::DriveConfig c;
-        c.letter = 'C';
-        c.type = vpc::DriveType::Fixed;
-        c.dir = dir;
-        config.drives.push_back(c);
-        return config;
-    }
-    std::filesystem::path dir_ = last_folder();
 };
 
 // A message file from lines (LF ends each).

@@ -15,6 +15,7 @@
 #include "panel/core/panel.h"
 #include "platform/bios/video_bios.h"
 #include "platform/machine/boot.h"
+#include "support/virtual_pc.h"
 
 namespace paneltest {
 
@@ -24,9 +25,12 @@ struct Cell {
     bool operator==(const Cell&) const = default;
 };
 
-class Pc {
+class Pc : public test_pc::VirtualPc {
 public:
-    explicit Pc(vpc::MachineConfig config = {}) : m(vpc::boot(config, true)) {}
+    explicit Pc(vpc::MachineConfig description = {}) : VirtualPc("zb_panel") {
+        config = std::move(description);
+        boot_pc();
+    }
 
     // Runs body as a program; keys are typed as the program waits for them. `at_wait`
     // runs at each wait for a key.
@@ -73,8 +77,13 @@ public:
         }
     }
 
-    std::unique_ptr<vpc::Machine> m;
     std::unique_ptr<vpc::ScriptInput> input;
+
+protected:
+    // For a PC whose description needs its folder: boot_pc() once it is described.
+    struct Undescribed {};
+    explicit Pc(Undescribed) : VirtualPc("zb_panel") {}
+    void boot_pc() { m = vpc::boot(config, true); }
 };
 
 // Exit status of a fatal end with a message number.

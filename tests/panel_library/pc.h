@@ -5,7 +5,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -23,6 +22,7 @@
 #include "platform/tools/label_index.h"
 #include "support/dos_program.h"
 #include "support/screen.h"
+#include "support/virtual_pc.h"
 
 namespace panel_library {
 
@@ -54,26 +54,18 @@ inline std::string with_index(const std::vector<std::string>& lines) {
     return index + body;
 }
 
-class LibraryPc {
+class LibraryPc : public test_pc::VirtualPc {
 public:
-    LibraryPc() {
-        static int counter = 0;
-        dir_ = std::filesystem::temp_directory_path() /
-               ("panel_library_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
-        std::filesystem::create_directories(dir_);
+    LibraryPc() : VirtualPc("panel_library") {
+        fixed('C', "");
+        config.start = "C:\\TEST.EXE";
         std::ifstream in(ZB_MESSAGE_FILE, std::ios::binary);
         messages_ = std::string(std::istreambuf_iterator<char>(in), {});
         file("TEST.EXE", "");
         file("TEST.MSG", messages_);
     }
-    ~LibraryPc() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
 
-    void file(const std::string& name, const std::string& bytes) {
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    }
+    void file(const std::string& name, const std::string& bytes) { put(name, bytes); }
     void library(const std::vector<std::string>& lines) { file("TEST.PAN", dos_lines(lines)); }
     void help(const std::vector<std::string>& lines) { file("TEST.HLP", dos_lines(lines)); }
     // The installer's message file with records of the test's own after it.
@@ -83,12 +75,7 @@ public:
     // the exit status. The screen at each wait for a key lands in `waits`.
     int run(std::function<void()> body, const std::string& keys = "") {
         vpc::HeadlessRun run;
-        vpc::DriveConfig c;
-        c.letter = 'C';
-        c.type = vpc::DriveType::Fixed;
-        c.dir = dir_;
-        run.config.drives.push_back(c);
-        run.config.start = "C:\\TEST.EXE";
+        run.config = config;
         if (configure) configure(run.config);
         run.keys = keys;
         run.timeout_s = 60;
@@ -122,7 +109,6 @@ public:
     int beeps = 0;
 
 private:
-    std::filesystem::path dir_;
     std::string messages_;
 };
 

@@ -109,7 +109,7 @@ TEST_F(BatchFile, EndlessCallsRunOutOfMemoryInsteadOfCrashing) {
 TEST_F(BatchFile, AnEndlessGotoLoopMeetsTheTimeoutOfAHeadlessRun) {
     put("T.BAT", "@ECHO OFF\r\n:oben\r\nGOTO oben\r\n");
     vpc::HeadlessRun r;
-    r.config = config_;
+    r.config = config;
     r.start = "C:\\COMMAND.COM";
     r.args = {"/C", "T"};
     r.timeout_s = 2;
@@ -227,7 +227,7 @@ int lines_main(int, char**) {
 TEST_F(BatchFile, LinesFromTheReaderAreCutAndExpanded) {
     g_lines = {"@ECHO OFF", "ECHO " + std::string(200, 'y'), "ECHO %1%1%1"};
     vpc::HeadlessRun r;
-    r.config = config_;
+    r.config = config;
     r.start = "C:\\TEST.BAT";
     auto o = vpc::run_headless(r, lines_main);
     const std::string t = text(o);

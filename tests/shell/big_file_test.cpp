@@ -26,7 +26,7 @@ TEST_F(BigFiles, AreShownAtDosLimitRefusedWhenLargerAndEndedByTheTimeout) {
         EXPECT_TRUE(shows(o, "Zugriff verweigert")) << line << "\n" << text(o);
     }
     vpc::HeadlessRun r;
-    r.config = config_;
+    r.config = config;
     r.start = "C:\\COMMAND.COM";
     r.args = {"/C", "COPY MAX.DAT C2.DAT"};
     r.timeout_s = 2;

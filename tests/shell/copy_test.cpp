@@ -133,8 +133,8 @@ TEST_F(CopyCommand, RefusesAndReportsWhatDosRefuses) {
 }
 
 TEST_F(CopyCommand, AFullDriveOrALockedFileStopsTheCopy) {
-    std::ofstream(root_ / "a" / "X.DAT", std::ios::binary) << std::string(5000, 'x');
-    config_.faults.full = {'C'};
+    std::ofstream(root() / "a" / "X.DAT", std::ios::binary) << std::string(5000, 'x');
+    config.faults.full = {'C'};
     auto o = run("COPY A:\\X.DAT C:\\");
     // A drive without room refuses to create the file, and COPY says why; DIR shows it.
     EXPECT_TRUE(shows(o, "Nicht genügend Speicherplatz auf dem Datenträger\n        0 Datei(en) kopiert")) << text(o);
@@ -143,8 +143,8 @@ TEST_F(CopyCommand, AFullDriveOrALockedFileStopsTheCopy) {
     o = run("DIR C:\\");
     EXPECT_TRUE(shows(o, "        1 Datei(en)          0 Bytes frei\n")) << text(o);
 
-    config_.faults.full.clear();
-    config_.faults.locked = {"C:\\ZEB\\X.DAT"};
+    config.faults.full.clear();
+    config.faults.locked = {"C:\\ZEB\\X.DAT"};
     put("ZEB/X.DAT", "alt");
     o = run("COPY A:\\X.DAT C:\\ZEB");
     EXPECT_TRUE(shows(o, "Zugriff verweigert\n        0 Datei(en) kopiert")) << text(o);
@@ -154,18 +154,18 @@ TEST_F(CopyCommand, AFullDriveOrALockedFileStopsTheCopy) {
 // A diskette holds what its format holds: COPY onto a full one ends with the disk-full
 // message and keeps what was there; DIR shows the format's free bytes.
 TEST_F(ShellTest, CopyOntoAFullDisketteSaysSoAndKeepsWhatWasThere) {
-    for (auto& d : config_.drives)
+    for (auto& d : config.drives)
         if (d.letter == 'A') d.capacity_kib = 360;
-    std::ofstream(root_ / "a" / "ALT.TXT") << "alt";
-    std::ofstream(root_ / "a" / "FUELLE.BIN", std::ios::binary) << std::string(300 * 1024, 'f');
+    std::ofstream(root() / "a" / "ALT.TXT") << "alt";
+    std::ofstream(root() / "a" / "FUELLE.BIN", std::ios::binary) << std::string(300 * 1024, 'f');
     put("GROSS.DAT", std::string(100000, 'g'));
     auto o = run("DIR A:\\");
     EXPECT_TRUE(shows(o, "        2 Datei(en)      54272 Bytes frei\n")) << text(o);
     o = run("COPY C:\\GROSS.DAT A:\\");
     EXPECT_NE(o.status, 0);
     EXPECT_TRUE(shows(o, "Nicht genügend Speicherplatz auf dem Datenträger\n        0 Datei(en) kopiert")) << text(o);
-    EXPECT_FALSE(fs::exists(root_ / "a" / "GROSS.DAT"));
-    EXPECT_EQ(host_drives::get(root_ / "a" / "ALT.TXT"), "alt");
+    EXPECT_FALSE(fs::exists(root() / "a" / "GROSS.DAT"));
+    EXPECT_EQ(host_drives::get(root() / "a" / "ALT.TXT"), "alt");
 }
 
 // Drive C: on a small file system of its own, filled to the last byte.
@@ -189,7 +189,7 @@ protected:
 };
 
 TEST_F(FullDrive, CopyRemovesThePartialTargetAndKeepsEveryFile) {
-    std::ofstream(root_ / "a" / "GROSS.DAT", std::ios::binary) << std::string(100000, 'g');
+    std::ofstream(root() / "a" / "GROSS.DAT", std::ios::binary) << std::string(100000, 'g');
     const std::vector<std::string> before = [this] {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(host(""))) names.push_back(e.path().filename().string());
@@ -313,15 +313,15 @@ TEST_F(FileCommands, DirListsEntriesAndCounts) {
     o = run("DIR C:\\ZEB\\*.XYZ");
     EXPECT_TRUE(shows(o, "Datei nicht gefunden"));
     // An empty diskette drive fails before the header.
-    config_.drives[0].disks[0].state = vpc::DisketteState::Empty;
+    config.drives[0].disks[0].state = vpc::DisketteState::Empty;
     o = run("DIR A:");
     EXPECT_EQ(rows(o)[0], "Laufwerk nicht bereit") << text(o);
 }
 
 TEST_F(FileCommands, DirEndsAsTheDosVersionOfTheMachineEndsIt) {
     put("ZEB/ZEB.EXE", std::string(1234, 'x'));
-    config_.dos_major = 5;
-    config_.dos_minor = 0;
+    config.dos_major = 5;
+    config.dos_minor = 0;
     auto o = run("DIR C:\\ZEB");
     const std::string t = text(o);
     EXPECT_NE(t.find("        3 Datei(en)         1234 Byte\n"), std::string::npos) << t;

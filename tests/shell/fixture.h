@@ -15,24 +15,18 @@
 #include "apps/headless.h"
 #include "platform/shell/command.h"
 #include "support/host_drives.h"
-#include "support/test_folder.h"
+#include "support/virtual_pc.h"
 
 namespace shell_test {
 
 namespace fs = std::filesystem;
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public ::testing::Test, public test_pc::VirtualPc {
 protected:
-    void SetUp() override {
-        root_ = test_folder::fresh("zb_shell");
-        fs::create_directories(root_ / "c");
-        fs::create_directories(root_ / "a");
-        config_.drives = host_drives::diskette_a_fixed_c(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
+    ShellTest() : VirtualPc("zb_shell") { diskette_a_fixed_c(); }
 
     // A host file below the folder of drive C: ("ZEB/X.DAT").
-    fs::path host(const std::string& rel) const { return root_ / "c" / rel; }
+    fs::path host(const std::string& rel) const { return root() / "c" / rel; }
     void put(const std::string& rel, const std::string& content) const { host_drives::put(host(rel), content); }
     std::string get(const std::string& rel) const { return host_drives::get(host(rel)); }
 
@@ -45,7 +39,7 @@ protected:
     // Runs "COMMAND /C line" (or the prompt, with `prompt`) with these keys.
     vpc::HeadlessOutcome run(const std::string& line, const std::string& keys = "", bool prompt = false) {
         vpc::HeadlessRun r;
-        r.config = config_;
+        r.config = config;
         r.keys = keys;
         r.start = "C:\\COMMAND.COM";
         if (!prompt) r.args = {"/C", line};
@@ -75,8 +69,6 @@ protected:
         return text(o).find(s) != std::string::npos;
     }
 
-    fs::path root_;
-    vpc::MachineConfig config_;
     std::map<std::string, vpc::ProgramMain> programs_;
     std::function<void(vpc::Machine&)> before_start_;  // after the programs are in place
 };

@@ -26,7 +26,7 @@ class Package : public ShellTest {
 protected:
     static constexpr time_t kEntryTime = 1560600000;  // June 2019: the date every entry holds
     std::string make_zip(const std::vector<std::pair<std::string, std::string>>& entries) {
-        const fs::path file = root_ / "build.zip";
+        const fs::path file = root() / "build.zip";
         int error = 0;
         zip_t* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
         EXPECT_NE(z, nullptr);
@@ -45,14 +45,14 @@ protected:
     }
     void put_package(const std::string& where, const std::string& zip) {
         const std::string stub = "MZ" + std::string(510, '\x01');
-        fs::create_directories((root_ / where).parent_path());
-        std::ofstream(root_ / where, std::ios::binary) << stub + zip;
+        fs::create_directories((root() / where).parent_path());
+        std::ofstream(root() / where, std::ios::binary) << stub + zip;
     }
     // Every file and folder below drive C: as "ZEB/X.TXT" (folders with a trailing '/').
     std::set<std::string> drive_c() const {
         std::set<std::string> out;
-        for (const auto& e : fs::recursive_directory_iterator(root_ / "c"))
-            out.insert(fs::relative(e.path(), root_ / "c").string() + (e.is_directory() ? "/" : ""));
+        for (const auto& e : fs::recursive_directory_iterator(root() / "c"))
+            out.insert(fs::relative(e.path(), root() / "c").string() + (e.is_directory() ? "/" : ""));
         return out;
     }
     // Puts the value into the four bytes at `at`, lowest first.
@@ -147,7 +147,7 @@ TEST_F(Package, RefusesEntriesThatWouldLeaveTheTarget) {
         EXPECT_FALSE(fs::exists(host(outside))) << outside;
     EXPECT_TRUE(shows(o, "Eintrag außerhalb des Zielverzeichnisses abgelehnt: ../BOESE.TXT")) << text(o);
     std::size_t files = 0;
-    for (const auto& e : fs::recursive_directory_iterator(root_ / "c")) files += e.is_regular_file();
+    for (const auto& e : fs::recursive_directory_iterator(root() / "c")) files += e.is_regular_file();
     EXPECT_EQ(files, 1u);
 }
 
@@ -271,12 +271,12 @@ class PackageOnAFullDrive : public PackageNotWhole {
 protected:
     void SetUp() override {
         Package::SetUp();
-        mounted_ = ::mount("tmpfs", (root_ / "c").c_str(), "tmpfs", 0, "size=64k,nr_inodes=12") == 0;
+        mounted_ = ::mount("tmpfs", (root() / "c").c_str(), "tmpfs", 0, "size=64k,nr_inodes=12") == 0;
         if (!mounted_) GTEST_SKIP() << "mounting a tmpfs needs root";
         put_earlier();
     }
     void TearDown() override {
-        if (mounted_) ::umount2((root_ / "c").c_str(), MNT_DETACH);
+        if (mounted_) ::umount2((root() / "c").c_str(), MNT_DETACH);
         Package::TearDown();
     }
     bool mounted_ = false;
@@ -301,7 +301,7 @@ TEST_F(PackageOnAFullDrive, NoRoomLeavesTheDriveAsItWasAndSaysSo) {
         SCOPED_TRACE(c.what);
         if (c.fill) {
             struct statvfs st {};
-            ASSERT_EQ(::statvfs((root_ / "c").c_str(), &st), 0);
+            ASSERT_EQ(::statvfs((root() / "c").c_str(), &st), 0);
             put("FILL", std::string(st.f_bavail * st.f_frsize - 4096, 'f'));
         }
         put_package("a/ZBZIP.EXE", c.zip);
@@ -314,7 +314,7 @@ TEST_F(PackageOnAFullDrive, NoRoomLeavesTheDriveAsItWasAndSaysSo) {
 
     // An empty file needs no room: it is extracted onto the full drive.
     struct statvfs st {};
-    ASSERT_EQ(::statvfs((root_ / "c").c_str(), &st), 0);
+    ASSERT_EQ(::statvfs((root() / "c").c_str(), &st), 0);
     put("FILL", std::string(st.f_bavail * st.f_frsize, 'f'));
     put_package("a/ZBZIP.EXE", make_zip({{"LEER.TXT", ""}}));
     auto o = run("A:\\ZBZIP -o C:\\ZEB");
@@ -324,11 +324,11 @@ TEST_F(PackageOnAFullDrive, NoRoomLeavesTheDriveAsItWasAndSaysSo) {
 
 TEST_F(PackageNotWhole, ASignalDuringTheExtractionLeavesNoFileOfIt) {
     // An entry that takes a while to inflate, after one that is complete by then.
-    const fs::path zeros = root_ / "zeros";
+    const fs::path zeros = root() / "zeros";
     std::ofstream(zeros).close();
     fs::resize_file(zeros, 512u << 20);
     int error = 0;
-    const fs::path file = root_ / "big.zip";
+    const fs::path file = root() / "big.zip";
     zip_t* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     ASSERT_NE(z, nullptr);
     zip_file_add(z, "ZB.EXE", zip_source_buffer(z, "neu", 3, 0), 0);

@@ -39,7 +39,7 @@ protected:
         g_seen.clear();
         programs_["SEE.EXE"] = see_psp;
         put("BIN/SEE.EXE", "MZ");
-        config_.environment = {{"COMSPEC", "C:\\COMMAND.COM"}, {"PATH", "C:\\BIN"}};
+        config.environment = {{"COMSPEC", "C:\\COMMAND.COM"}, {"PATH", "C:\\BIN"}};
     }
 };
 

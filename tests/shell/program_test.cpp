@@ -16,7 +16,7 @@ using Programs = ShellTest;
 TEST_F(Programs, FoundWithOrWithoutExtensionInTheCurrentDirectoryThenPath) {
     programs_["WER.COM"] = [](int argc, char** argv) { return record(argc, argv, 11); };
     programs_["WER.EXE"] = [](int argc, char** argv) { return record(argc, argv, 22); };
-    config_.environment["PATH"] = "C:\\DOS;C:\\TOOLS";
+    config.environment["PATH"] = "C:\\DOS;C:\\TOOLS";
     put("TOOLS/WER.COM", "MZ");
     put("TOOLS/WER.EXE", "MZ");
 
