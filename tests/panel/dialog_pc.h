@@ -2,7 +2,6 @@
 // the panel manager started on it, and what the user heard.
 #pragma once
 
-
 #include <filesystem>
 #include <fstream>
 #include <string>
