@@ -1,6 +1,7 @@
 #include "platform/bios/video_bios.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/bios/speaker.h"
 
@@ -128,15 +129,18 @@ void Video::scroll(bool up, int lines, uint8_t attr, int top, int left, int bott
     if (top > bottom || left > right) return;
     const int height = bottom - top + 1;
     if (lines <= 0 || lines > height) lines = height;
+    // A row's cells of the window lie one after the other (a text page stays well within
+    // its segment), so each row moves as one block.
     Memory& mem = m_.memory;
-    auto cell = [&](int r, int c) { return v.cell_address(r, c); };
+    const std::size_t bytes = std::size_t(right - left + 1) * 2;
     for (int i = 0; i < height; ++i) {
         const int row = up ? top + i : bottom - i;
         const int from = up ? row + lines : row - lines;
-        for (int c = left; c <= right; ++c) {
-            const bool inside = up ? from <= bottom : from >= top;
-            mem.write16(cell(row, c), inside ? mem.read16(cell(from, c)) : uint16_t(attr << 8 | 0x20));
+        if (up ? from <= bottom : from >= top) {
+            std::memmove(mem.at(v.cell_address(row, left)), mem.at(v.cell_address(from, left)), bytes);
+            continue;
         }
+        for (int c = left; c <= right; ++c) mem.write16(v.cell_address(row, c), uint16_t(attr << 8 | 0x20));
     }
 }
 
