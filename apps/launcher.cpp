@@ -160,6 +160,17 @@ int run_attached(std::unique_ptr<Machine> m, const MachineConfig& config, const 
         return kLauncherError;
     }
     terminal->display().title_from([&m, name] { return machine_title(*m, name); });
+    // A diskette change and a screenshot are told below the PC's screen as they happen.
+    std::string happened;
+    const Dos* dos = m->find<Dos>();
+    std::string diskette_seen = dos ? dos->inserted_diskette('A') : "";
+    terminal->display().status_from([&] {
+        if (const std::string disk = dos ? dos->inserted_diskette('A') : ""; disk != diskette_seen) {
+            diskette_seen = disk;
+            happened = "Diskette in A: " + shown_path(disk);
+        }
+        return happened;
+    });
     ScreenRecorder recorder;
     if (o.record) recorder.start(*m);
     // The screenshot key saves pictures beside the machine description, or where the
@@ -171,6 +182,8 @@ int run_attached(std::unique_ptr<Machine> m, const MachineConfig& config, const 
         for (const auto& folder : {beside, here}) {
             if (auto file = save_screenshot(folder, pc); !file.empty()) {
                 screenshots.push_back(file);
+                happened = "Screenshot saved: " + shown_path(file);
+                if (pc.display) pc.display->refresh(pc, true);
                 return;
             }
         }

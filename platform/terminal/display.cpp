@@ -226,10 +226,12 @@ bool TerminalDisplay::frame(const Machine& m) {
         if (whole_) {
             whole_ = false;
             paint_border(v.mono);
+            status_shown_.clear();
             mirror_.invalidate();
         }
         Painter painter(*this, v.mono);
         mirror_.update(m.memory.bytes.data() + v.cell_address(0, 0), v.rows, painter);
+        show_status(v.mono);
         show_cursor(v);
     }
     show_title();
@@ -273,6 +275,28 @@ void TerminalDisplay::show_cursor(const ScreenView& v) {
         }
     }
     if (visible) writer_.move(top_ + v.cursor_row, left_ + v.cursor_col);
+}
+
+void TerminalDisplay::show_status(bool mono) {
+    const int row = top_ + rows_;
+    if (!status_ || row >= lines_) return;
+    std::string status = printable(status_());
+    if (status == status_shown_) return;
+    status_shown_ = status;
+    // Cut to the PC's width in characters (UTF-8), the rest of the row blank.
+    std::size_t at = 0;
+    int glyphs = 0;
+    const int width =
+        ScreenMirror::kCols - (skip_last_cell_ && row == lines_ - 1 && left_ + ScreenMirror::kCols == cols_);
+    while (at < status.size() && glyphs < width) {
+        ++at;
+        while (at < status.size() && (uint8_t(status[at]) & 0xC0) == 0x80) ++at;
+        ++glyphs;
+    }
+    status.resize(at);
+    writer_.style(writer_.border(mono));
+    writer_.move(row, left_);
+    writer_.text(status + std::string(std::size_t(width - glyphs), ' '));
 }
 
 void TerminalDisplay::show_title() {

@@ -55,6 +55,9 @@ public:
     // The terminal window's title, asked for at every frame and sent when it changed
     // (where the terminal has titles).
     void title_from(std::function<std::string()> title) { title_ = std::move(title); }
+    // What just happened (a diskette changed, a screenshot saved), asked for at every
+    // frame and shown on the row below the PC's screen where the terminal has one.
+    void status_from(std::function<std::string()> status) { status_ = std::move(status); }
 
 private:
     class Painter;
@@ -65,6 +68,7 @@ private:
     void paint_border(bool mono);
     void show_cursor(const ScreenView& v);
     void show_title();
+    void show_status(bool mono);
     void print_screen(const Machine& m);
 
     FILE* out_;
@@ -87,6 +91,8 @@ private:
     int cursor_state_ = -1;  // last shape sent: 0 hidden, 1 underline, 2 block
     std::function<std::string()> title_;
     std::string title_sent_;
+    std::function<std::string()> status_;
+    std::string status_shown_;
     std::chrono::steady_clock::time_point last_frame_{};
 };
 

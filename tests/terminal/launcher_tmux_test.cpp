@@ -60,6 +60,11 @@ TEST_F(LauncherInTmux, TheTitleNamesTheProgramAndTheDisketteInA) {
     for (int i = 0; i < 100 && tmux.title().find("disk1") == std::string::npos; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(tmux.title(), "zbupdate: A:\\ZBUPDATE.EXE, A: disk1");
+    // The row below the PC's screen tells it too, and then a screenshot.
+    const std::string below = tmux.wait_for("Diskette in A: pc/disk1");
+    EXPECT_EQ(std::count(below.begin(), below.begin() + long(below.find("Diskette in A:")), '\n'), 27) << below;
+    tmux.send("C-F5");
+    tmux.wait_for("Screenshot saved: pc/screenshots/screenshot-001.png");
     tmux.send("C-F9");
     tmux.wait_for("DONE 130");
 }
