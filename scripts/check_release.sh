@@ -50,3 +50,24 @@ dpkg --dry-run --install "$deb" >/dev/null
 echo "$(basename "$deb"): its dependencies are met"
 dpkg-deb --extract "$deb" "$work/deb"
 install_zeb "$work/deb/usr/bin/zbupdate" "$work/from-package"
+
+# With ZB_INSTALL_PACKAGE=1 (CI, as root on a machine of its own): the package installed
+# with dpkg, run by an ordinary user from their home, who gets their own machine below
+# ~/.local/share, and removed again, which leaves that machine.
+if [ "${ZB_INSTALL_PACKAGE:-}" = 1 ] && [ "$(id -u)" -eq 0 ] && ! dpkg-query -W zbupdate >/dev/null 2>&1; then
+  user=${ZB_TEST_USER:-zbtest}
+  id "$user" >/dev/null 2>&1 || useradd --create-home --shell /bin/bash "$user"
+  home=$(getent passwd "$user" | cut -d: -f6)
+  dpkg -i "$deb" >/dev/null
+  trap 'dpkg -r zbupdate >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+  (cd "$home" && runuser -u "$user" -- env -u XDG_DATA_HOME HOME="$home" zbdos -c VER >/dev/null 2>&1)
+  machine=$home/.local/share/zbupdate/zeb-pc/machine.toml
+  [ -f "$machine" ] || { echo "the installed zbdos laid out no machine in $machine" >&2; exit 1; }
+  for program in zbupdate zbdos zblogo zbpmdemo; do
+    man -w "$program" >/dev/null || { echo "no manual page for the installed $program" >&2; exit 1; }
+  done
+  dpkg -r zbupdate >/dev/null
+  [ ! -e /usr/bin/zbupdate ] && [ -f "$machine" ] ||
+    { echo "removing the package did not leave the user's machine alone" >&2; exit 1; }
+  echo "$(basename "$deb"): installed with dpkg, run by $user (machine in ~/.local/share/zbupdate), removed"
+fi
