@@ -161,6 +161,14 @@ uint8_t Timer::read_status() {
 Timer& install_timer(Machine& m) {
     Timer& t = m.add<Timer>(m);
     m.install_handler(0x1A, [&t](Regs& r) { t.interrupt(r); });
+    // The timer's interrupt, as the processor delivers it to a program's machine code: the
+    // tick count moves on and INT 1Ch, which a program may hook, follows.
+    m.install_handler(0x08, [&t, &m](Regs&) {
+        t.poll();
+        Regs r{};
+        m.interrupt(0x1C, r);
+    });
+    m.install_handler(0x1C, [](Regs&) {});
     // The colour adapter's status port; a mono adapter has none there.
     if (m.config().video == VideoAdapter::Colour)
         m.map_port(

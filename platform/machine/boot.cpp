@@ -5,6 +5,7 @@
 #include "platform/bios/speaker.h"
 #include "platform/bios/timer.h"
 #include "platform/bios/video_bios.h"
+#include "platform/cpu/cpu.h"
 #include "platform/emulator/emulator.h"
 #include "platform/kernel/dos.h"
 #include "platform/shell/command.h"
@@ -20,6 +21,7 @@ std::unique_ptr<Machine> boot(const MachineConfig& config, bool virtual_time, co
     install_video(*m);
     install_keyboard(*m);
     install_dos(*m, config, config.start);
+    install_cpu(*m);
     m->programs["COMMAND.COM"] = command_main;  // the command processor COMSPEC names
     if (config.emulator) install_emulator(*m, *config.emulator);
     return m;

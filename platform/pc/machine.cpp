@@ -58,17 +58,30 @@ void Machine::set_vector(uint8_t n, FarPtr entry) {
     memory.write16(n * 4u + 2, entry.seg);
 }
 
-FarPtr Machine::install_handler(uint8_t n, InterruptHandler h, const std::vector<uint8_t>& code) {
+FarPtr Machine::place_in_rom(const std::vector<uint8_t>& code) {
     const FarPtr entry{kRomSegment, rom_next_};
     rom_next_ = uint16_t(rom_next_ + ((code.size() + 15) & ~std::size_t(15)) + 16);
+    std::memcpy(memory.at(entry.seg, entry.off), code.data(), code.size());
+    return entry;
+}
+
+FarPtr Machine::install_handler(uint8_t n, InterruptHandler h, const std::vector<uint8_t>& code) {
+    const FarPtr entry = place_in_rom(code);
     install_handler_at(n, entry, std::move(h), code);
     return entry;
 }
 
 void Machine::install_handler_at(uint8_t n, FarPtr entry, InterruptHandler h, const std::vector<uint8_t>& code) {
     std::memcpy(memory.at(entry.seg, entry.off), code.data(), code.size());
-    handlers_[linear(entry.seg, entry.off)] = std::move(h);
+    const uint32_t address = linear(entry.seg, entry.off);
+    handlers_[address] = std::move(h);
+    entries_[address >> 6] |= uint64_t(1) << (address & 63);
     set_vector(n, entry);
+}
+
+void Machine::run_handler_at(uint32_t address, Regs& r) {
+    activity();
+    handlers_.at(address)(r);
 }
 
 void Machine::interrupt(uint8_t n, Regs& r) {
@@ -81,6 +94,10 @@ void Machine::interrupt(uint8_t n, Regs& r) {
         return;
     }
     auto it = handlers_.find(linear(v.seg, v.off));
+    if (it == handlers_.end() && program_handler) {
+        program_handler(n, v, r);
+        return;
+    }
     if (it == handlers_.end()) {
         char text[80];
         std::snprintf(text, sizeof text, "interrupt %02Xh: no handler at %04X:%04X", n, v.seg, v.off);

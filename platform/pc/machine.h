@@ -110,7 +110,18 @@ public:
     FarPtr install_handler(uint8_t n, InterruptHandler h, const std::vector<uint8_t>& code = {0xCF});
     // The same at a fixed entry address (for handlers whose code bytes are inspected).
     void install_handler_at(uint8_t n, FarPtr entry, InterruptHandler h, const std::vector<uint8_t>& code);
+    // Places `code` in ROM, in a paragraph of its own, and returns its address.
+    FarPtr place_in_rom(const std::vector<uint8_t>& code);
     void interrupt(uint8_t n, Regs& r);
+    // Whether a handler of the machine starts at this linear address (machine code that
+    // jumps there, a hook that chains to an old vector, reaches it), and running it.
+    bool handler_entry(uint32_t address) const {
+        return address < kMemorySize && (entries_[address >> 6] >> (address & 63) & 1);
+    }
+    void run_handler_at(uint32_t address, Regs& r);
+    // Runs the machine code of a program that interrupt n's vector points at, until it
+    // returns (installed by the CPU); without it such a call is reported and skipped.
+    std::function<void(uint8_t n, FarPtr entry, Regs& r)> program_handler;
 
     // --- ports
     void map_port(uint16_t port, std::function<uint8_t()> read, std::function<void(uint8_t)> write);
@@ -176,6 +187,12 @@ public:
         calls_since_key_wait_ += bytes / 16;
         if (calls_since_key_wait_ >= next_call_check_) check_calls();
     }
+    // A slice of a program's own machine code has run: the display, the input's watch and
+    // the timeout are looked at, as after every few thousand calls.
+    void code_ran() {
+        ++activities_;
+        check_calls();
+    }
 
     // --- programs
     // DOS file names (upper case, "ZBUPDATE.EXE") of the system's programs.
@@ -202,6 +219,7 @@ private:
     PcConfig config_;
     uint64_t activities_ = 0;
     std::map<uint32_t, InterruptHandler> handlers_;  // by linear entry address
+    std::vector<uint64_t> entries_ = std::vector<uint64_t>(kMemorySize / 64);  // a bit for each entry address
     uint16_t rom_next_ = 0x0100;                     // next free offset in F000h
     struct Port {
         std::function<uint8_t()> read;
