@@ -512,8 +512,9 @@ void Dos::program_ended(Program& p) {
         for (uint8_t n = 0; n < 3; ++n) m_.set_vector(uint8_t(0x22 + n), program_handles_.back().saved_vectors[n]);
         program_handles_.pop_back();
     }
-    last_exit_ = uint16_t((ended_by_break_ ? 0x0100 : 0x0000) | (p.status & 0xFF));
+    last_exit_ = uint16_t((ended_by_break_ ? 0x0100 : ended_resident_ ? 0x0300 : 0x0000) | (p.status & 0xFF));
     ended_by_break_ = false;
+    ended_resident_ = false;
     if (program_handles_.empty()) searches_.clear();
     forget_folders();
 }

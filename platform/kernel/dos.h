@@ -195,6 +195,12 @@ public:
     std::vector<std::string> variables() const;
     // The environment block of the running program (PSP:2Ch); 0 when none is running.
     uint16_t program_environment() const;
+    // 4B00h for a program file on a drive: a real .EXE (by its MZ header) or .COM (by its
+    // name) loaded as DOS loads it and run on the processor. 0, 08h (too little memory)
+    // or 0Bh (neither, a broken header, or a PC without a processor for it).
+    uint16_t exec_file(const DosPath& p, const std::vector<std::string>& args, ProgramStart start, int& status);
+    // 31h and INT 27h: the running program ends and keeps this much of its memory block.
+    [[noreturn]] void end_resident(uint16_t paragraphs, uint8_t code);
 
     // The INT 21h dispatcher.
     void interrupt(Regs& r);
@@ -304,6 +310,9 @@ private:
     // Builds the environment block and the PSP of a program that starts.
     void build_program_blocks(Program& p, Running& r, uint16_t parent);
     std::vector<Running> program_handles_;
+    // A program file's PSP moves to the start of its memory block, whose end is `top`.
+    void place_psp(uint16_t segment, uint16_t top);
+    bool ended_resident_ = false;
     std::map<uint32_t, Search> searches_;
     uint32_t next_search_ = 1;
     std::vector<uint8_t> console_pending_;

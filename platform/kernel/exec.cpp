@@ -42,10 +42,6 @@ uint16_t Dos::exec(const std::string& path, ProgramStart start, int& status) {
     if (!program) {
         if (parsed) return parsed;
         if (p.name.empty() || p.wildcards) return kFileNotFound;
-        // A file of another kind is no program DOS can load on this PC.
-        Fd dir;
-        const bool exists = medium(p.drive, false) == 0 && host_dir(p, dir) == 0 && lookup(dir.get(), p.name);
-        return exists ? kBadFormat : kFileNotFound;
     }
     if (!start.environment) start.environment = program_environment();
     std::vector<std::string> inherited;
@@ -61,6 +57,12 @@ uint16_t Dos::exec(const std::string& path, ProgramStart start, int& status) {
         } else {
             word += c;
         }
+    }
+    // Any other file is loaded from its drive, when it is a program file.
+    if (!program) {
+        Fd dir;
+        const bool exists = medium(p.drive, false) == 0 && host_dir(p, dir) == 0 && lookup(dir.get(), p.name);
+        return exists ? exec_file(p, args, std::move(start), status) : kFileNotFound;
     }
     std::string started = path;
     for (char& ch : started) ch = char(dos_upper(uint8_t(ch)));

@@ -308,6 +308,8 @@ void Dos::interrupt(Regs& r) {
         result(exec(path(r.ds, r.dx), std::move(start), status), r.ax);
         return;
     }
+    case 0x00: throw ProgramExit{0};
+    case 0x31: end_resident(r.dx, r.al);
     case 0x4C: throw ProgramExit{r.al};
     case 0x4D:
         // The last program's exit code and how it ended (01h: Ctrl+C), told once.
@@ -377,6 +379,9 @@ Dos& install_dos(Machine& m, const DosConfig& config, const std::string& start) 
     Dos& dos = m.add<Dos>(m, config, start);
     m.install_handler(0x21, [&dos](Regs& r) { dos.interrupt(r); });
     m.install_handler(0x13, [&dos](Regs& r) { dos.interrupt_13(r); });
+    // The old ways to end a program: INT 20h, and INT 27h that keeps DX bytes of it.
+    m.install_handler(0x20, [](Regs&) { throw ProgramExit{0}; });
+    m.install_handler(0x27, [&dos](Regs& r) { dos.end_resident(uint16_t((uint32_t(r.dx) + 15) / 16), 0); });
     // Ctrl+C's interrupt: DOS's own handler asks DOS to end the program.
     m.install_handler(0x23, [](Regs& r) { r.carry = true; });
     // {Swap:A} in a key script inserts drive A's next diskette; without a letter (the

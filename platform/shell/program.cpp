@@ -2,6 +2,7 @@
 // directory and PATH; system programs by their file name, packages by their content.
 #include <optional>
 
+#include "platform/kernel/dos.h"
 #include "platform/kernel/dos_calls.h"
 #include "platform/seam/cp437.h"
 #include "platform/shell/internal/commands.h"
@@ -84,21 +85,35 @@ bool Shell::run_external(const std::string& word, const std::string& tail, bool 
         return true;
     }
     const std::vector<std::string> args = split_words(tail);
-    if (auto it = m_.programs.find(found->name); it != m_.programs.end()) {
-        errorlevel = m_.run_program(it->second, found->path, args, ProgramStart{tail});
-        // A program that Ctrl+C or Ctrl+Break ended (DOS has shown "^C"): a batch file
-        // asks whether to stop, and the break counts as answered.
+    // A program that Ctrl+C or Ctrl+Break ended (DOS has shown "^C"): a batch file asks
+    // whether to stop, and the break counts as answered.
+    auto after_program = [this] {
         if (dos_last_exit() >> 8 == 0x01) {
             break_pending();
             if (in_batch()) ask_stop_batch(false);
         }
+    };
+    if (auto it = m_.programs.find(found->name); it != m_.programs.end()) {
+        errorlevel = m_.run_program(it->second, found->path, args, ProgramStart{tail});
+        after_program();
         return true;
     }
     if (found->ext == "EXE" && is_package(found->path)) {
         errorlevel = run_package(*this, found->name, found->path, args);
         return true;
     }
-    put_error("Programm kann auf diesem PC nicht ausgeführt werden: "_cp + found->path);
+    // A real program file, loaded by DOS and run on the PC's processor.
+    int status = 0;
+    const uint16_t e = m_.find<Dos>()->exec(found->path, ProgramStart{tail}, status);
+    if (e == 0) {
+        errorlevel = status;
+        after_program();
+        return true;
+    }
+    if (e == dos_error::kInsufficientMemory)
+        put_error("Programm zu groß für den Speicher: "_cp + found->path);
+    else
+        put_error("Programm kann auf diesem PC nicht ausgeführt werden: "_cp + found->path);
     errorlevel = 1;
     return true;
 }
