@@ -18,6 +18,8 @@ deb=$(echo "$build"/zbupdate_*.deb)
 mv "$deb" "$work"/
 deb=$work/$(basename "$deb")
 dpkg-deb --field "$deb" Package Version Architecture Depends
+dpkg-deb --field "$deb" Depends | grep -q 'libx86emu3' ||
+  { echo "the package does not depend on libx86emu3, the processor's core" >&2; exit 1; }
 dpkg-deb --contents "$deb" | tee "$work/contents.txt"
 grep -q 'usr/share/man/man1/zbupdate.1.gz$' "$work/contents.txt" ||
   { echo "the package's manual pages are not compressed" >&2; exit 1; }

@@ -5,7 +5,7 @@
 set -euo pipefail
 packages=(g++ cmake make pkg-config libncurses-dev libzip-dev libtomlplusplus-dev
           libgtest-dev libgmock-dev libbenchmark-dev tmux zip unzip
-          libpng-dev zlib1g-dev console-data dpkg-dev file man-db clang-format-14 "$@")
+          libpng-dev zlib1g-dev libx86emu-dev nasm console-data dpkg-dev file man-db clang-format-14 "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -88,8 +88,9 @@ struct Cpu::Core {
 
 namespace {
 
-// Memory is the machine's own; ports are the machine's.
-unsigned on_access(x86emu_t* e, u32 addr, u32* val, unsigned type) {
+// Memory is the machine's own; ports are the machine's. What a program's code reads or
+// writes of memory is its own business, free blocks too: the sanitizer does not watch it.
+__attribute__((no_sanitize("address"))) unsigned on_access(x86emu_t* e, u32 addr, u32* val, unsigned type) {
     Cpu::Core& c = Cpu::Core::of(e);
     const unsigned size = type & 0xFF;
     const unsigned bytes = size == X86EMU_MEMIO_16 ? 2 : size == X86EMU_MEMIO_32 ? 4 : 1;
@@ -140,9 +141,12 @@ int on_interrupt(x86emu_t* e, u8 n, unsigned type) {
         const bool machine = c.m.handler_entry(linear(v.seg, v.off));
         if (type & INTR_TYPE_FAULT) {
             if (n == 0x06) {
+                // The faulting instruction's address, which the core keeps as it decodes.
+                const uint32_t at = linear(e->x86.saved_cs, uint16_t(e->x86.saved_eip));
                 char text[96];
-                std::snprintf(text, sizeof text, "the program ran an invalid opcode (%02Xh %02Xh) at %s",
-                              c.m.memory.read8(c.at()), c.m.memory.read8(c.at() + 1), c.where().c_str());
+                std::snprintf(text, sizeof text, "the program ran an invalid opcode (%02Xh %02Xh) at %04X:%04X",
+                              c.m.memory.read8(at), c.m.memory.read8(at + 1), e->x86.saved_cs,
+                              unsigned(uint16_t(e->x86.saved_eip)));
                 c.m.halt(126, text);
             }
             if (machine || (v.seg == 0 && v.off == 0))

@@ -161,6 +161,9 @@ public:
     // Sees every character the console shows (tabs as their spaces) and the handle it
     // was written to (2, else 1): a run without a screen passes the text on to the host.
     std::function<void(int handle, uint8_t c)> console_copy;
+    // A character of the character functions (01h's echo, 02h, 06h, 09h) to standard
+    // output: the console, or the file or device it is redirected to.
+    void output_char(uint8_t c);
     // A line from the keyboard with echo, ended by CR LF.
     std::size_t console_read(uint8_t* buffer, std::size_t n);
     // Ctrl+C at the head of the keyboard buffer or Ctrl+Break in it: "^C" and INT 23h,

@@ -31,6 +31,14 @@ void Dos::console_char(uint8_t c) {
     m_.interrupt(0x10, r);
 }
 
+void Dos::output_char(uint8_t c) {
+    uint16_t info = 0, done = 0;
+    if (handle_info(1, info) != 0 || (info & 0x82) == 0x82)
+        console_char(c);
+    else
+        write(1, &c, 1, done);
+}
+
 void Dos::console_write(const uint8_t* text, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) console_char(text[i]);
 }

@@ -59,16 +59,16 @@ void Dos::interrupt(Regs& r) {
     switch (r.ah) {
     case 0x01:
         r.al = input_char(true);
-        console_char(r.al);
+        output_char(r.al);
         return;
     case 0x02:
         check_break();
-        console_char(r.dl);
+        output_char(r.dl);
         r.al = r.dl;
         return;
     case 0x06:
         if (r.dl != 0xFF) {
-            console_char(r.dl);
+            output_char(r.dl);
             r.al = r.dl;
             return;
         }
@@ -94,7 +94,7 @@ void Dos::interrupt(Regs& r) {
         for (uint16_t i = 0; i < 0xFFFF; ++i) {
             const uint8_t c = m_.memory.read8(linear(r.ds, uint16_t(r.dx + i)));
             if (c == '$') break;
-            console_char(c);
+            output_char(c);
         }
         r.al = '$';
         return;

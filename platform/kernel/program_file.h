@@ -10,10 +10,10 @@ namespace vpc {
 
 // What DOS loads an .EXE by.
 struct ExeHeader {
-    uint32_t image_offset = 0;              // where the load module starts in the file
-    uint32_t image_size = 0;                // its bytes
-    uint16_t min_alloc = 0, max_alloc = 0;  // paragraphs wanted beyond it
-    uint16_t ss = 0, sp = 0, cs = 0, ip = 0;  // segments relative to the load module's
+    uint32_t image_offset = 0;                               // where the load module starts in the file
+    uint32_t image_size = 0;                                 // its bytes
+    uint16_t min_alloc = 0, max_alloc = 0;                   // paragraphs wanted beyond it
+    uint16_t ss = 0, sp = 0, cs = 0, ip = 0;                 // segments relative to the load module's
     std::vector<std::pair<uint16_t, uint16_t>> relocations;  // offset, segment of each word to fix
 };
 

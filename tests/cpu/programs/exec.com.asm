@@ -1,0 +1,43 @@
+; Shrinks its block, starts TAIL.COM through 4B00h with a tail, tells its exit code from
+; 4Dh; a text file is refused with 0Bh. Exit code: the child's.
+org 100h
+        mov sp, stack_top
+        mov ah, 4Ah
+        mov bx, (stack_top - $$ + 100h + 15) / 16
+        int 21h
+        jc bad
+        mov [block + 4], cs
+        mov [block + 8], cs
+        mov [block + 12], cs
+        mov ax, 4B00h
+        mov dx, child
+        mov bx, block
+        int 21h
+        jc bad
+        mov ah, 4Dh
+        int 21h
+        mov [code], al
+        mov ax, 4B00h
+        mov dx, text_file
+        mov bx, block
+        int 21h
+        jnc bad
+        cmp ax, 0Bh
+        jne bad
+        mov ah, 09h
+        mov dx, done
+        int 21h
+        mov al, [code]
+        mov ah, 4Ch
+        int 21h
+bad:    mov ax, 4C01h
+        int 21h
+child:  db 'TAIL.COM', 0
+text_file: db 'LIESMICH.TXT', 0
+block:  dw 0, tail, 0, fcb, 0, fcb, 0
+tail:   db 4, ' abc', 13
+fcb:    times 16 db 0
+code:   db 0
+done:   db 'Zurueck', 13, 10, '$'
+        times 256 db 0
+stack_top:

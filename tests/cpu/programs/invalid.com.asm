@@ -1,0 +1,3 @@
+; Runs an invalid opcode.
+org 100h
+        ud2
