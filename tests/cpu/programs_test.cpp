@@ -27,7 +27,7 @@ struct Case {
 
 const Case kCases[] = {
     {"HELLO >OUT.TXT", "", "Hallo, DOS!\r\n", 0, nullptr},
-    {"TAIL Eins /zwei >OUT.TXT", "", " Eins /zwei|\r\n", 11, nullptr},
+    {"TAIL  Eins  /zwei>OUT.TXT", "", "  Eins  /zwei|\r\n", 13, nullptr},
     {"RELOC >OUT.TXT", "", "Aus dem Datensegment\r\n", 5, nullptr},
     {"HOOK >OUT.TXT", "", "INT 60h\r\nDurch den Haken\r\nDurch den Haken\r\n", 3, nullptr},
     {"MEMORY >OUT.TXT", "", "Speicher stimmt\r\n", 0, nullptr},
@@ -47,7 +47,8 @@ protected:
         root_ = test_folder::fresh("zb_cpu");
         fs::create_directories(root_ / "c");
         fs::create_directories(root_ / "a");
-        for (const auto& f : fs::directory_iterator(kPrograms)) fs::copy_file(f.path(), root_ / "c" / f.path().filename());
+        for (const auto& f : fs::directory_iterator(kPrograms))
+            fs::copy_file(f.path(), root_ / "c" / f.path().filename());
         host_drives::put(root_ / "c" / "LIESMICH.TXT", "Nur Text\r\n");
         // A resident program's handler serves the next program; 31h's code is the errorlevel.
         host_drives::put(root_ / "c" / "RESIDENT.BAT", "@TSR\r\n@IF ERRORLEVEL 7 USETSR >OUT.TXT\r\n");
