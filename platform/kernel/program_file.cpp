@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/cpu/cpu.h"
-#include "platform/kernel/crt_state.h"
+#include "platform/kernel/internal/crt_state.h"
 #include "platform/kernel/dos.h"
 
 namespace vpc {
