@@ -33,10 +33,12 @@ void Dos::console_char(uint8_t c) {
 
 void Dos::output_char(uint8_t c) {
     uint16_t info = 0, done = 0;
-    if (handle_info(1, info) != 0 || (info & 0x82) == 0x82)
+    if (handle_info(1, info) != 0 || (info & 0x82) == 0x82) {
         console_char(c);
-    else
-        write(1, &c, 1, done);
+        return;
+    }
+    // A character that does not reach the file (a full disk) is lost, as on DOS.
+    if (write(1, &c, 1, done) != 0) return;
 }
 
 void Dos::console_write(const uint8_t* text, std::size_t n) {

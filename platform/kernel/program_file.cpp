@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "platform/cpu/cpu.h"
-#include "platform/kernel/internal/crt_state.h"
 #include "platform/kernel/dos.h"
+#include "platform/kernel/internal/crt_state.h"
 
 namespace vpc {
 
@@ -151,7 +151,8 @@ void Dos::end_resident(uint16_t paragraphs, uint8_t code) {
         const uint32_t block = uint32_t(program_handles_.back().psp) << 4;
         Crt::Running& crt = m_.find<Crt>()->running();
         if (auto it = crt.blocks.find(block); it != crt.blocks.end()) {
-            m_.arena.resize(block, std::min(bytes, it->second));
+            // Shrinking a block in place never fails.
+            static_cast<void>(m_.arena.resize(block, std::min(bytes, it->second)));
             crt.heap_bytes -= it->second;
             crt.blocks.erase(it);
             if (Program* p = m_.current_program()) std::erase(p->owned, block);

@@ -1,5 +1,5 @@
-; Shrinks its block, starts TAIL.COM through 4B00h with a tail, tells its exit code from
-; 4Dh; a text file is refused with 0Bh. Exit code: the child's.
+; Shrinks its block, starts TAIL.COM through 4B00h with a tail and tells its exit code
+; from 4Dh. Exit code: the child's.
 org 100h
         mov sp, stack_top
         mov ah, 4Ah
@@ -17,13 +17,6 @@ org 100h
         mov ah, 4Dh
         int 21h
         mov [code], al
-        mov ax, 4B00h
-        mov dx, text_file
-        mov bx, block
-        int 21h
-        jnc bad
-        cmp ax, 0Bh
-        jne bad
         mov ah, 09h
         mov dx, done
         int 21h
@@ -33,7 +26,6 @@ org 100h
 bad:    mov ax, 4C01h
         int 21h
 child:  db 'TAIL.COM', 0
-text_file: db 'LIESMICH.TXT', 0
 block:  dw 0, tail, 0, fcb, 0, fcb, 0
 tail:   db 4, ' abc', 13
 fcb:    times 16 db 0

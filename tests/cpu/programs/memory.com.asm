@@ -1,5 +1,6 @@
 ; Its memory block: PSP:02h above the PSP, 4Ah shrinks it, 48h and 49h take and give a
-; block, a second 49h fails with 09h, growing past memory fails with 08h and the most.
+; block, 49h of a segment that starts no block fails with 09h, growing past memory fails
+; with 08h and the most there is.
 org 100h
         mov ax, [2]
         mov bx, cs
@@ -19,6 +20,9 @@ org 100h
         mov ah, 49h
         int 21h
         jc bad
+        mov ax, cs
+        inc ax
+        mov es, ax
         mov ah, 49h
         int 21h
         jnc bad

@@ -1,0 +1,51 @@
+// The real DOS programs of the processor's tests (nasm sources in programs/, assembled by
+// the build), the command lines that start them and what they should give: the table
+// that the PC runs and that DOSBox, where it is installed, runs too.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "support/host_drives.h"
+
+namespace cpu_test {
+
+namespace fs = std::filesystem;
+
+struct Case {
+    const char* line;    // the command line
+    const char* keys;    // typed meanwhile
+    const char* output;  // C:\OUT.TXT afterwards, where standard output went
+    int status;          // the errorlevel, or 126 when the PC stopped the program
+    const char* halt;    // then a part of the reason
+    bool dosbox;         // DOSBox gives the same (no keys, no stop, no deliberate difference)
+};
+
+inline const Case kCases[] = {
+    {"HELLO >OUT.TXT", "", "Hallo, DOS!\r\n", 0, nullptr, true},
+    {"TAIL  Eins  /zwei>OUT.TXT", "", "  Eins  /zwei|\r\n", 13, nullptr, true},
+    {"RELOC >OUT.TXT", "", "Aus dem Datensegment\r\n", 5, nullptr, true},
+    {"HOOK >OUT.TXT", "", "INT 60h\r\nDurch den Haken\r\nDurch den Haken\r\n", 3, nullptr, true},
+    {"MEMORY >OUT.TXT", "", "Speicher stimmt\r\n", 0, nullptr, true},
+    {"FILES >OUT.TXT", "", "Zeile aus der Datei\r\n", 0, nullptr, true},
+    {"EXEC >OUT.TXT", "", " abc|\r\nZurueck\r\n", 4, nullptr, true},
+    {"RESIDENT", "", "Resident\r\n", 0, nullptr, true},
+    {"TICKS >OUT.TXT", "", "Drei Ticks\r\n", 0, nullptr, true},
+    {"TEXT >OUT.TXT", "", "Kein Programm\r\n", 0, nullptr, false},
+    {"CTRLC >OUT.TXT", "{Ctrl+C}x", "x gelesen: x\r\n", 1, nullptr, false},
+    {"KEYS >OUT.TXT", "q", "q\r\n", 0, nullptr, false},
+    {"HALT >OUT.TXT", "", "", 126, "halted the processor (HLT) at ", false},
+    {"INVALID >OUT.TXT", "", "", 126, "invalid opcode (0Fh 0Bh) at ", false},
+};
+
+// Drive C:'s folder with the programs, a text file and the batch file that leaves a
+// program resident for the next one (31h's code is the errorlevel).
+inline void lay_out_drive_c(const fs::path& c) {
+    fs::create_directories(c);
+    for (const auto& f : fs::directory_iterator(fs::path(ZB_BINARY_DIR) / "dos_programs"))
+        fs::copy_file(f.path(), c / f.path().filename());
+    host_drives::put(c / "LIESMICH.TXT", "Nur Text\r\n");
+    host_drives::put(c / "RESIDENT.BAT", "@TSR\r\n@IF ERRORLEVEL 7 USETSR >OUT.TXT\r\n");
+}
+
+}  // namespace cpu_test
