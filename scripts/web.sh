@@ -7,6 +7,7 @@
 #   scripts/web.sh test    the browser tests: the site in Debian's Chromium (installed when
 #                          missing), driven by puppeteer-core; they compare with the native
 #                          programs in build/bin (or $BIN_DIR), which must be built
+#   scripts/web.sh bench   the page's figures: first screen, key to frame, idle, size
 # ZB_JOBS sets the build's parallel jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -57,6 +58,9 @@ browser_tests() {
 case "${1:-}" in
   build) build ;;
   test) browser_tests ;;
+  bench)
+    bash scripts/deps.sh chromium
+    (cd web && npm ci --no-audit --no-fund --silent && node bench.mjs) ;;
   serve) exec node web/serve.mjs build-web/site "${2:-8080}" ;;
-  *) echo "usage: scripts/web.sh build | serve [PORT] | test" >&2; exit 2 ;;
+  *) echo "usage: scripts/web.sh build | serve [PORT] | test | bench" >&2; exit 2 ;;
 esac

@@ -15,23 +15,26 @@ try {
     const ctx = await env.browser.createBrowserContext();
     const page = await ctx.newPage();
     await page.setViewport({ width: 1100, height: 700 });
+    // The moment the terminal has taken the frame that shows the information window.
+    await page.evaluateOnNewDocument(() => {
+      window.zbOnFrame = () => {
+        const t = window.zbPage.term;
+        for (let r = 0; r < t.rows && !window.zbFirst; ++r)
+          if (t.buffer.active.getLine(r).translateToString().includes('ZBUPDATE 1.0 - DOS Downloadprogramm'))
+            window.zbFirst = performance.now();
+      };
+    });
     await page.goto(env.url + '?program=zbupdate');
-    const handle = await page.waitForFunction(() => {
-      const t = window.zbPage && window.zbPage.term;
-      if (!t) return false;
-      for (let r = 0; r < t.rows; ++r)
-        if (t.buffer.active.getLine(r).translateToString().includes('ZBUPDATE 1.0 - DOS Downloadprogramm'))
-          return performance.now();
-      return false;
-    }, { polling: 'raf', timeout: 30000 });
+    const handle = await page.waitForFunction(() => window.zbFirst, { timeout: 30000 });
     firsts.push(await handle.jsonValue());
     await ctx.close();
   }
 
   const { page, context } = await open(env, '?program=zbupdate');
   await waitForText(page, 'ZBUPDATE 1.0 - DOS Downloadprogramm');
-  // Idle: the program waits for a key; the main thread's busy time over 3 s.
-  await new Promise((r) => setTimeout(r, 500));
+  // Idle: the program waits for a key; the main thread's busy time over 3 s, once the
+  // WebGL renderer has taken over.
+  await new Promise((r) => setTimeout(r, 2000));
   const before = await page.metrics();
   await new Promise((r) => setTimeout(r, 3000));
   const after = await page.metrics();

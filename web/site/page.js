@@ -12,16 +12,36 @@
   select.value = program;
   select.onchange = () => { location.search = '?program=' + select.value; };
 
+  // The program's files load while the terminal is set up.
+  const script = document.createElement('script');
+  script.src = program + '.js';
+  const wasm = document.createElement('link');
+  Object.assign(wasm, { rel: 'preload', href: program + '.wasm', as: 'fetch', crossOrigin: 'anonymous' });
+  document.head.appendChild(wasm);
+
   const term = new Terminal({ cols: 80, rows: 25, convertEol: true, fontFamily: 'monospace', fontSize: 16,
                               cursorStyle: 'underline', allowProposedApi: true, scrollback: 0 });
   term.open(document.getElementById('terminal'));
   // The WebGL renderer draws the half blocks of the logo without gaps; the DOM renderer
-  // stays where the browser has no WebGL.
-  try {
-    const webgl = new WebglAddon.WebglAddon();
-    webgl.onContextLoss(() => webgl.dispose());
-    term.loadAddon(webgl);
-  } catch (e) { /* no WebGL: the DOM renderer */ }
+  // stays where the browser has no WebGL. It takes over after the first screen, which
+  // setting up WebGL would hold back.
+  // WebGL drawn in software (no graphics processor: SwiftShader, llvmpipe) costs more of
+  // the main thread than the DOM renderer, so the page keeps that one then.
+  function hardwareWebgl() {
+    const gl = document.createElement('canvas').getContext('webgl2');
+    if (!gl) return false;
+    const info = gl.getExtension('WEBGL_debug_renderer_info');
+    const renderer = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : '';
+    return !/swiftshader|llvmpipe|softpipe|software/i.test(renderer);
+  }
+  function webgl() {
+    if (!hardwareWebgl()) return;
+    try {
+      const renderer = new WebglAddon.WebglAddon();
+      renderer.onContextLoss(() => renderer.dispose());
+      term.loadAddon(renderer);
+    } catch (e) { /* no WebGL: the DOM renderer */ }
+  }
 
   // As many cells as the page has room for, at least the PC's 80 × 25.
   function fit() {
@@ -46,9 +66,14 @@
   let turnDone = null;
   turn.port1.onmessage = () => { const d = turnDone; turnDone = null; if (d) d(); };
 
+  let frames = 0;
   function flush() {
     if (output.length === 0) return;
-    term.write(new Uint8Array(output));  // bytes, not a string: UTF-8 as the program wrote it
+    // Bytes, not a string: UTF-8 as the program wrote it.
+    term.write(new Uint8Array(output), () => {
+      if (++frames === 1) setTimeout(webgl, 0);
+      if (window.zbOnFrame) window.zbOnFrame();  // the benchmarks' clock
+    });
     output = [];
   }
   function wake() { const w = waking; waking = null; if (w) w(); }
@@ -127,7 +152,5 @@
   };
   // For the browser tests and the benchmarks: the terminal and the keys.
   window.zbPage = { term, type, flush };
-  const script = document.createElement('script');
-  script.src = program + '.js';
   document.body.appendChild(script);
 })();
