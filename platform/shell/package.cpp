@@ -274,10 +274,16 @@ int Extraction::write_entry(PackageArchive& archive, uint64_t index, const Packa
                             const std::string& path) {
     int error = 0;
     bool short_write = false;
+    // Each piece goes to DOS in one write of up to a whole block.
+    CopyBlock block;
     const auto read = archive.read(index, entry.size, [&](const char* piece, std::size_t n) {
-        std::size_t done = 0;
-        error = dos_write(handle, piece, n, done);
-        short_write = !error && done < n;
+        for (std::size_t at = 0; at < n && !error && !short_write; at += CopyBlock::kSize) {
+            const std::size_t part = std::min(CopyBlock::kSize, n - at);
+            std::memcpy(block.data(), piece + at, part);
+            std::size_t done = 0;
+            error = dos_write(handle, block, part, done);
+            short_write = !error && done < part;
+        }
         return !error && !short_write;
     });
     if (error || short_write) {
