@@ -4,6 +4,7 @@
 #include "platform/kernel/dos.h"
 #include "platform/kernel/dos_calls.h"
 #include "platform/kernel/internal/crt_state.h"
+#include "platform/kernel/psp.h"
 #include "platform/pc/poison.h"
 
 namespace {
@@ -63,6 +64,27 @@ void rt_free(void* p) {
     }
 }
 
+namespace {
+
+// The value of `key` in the environment block at `segment`, where the program reads it;
+// nullptr when the block has no such variable or no end within DOS's limit.
+const char* environment_value(vpc::Memory& mem, uint16_t segment, const std::string& key) {
+    const uint32_t start = vpc::linear(segment, 0);
+    uint32_t at = start;
+    while (at - start < vpc::kMaxEnvironment && mem.bytes[at] != 0) {
+        const char* entry = reinterpret_cast<const char*>(mem.at(at));
+        const std::size_t length = strnlen(entry, vpc::kMaxEnvironment - (at - start));
+        if (length > key.size() && entry[key.size()] == '=' && std::memcmp(entry, key.data(), key.size()) == 0)
+            return entry + key.size() + 1;
+        at += uint32_t(length) + 1;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// A program reads its own environment block (PSP:2Ch), which its parent may have chosen
+// with 4B00h; without one, DOS's variables, copied into PC memory for the program.
 const char* rt_getenv(const char* name) {
     if (!name) return nullptr;
     Crt& c = crt();
@@ -71,9 +93,10 @@ const char* rt_getenv(const char* name) {
     if (!dos) return nullptr;
     std::string key;
     for (const char* p = name; *p; ++p) key += char(vpc::dos_upper(uint8_t(*p)));
+    if (const uint16_t psp = vpc::dos_psp())
+        if (const uint16_t env = m.memory.read16(vpc::linear(psp, 0x2C))) return environment_value(m.memory, env, key);
     const std::string* value = dos->variable(key);
     if (!value) return nullptr;
-    // The value lives in PC memory, as in the program's environment block.
     Crt::Running& r = c.running();
     const std::string entry = key + "=" + *value;
     auto& slot = r.env[entry];

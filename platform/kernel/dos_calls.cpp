@@ -247,6 +247,13 @@ int dos_last_exit() {
     return call(r) ? 0 : r.ax;
 }
 
+uint16_t dos_psp() {
+    Regs r{};
+    r.ah = 0x62;
+    call(r);
+    return r.bx;
+}
+
 int dos_current_drive() {
     Regs r{};
     r.ah = 0x19;

@@ -53,6 +53,7 @@ bool dos_key_waiting();
 // 4Dh: how the last program ended (high byte, 01h: Ctrl+C) and its exit code, told once.
 int dos_last_exit();
 int dos_current_drive();  // 19h, 0 = A:
+uint16_t dos_psp();       // 62h: the running program's PSP segment (0: none)
 // 0Eh: selects the drive; false when DOS did not take it.
 [[nodiscard]] bool dos_select_drive(int drive);
 void dos_version(int& major, int& minor);  // 30h

@@ -6,6 +6,7 @@
 #include "kernel/pc_text.h"
 #include "platform/kernel/dos.h"
 #include "platform/kernel/psp.h"
+#include "platform/seam/crt.h"
 
 namespace {
 
@@ -130,6 +131,40 @@ TEST(ProgramStart, AChildInheritsWhatItsParentsEnvironmentHoldsNotTheCommandProc
         m.find<vpc::Dos>()->set_variable("B", "2");
         EXPECT_EQ(exec("C:\\MID.COM", 0, ""), 0);
         EXPECT_EQ(grandchild, (std::vector<std::string>{"A=1"}));
+        return 0;
+    });
+}
+
+// The C runtime's getenv reads the program's own block, not DOS's variables: a child
+// given an environment of its parent's making sees that one, and a later change of DOS's
+// copy reaches no program already running.
+TEST(ProgramStart, GetenvReadsTheEnvironmentTheProgramWasGiven) {
+    DosMachine pc;
+    pc.fixed('C', "c");
+    pc.config.environment = {{"PATH", "C:\\"}};
+    vpc::Machine& m = pc.machine();
+    struct Seen {
+        std::string b, path;
+        bool has_b = false, has_path = false;
+    } seen;
+    m.programs["ENV.COM"] = [&](int, char**) {
+        m.find<vpc::Dos>()->set_variable("PATH", "D:\\");
+        const char* b = rt_getenv("b");
+        const char* path = rt_getenv("PATH");
+        seen = {b ? b : "", path ? path : "", b != nullptr, path != nullptr};
+        return 0;
+    };
+    pc.run([&] {
+        const char own[] = "A=1\0B= two \0\0";
+        DosLocal<char[32]> block;
+        std::memcpy(*block, own, sizeof own);
+        EXPECT_EQ(exec("C:\\ENV.COM", block.far().seg, ""), 0);
+        EXPECT_TRUE(seen.has_b);
+        EXPECT_EQ(seen.b, " two ");
+        EXPECT_FALSE(seen.has_path);
+        EXPECT_EQ(exec("C:\\ENV.COM", 0, ""), 0);
+        EXPECT_FALSE(seen.has_b);
+        EXPECT_EQ(seen.path, "C:\\");
         return 0;
     });
 }
