@@ -92,6 +92,7 @@ std::optional<KeyStroke> Keyboard::peek() const {
 
 KeyStroke Keyboard::take() {
     const KeyStroke k = *peek();
+    last_scan_ = uint8_t(k.word >> 8);
     m_.memory.write16(kHead, next_slot(head()));
     m_.memory.write8(kShiftFlags, k.shift);
     // Left Ctrl and left Alt, as the extended flags show them.
@@ -170,9 +171,17 @@ void Keyboard::interrupt(Regs& r) {
     m_.unimplemented(0x16, r);
 }
 
+uint8_t Keyboard::read_data_port() {
+    m_.poll_input();
+    const std::optional<KeyStroke> k = peek();
+    return k ? uint8_t(k->word >> 8) : last_scan_;
+}
+
 Keyboard& install_keyboard(Machine& m) {
     Keyboard& k = m.add<Keyboard>(m);
     m.install_handler(0x16, [&k](Regs& r) { k.interrupt(r); });
+    m.map_port(
+        0x60, [&k] { return k.read_data_port(); }, nullptr);
     // Ctrl+Break's interrupt does nothing until DOS or a program takes it.
     m.install_handler(0x1B, [](Regs&) {});
     return k;

@@ -48,6 +48,9 @@ public:
 
     // The interrupt's dispatcher.
     void interrupt(Regs& r);
+    // Port 60h: the scan code of the key waiting at the buffer's head, else of the last
+    // key taken (a program that reads the port sees the keys the input delivers).
+    uint8_t read_data_port();
 
 private:
     // Puts a key word into the buffer (INT 16h 05h too).
@@ -65,6 +68,7 @@ private:
     Machine& m_;
     uint8_t shift_[16] = {};  // shift state of each buffer slot
     int empty_polls_ = 0;
+    uint8_t last_scan_ = 0;
 };
 
 Keyboard& install_keyboard(Machine& m);

@@ -53,9 +53,18 @@ ScreenView screen_view(const Machine& m) {
     v.text = is_text_mode(v.mode);
     v.mono = v.mode == 7;
     v.segment = (v.mono || m.config().video == VideoAdapter::Mono) ? kMonoSegment : kColourSegment;
-    const uint16_t pos = mem.read16(kCursorPos);
+    v.page = mem.read8(kActivePage) & 7;
+    v.start = mem.read16(kPageStart);
+    const uint16_t pos = mem.read16(kCursorPos + 2 * v.page);
     v.cursor_col = pos & 0xFF;
     v.cursor_row = pos >> 8;
+    // A cursor the program placed through the CRT controller is the one shown.
+    const Video* video = m.find<Video>();
+    if (video && video->crtc_cursor) {
+        const int at = *video->crtc_cursor - v.start / 2;
+        v.cursor_row = at / v.cols;
+        v.cursor_col = at % v.cols;
+    }
     v.cursor_end = mem.read8(kCursorShape) & 0x1F;
     const uint8_t start = mem.read8(kCursorShape + 1);
     v.cursor_start = start & 0x1F;
@@ -68,6 +77,13 @@ ScreenView screen_view(const Machine& m) {
 }
 
 Video::Video(Machine& m) : m_(m) {
+    for (int i = 0; i < 16; ++i) {
+        const Rgb c = kVgaPalette[i];
+        uint8_t* d = dac_[palette_[i]];
+        d[0] = c.r >> 2;
+        d[1] = c.g >> 2;
+        d[2] = c.b >> 2;
+    }
     const bool mono = m.config().video == VideoAdapter::Mono;
     set_mode(mono ? 7 : 3);
     // The machine boots with the rows its description asks for.
@@ -118,6 +134,7 @@ void Video::set_cursor_shape(uint8_t start, uint8_t end) {
 }
 
 void Video::set_cursor(uint8_t page, int row, int col) {
+    crtc_cursor.reset();
     m_.memory.write16(kCursorPos + 2 * (page & 7), uint16_t((row & 0xFF) << 8 | (col & 0xFF)));
 }
 
@@ -146,7 +163,9 @@ void Video::scroll(bool up, int lines, uint8_t attr, int top, int left, int bott
 
 void Video::teletype(uint8_t ch) {
     const ScreenView v = screen_view(m_);
-    int row = v.cursor_row, col = v.cursor_col;
+    // The BIOS's own cursor of the page, whatever the CRT controller was told.
+    const uint16_t pos = m_.memory.read16(kCursorPos + 2 * v.page);
+    int row = pos >> 8, col = pos & 0xFF;
     switch (ch) {
     case 0x07:
         if (auto* speaker = m_.find<Speaker>()) speaker->beep();
@@ -169,7 +188,103 @@ void Video::teletype(uint8_t ch) {
         scroll(true, 1, attr, 0, 0, v.rows - 1, v.cols - 1);
         row = v.rows - 1;
     }
-    set_cursor(0, row, col);
+    set_cursor(uint8_t(v.page), row, col);
+}
+
+uint32_t Video::page_cell(uint8_t page, int row, int col) const {
+    const ScreenView v = screen_view(m_);
+    return linear(v.segment, uint16_t(m_.memory.read16(kPageSize) * (page & 7) + (row * v.cols + col) * 2));
+}
+
+void Video::select_page(uint8_t page) {
+    const ScreenView v = screen_view(m_);
+    // Eight pages of 80 columns fit the colour adapter's 32 KiB; mode 7 has one.
+    if (!v.text || page > 7 || (v.mono && page > 0)) return;
+    m_.memory.write8(kActivePage, page);
+    m_.memory.write16(kPageStart, uint16_t(m_.memory.read16(kPageSize) * page));
+}
+
+void Video::write_cells(uint8_t page, uint8_t ch, uint8_t attr, uint16_t count, bool with_attr) {
+    const ScreenView v = screen_view(m_);
+    if (!v.text) return;
+    const uint16_t pos = m_.memory.read16(kCursorPos + 2 * (page & 7));
+    // From the cursor to the page's end at most.
+    const int first = (pos >> 8) * v.cols + (pos & 0xFF);
+    const int n = std::min<int>(count, v.rows * v.cols - first);
+    for (int i = 0; i < n; ++i) {
+        const uint32_t at = page_cell(page, (first + i) / v.cols, (first + i) % v.cols);
+        m_.memory.write8(at, ch);
+        if (with_attr) m_.memory.write8(at + 1, attr);
+    }
+}
+
+uint8_t Video::crtc_read() {
+    const ScreenView v = screen_view(m_);
+    const uint16_t cursor = crtc_cursor.value_or(uint16_t(v.start / 2 + v.cursor_row * v.cols + v.cursor_col));
+    switch (crtc_index) {
+    case 0x0A: return m_.memory.read8(kCursorShape + 1);
+    case 0x0B: return m_.memory.read8(kCursorShape);
+    case 0x0C: return uint8_t(v.start / 2 >> 8);
+    case 0x0D: return uint8_t(v.start / 2);
+    case 0x0E: return uint8_t(cursor >> 8);
+    case 0x0F: return uint8_t(cursor);
+    default: return 0x00;
+    }
+}
+
+void Video::crtc_write(uint8_t value) {
+    Memory& mem = m_.memory;
+    const ScreenView v = screen_view(m_);
+    const uint16_t cursor = crtc_cursor.value_or(uint16_t(v.start / 2 + v.cursor_row * v.cols + v.cursor_col));
+    switch (crtc_index) {
+    case 0x0A: mem.write8(kCursorShape + 1, value); return;
+    case 0x0B: mem.write8(kCursorShape, value); return;
+    case 0x0C: mem.write16(kPageStart, uint16_t((value << 8 | (v.start / 2 & 0xFF)) * 2)); return;
+    case 0x0D: mem.write16(kPageStart, uint16_t(((v.start / 2 & 0xFF00) | value) * 2)); return;
+    case 0x0E: crtc_cursor = uint16_t(value << 8 | (cursor & 0xFF)); return;
+    case 0x0F: crtc_cursor = uint16_t((cursor & 0xFF00) | value); return;
+    default: return;
+    }
+}
+
+void Video::palette(Regs& r) {
+    switch (r.al) {
+    case 0x00:
+        if (r.bl < 17) palette_[r.bl] = r.bh;
+        return;
+    case 0x01: palette_[16] = r.bh; return;
+    case 0x02:
+        for (int i = 0; i < 17; ++i) palette_[i] = m_.memory.read8(linear(r.es, uint16_t(r.dx + i)));
+        return;
+    case 0x03: return;  // blinking or bright backgrounds: the display shows bright ones
+    case 0x07: r.bh = r.bl < 17 ? palette_[r.bl] : 0; return;
+    case 0x08: r.bh = palette_[16]; return;
+    case 0x09:
+        for (int i = 0; i < 17; ++i) m_.memory.write8(linear(r.es, uint16_t(r.dx + i)), palette_[i]);
+        return;
+    case 0x10:
+        dac_[r.bl][0] = r.dh & 0x3F;
+        dac_[r.bl][1] = r.ch & 0x3F;
+        dac_[r.bl][2] = r.cl & 0x3F;
+        return;
+    case 0x12:
+    case 0x17:
+        for (uint32_t i = 0; i < r.cx && r.bx + i < 256; ++i)
+            for (int k = 0; k < 3; ++k) {
+                const uint32_t at = linear(r.es, uint16_t(r.dx + 3 * i + k));
+                if (r.al == 0x12)
+                    dac_[r.bx + i][k] = m_.memory.read8(at) & 0x3F;
+                else
+                    m_.memory.write8(at, dac_[r.bx + i][k]);
+            }
+        return;
+    case 0x15:
+        r.dh = dac_[r.bl][0];
+        r.ch = dac_[r.bl][1];
+        r.cl = dac_[r.bl][2];
+        return;
+    }
+    m_.unimplemented(0x10, r, true);
 }
 
 void Video::interrupt(Regs& r) {
@@ -182,14 +297,50 @@ void Video::interrupt(Regs& r) {
         r.cx = uint16_t(mem.read8(kCursorShape + 1) << 8 | mem.read8(kCursorShape));
         r.dx = mem.read16(kCursorPos + 2 * (r.bh & 7));
         return;
+    case 0x05: select_page(r.al); return;
     case 0x06:
     case 0x07: scroll(r.ah == 0x06, r.al, r.bh, r.ch, r.cl, r.dh, r.dl); return;
+    case 0x08: {
+        const uint16_t pos = mem.read16(kCursorPos + 2 * (r.bh & 7));
+        const uint32_t at = page_cell(r.bh, pos >> 8, pos & 0xFF);
+        r.al = mem.read8(at);
+        r.ah = mem.read8(at + 1);
+        return;
+    }
+    case 0x09:
+    case 0x0A: write_cells(r.bh, r.al, r.bl, r.cx, r.ah == 0x09); return;
     case 0x0E: teletype(r.al); return;
     case 0x0F:
         r.al = mem.read8(kMode);
         r.ah = uint8_t(mem.read16(kColumns));
         r.bh = mem.read8(kActivePage);
         return;
+    case 0x10: palette(r); return;
+    case 0x12: {
+        const bool mono = m_.config().video == VideoAdapter::Mono;
+        if (r.bl == 0x10) {  // the adapter: colour or mono, 256 KiB, its switches
+            r.bh = mono ? 1 : 0;
+            r.bl = 0x03;
+            r.ch = 0x00;
+            r.cl = 0x09;
+            return;
+        }
+        if (r.bl == 0x30 || r.bl == 0x34 || r.bl == 0x36) {  // scan lines, cursor emulation, refresh
+            r.al = 0x12;
+            return;
+        }
+        break;
+    }
+    case 0x1A:
+        if (r.al <= 0x01) {  // the display combination: a VGA with a colour or mono display
+            if (r.al == 0x00) {
+                r.bl = m_.config().video == VideoAdapter::Mono ? 0x07 : 0x08;
+                r.bh = 0x00;
+            }
+            r.al = 0x1A;
+            return;
+        }
+        break;
     case 0x11:
         if (r.al == 0x30) {
             r.cx = mem.read8(kCharHeight);
@@ -205,6 +356,11 @@ void Video::interrupt(Regs& r) {
 Video& install_video(Machine& m) {
     Video& v = m.add<Video>(m);
     m.install_handler(0x10, [&v](Regs& r) { v.interrupt(r); });
+    const uint16_t crtc = m.config().video == VideoAdapter::Mono ? 0x3B4 : 0x3D4;
+    m.map_port(
+        crtc, [&v] { return v.crtc_index; }, [&v](uint8_t value) { v.crtc_index = value; });
+    m.map_port(
+        uint16_t(crtc + 1), [&v] { return v.crtc_read(); }, [&v](uint8_t value) { v.crtc_write(value); });
     return v;
 }
 

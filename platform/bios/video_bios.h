@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/pc/machine.h"
 
@@ -25,7 +26,9 @@ struct ScreenView {
     int cols = 80;
     bool text = true;    // a text mode (0-3, 7)
     bool mono = false;   // shown as a monochrome adapter shows it (mode 7)
-    int cursor_row = 0;  // page 0, counted from 0
+    int page = 0;        // the active page (INT 10h 05h)
+    uint16_t start = 0;  // its offset in video memory
+    int cursor_row = 0;  // the active page's, counted from 0
     int cursor_col = 0;
     uint8_t cursor_start = 6;  // scan lines of the character cell
     uint8_t cursor_end = 7;
@@ -33,7 +36,7 @@ struct ScreenView {
 
     // The 80-column text screen that terminals and dumps show; other modes show a notice.
     bool shows_text() const { return text && cols == 80; }
-    uint32_t cell_address(int row, int col) const { return linear(segment, uint16_t((row * cols + col) * 2)); }
+    uint32_t cell_address(int row, int col) const { return linear(segment, uint16_t(start + (row * cols + col) * 2)); }
 };
 
 // Reads the view from the BIOS data area; any machine (also one without video BIOS).
@@ -52,11 +55,36 @@ public:
     // INT 10h 0Eh: the character at the cursor, with CR, LF, BS and BEL, scrolling at the end.
     void teletype(uint8_t ch);
 
+    // INT 10h 05h: the page shown and written to; text modes only.
+    void select_page(uint8_t page);
+    // INT 10h 09h / 0Ah: `count` copies of the character (with the attribute, or keeping
+    // the cells' own) from the cursor of `page` on, without moving the cursor.
+    void write_cells(uint8_t page, uint8_t ch, uint8_t attr, uint16_t count, bool with_attr);
+
     // The interrupt's dispatcher.
     void interrupt(Regs& r);
 
+    // The CRT controller's registers at 3D4h/3D5h (3B4h/3B5h on a mono adapter): the
+    // cursor's shape (0Ah, 0Bh), the start address (0Ch, 0Dh) and the cursor's place
+    // (0Eh, 0Fh). Written directly, the place moves the cursor the display shows but not
+    // the BIOS's own (0040:0050), as on the hardware, until INT 10h places it again.
+    uint8_t crtc_read();
+    void crtc_write(uint8_t value);
+    uint8_t crtc_index = 0;
+    // The cursor's place as the controller was last told directly (a character offset in
+    // video memory), while the BIOS has not placed the cursor since.
+    std::optional<uint16_t> crtc_cursor;
+
 private:
+    // The address of a cell of a page in the current mode.
+    uint32_t page_cell(uint8_t page, int row, int col) const;
+    // INT 10h 10h: the palette registers and the DAC, kept to be read back; what the
+    // display shows stays the VGA's own colours.
+    void palette(Regs& r);
     Machine& m_;
+    uint8_t palette_[17] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38,
+                            0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x00};  // 16: the border
+    uint8_t dac_[256][3] = {};
 };
 
 Video& install_video(Machine& m);

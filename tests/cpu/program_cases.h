@@ -31,6 +31,7 @@ inline const Case kCases[] = {
     {"EXEC >OUT.TXT", "", " abc|\r\nZurueck\r\n", 4, nullptr, true},
     {"RESIDENT", "", "Resident\r\n", 0, nullptr, true},
     {"TICKS >OUT.TXT", "", "Drei Ticks\r\n", 0, nullptr, true},
+    {"VIDEO >OUT.TXT", "", "bAA\r\n", 0, nullptr, true},
     {"TEXT >OUT.TXT", "", "Kein Programm\r\n", 0, nullptr, false},
     {"CTRLC >OUT.TXT", "{Ctrl+C}x", "x gelesen: x\r\n", 1, nullptr, false},
     {"KEYS >OUT.TXT", "q", "q\r\n", 0, nullptr, false},
