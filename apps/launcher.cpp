@@ -276,11 +276,18 @@ int launcher_main(int argc, char** argv, const LauncherProgram& built) {
         config = load_machine(data / program.machine, error);
     } else {
         const std::string not_yours = "; name its machine.toml with --machine to use it all the same";
+        const auto where_not_writable = [&] {
+            return " (the demo machine is laid out in " + shown_path(std::filesystem::absolute(o.root)) +
+                   ", where you may not write: give it a folder of yours with --root DIR)";
+        };
         if (error = distrust(o.root); !error.empty()) {
             say(program.name, error + not_yours);
             return kLauncherError;
         }
         if (!lock.take(o.root, error)) {
+            // The lock is taken on the root folder, which a place the user may not write
+            // cannot hold.
+            if (!writable_place(o.root)) error += where_not_writable();
             say(program.name, error);
             return kLauncherError;
         }
@@ -293,8 +300,7 @@ int launcher_main(int argc, char** argv, const LauncherProgram& built) {
                 if (error.empty() && !(error = distrust(f)).empty()) error += not_yours;
             if (error.empty()) config = load_machine(file, error);
         } else if (!writable_place(o.root)) {
-            error += " (the demo machine is laid out in " + shown_path(std::filesystem::absolute(o.root)) +
-                     ", where you may not write: give it a folder of yours with --root DIR)";
+            error += where_not_writable();
         }
     }
     if (!config) {
