@@ -20,6 +20,8 @@ foreach(lib LIBZIP:zip ZLIB:z LIBPNG:png16)
 endforeach()
 set_target_properties(PkgConfig::LIBZIP PROPERTIES INTERFACE_LINK_LIBRARIES PkgConfig::ZLIB)
 set_target_properties(PkgConfig::LIBPNG PROPERTIES INTERFACE_LINK_LIBRARIES PkgConfig::ZLIB)
+set(X86EMU_INCLUDE_DIR ${ZB_WEB_PREFIX}/include CACHE PATH "libx86emu's header for the web build")
+set(X86EMU_LIBRARY ${ZB_WEB_PREFIX}/lib/libx86emu.a CACHE FILEPATH "libx86emu for the web build")
 add_library(PkgConfig::TOMLPP INTERFACE IMPORTED)
 set_target_properties(PkgConfig::TOMLPP PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${ZB_WEB_PREFIX}/include)
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libraries of the WebAssembly build from Debian's sources, with emscripten,
-# into a prefix (default build-web/prefix): zlib, libpng and libzip as static libraries,
+# into a prefix (default build-web/prefix): zlib, libpng, libzip and libx86emu as static libraries,
 # toml++ copied header-only. emscripten's own "ports" would download their sources from
 # the internet; these come from the mirror this machine's apt already uses, through a
 # source list of the build's own, so the machine's apt configuration is left as it is.
@@ -10,6 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 prefix=$(realpath -m "${1:-build-web/prefix}")
 work=$(realpath -m build-web/libs)
+here=$PWD
 mkdir -p "$prefix/include" "$prefix/lib" "$work"
 export NODE_PATH=/usr/share/nodejs  # emscripten's JavaScript tools need Debian's node modules
 
@@ -79,6 +80,14 @@ if [ ! -f "$prefix/lib/libzip.a" ]; then
     -DHAVE_SIZEOF_OFF_T=TRUE -DSIZEOF_OFF_T=8 -DHAVE_SIZEOF_SIZE_T=TRUE -DSIZEOF_SIZE_T=4 \
     -DHAVE_SIZEOF_INT=TRUE -DSIZEOF_INT=4 -DHAVE_SIZEOF_LONG=TRUE -DSIZEOF_LONG=4 \
     -DHAVE_SIZEOF_LONG_LONG=TRUE -DSIZEOF_LONG_LONG=8 -DHAVE_SIZEOF_SHORT=TRUE -DSIZEOF_SHORT=2
+fi
+if [ ! -f "$prefix/lib/libx86emu.a" ]; then
+  echo "  libx86emu from Debian's sources"
+  # Its Makefile builds a shared library only: its C files go into a static one here.
+  src=$(unpack libx86emu)
+  (cd "$src" && for c in *.c; do emcc -O2 -Iinclude -include "$here/web/program/no_host_ports.h" -c "$c" -o "$work/x86emu-${c%.c}.o" || exit 1; done &&
+   emar rcs "$prefix/lib/libx86emu.a" "$work"/x86emu-*.o && cp include/x86emu.h "$prefix/include/") \
+    >"$work/libx86emu-build.log" 2>&1 || { tail -20 "$work/libx86emu-build.log"; exit 1; }
 fi
 if [ ! -f "$prefix/include/toml++/toml.h" ]; then
   # Header-only: Debian's headers as they are.

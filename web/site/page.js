@@ -94,6 +94,7 @@
       if (timeout === 0) { turnDone = finish; turn.port2.postMessage(0); return; }
       waking = finish;
       if (timeout > 0) timer = setTimeout(finish, timeout);
+      else zbPage.waits++;  // for the browser tests: the program waits for a key
     },
   };
   let lastSave = 0;
@@ -151,6 +152,6 @@
     },
   };
   // For the browser tests and the benchmarks: the terminal and the keys.
-  window.zbPage = { term, type, flush };
+  window.zbPage = { term, type, flush, waits: 0 };
   document.body.appendChild(script);
 })();

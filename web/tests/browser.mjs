@@ -45,10 +45,12 @@ export async function open(env, query, context) {
   return { page, context: ctx };
 }
 
-// The terminal's rows as text.
+// The terminal's rows as text, once it has taken in what the program wrote.
 export function rows(page) {
-  return page.evaluate(() => {
-    const t = zbPage.term, b = t.buffer.active, out = [];
+  return page.evaluate(async () => {
+    const t = zbPage.term;
+    await new Promise((parsed) => t.write('', parsed));
+    const b = t.buffer.active, out = [];
     for (let i = 0; i < t.rows; ++i) out.push(b.getLine(b.viewportY + i).translateToString(true));
     return out;
   });

@@ -39,6 +39,23 @@ test('the installer\'s first screen is the one the native program shows, centred
   await context.close();
 });
 
+for (const [program, shown] of [['zbdos', 'C:\\>'], ['pmdemo', '']]) {
+  test(`${program}'s first screen is the one the native program shows`, async () => {
+    const { page, context } = await open(env, `?program=${program}`);
+    await page.waitForFunction(() => zbPage.waits > 0, { timeout: 20000 });
+    if (shown) await waitForText(page, shown);
+    assert.deepEqual(await pcScreen(page), nativeScreen(program, ''));
+    await context.close();
+  });
+}
+
+test('logo plays and ends by itself', async () => {
+  const { page, context } = await open(env, '?program=logo');
+  assert.equal(await ended(page, 30000), 0);
+  assert.match((await rows(page)).join('\n'), /LOGO ended with exit code 0/);
+  await context.close();
+});
+
 test('a diskette installation by keys is still there after a reload', async () => {
   const { page, context } = await open(env, '?program=zbupdate');
   await waitForText(page, 'ZBUPDATE 1.0 - DOS Downloadprogramm');
