@@ -20,8 +20,10 @@ struct FaultsConfig {
 struct DosConfig {
     int dos_major = 3;
     int dos_minor = 30;
+    uint16_t country = 49;  // COUNTRY=: the country code DOS's country information is for
     FaultsConfig faults;
-    std::map<std::string, std::string> environment{{"COMSPEC", "C:\\COMMAND.COM"}, {"PATH", ""}};
+    // As AUTOEXEC.BAT commonly sets them; without PROMPT the prompt is DOS 3.3's own ("C>").
+    std::map<std::string, std::string> environment{{"COMSPEC", "C:\\COMMAND.COM"}, {"PATH", ""}, {"PROMPT", "$P$G"}};
 };
 
 }  // namespace vpc

@@ -7,8 +7,10 @@
 
 #include <cerrno>
 
+#include "platform/kernel/country.h"
 #include "platform/kernel/internal/host_calls.h"
 #include "platform/kernel/internal/host_errors.h"
+#include "platform/kernel/internal/open_file.h"
 
 namespace vpc {
 
@@ -45,7 +47,11 @@ void name_last_dir(DosPath& p) {
 }  // namespace
 
 Dos::Dos(Machine& m, const DosConfig& config, const std::string& start)
-    : environment(config.environment.begin(), config.environment.end()), config_(config), m_(m) {
+    : environment(config.environment.begin(), config.environment.end()),
+      config_(config),
+      m_(m),
+      country_(config.country) {
+    write_country_tables(m.memory);
     const auto& drives = m.config().drives;
     // Physical diskette units first, in the order of their letters.
     std::map<char, int> unit_of;
@@ -55,9 +61,9 @@ Dos::Dos(Machine& m, const DosConfig& config, const std::string& start)
         for (const auto& disk : d.disks) {
             Fd root = open_root(disk.dir, m);
             const dev_t device = device_of(root);
-            u.disks.push_back(Disk{std::move(root), disk.state, disk.dir.string(), device});
+            u.disks.push_back(Disk{std::move(root), disk.state, disk.dir.string(), device, {}});
         }
-        if (u.disks.empty()) u.disks.push_back(Disk{Fd(), DisketteState::Empty, ""});
+        if (u.disks.empty()) u.disks.push_back(Disk{Fd(), DisketteState::Empty, "", 0, {}});
         for (const auto& f : kDisketteFormats)
             if (f.kib == d.capacity_kib) u.format = f;
         unit_of[d.letter] = int(units_.size());
@@ -79,7 +85,7 @@ Dos::Dos(Machine& m, const DosConfig& config, const std::string& start)
         } else {
             Fd root = open_root(d.dir, m);
             const dev_t device = device_of(root);
-            drive.fixed = Disk{std::move(root), DisketteState::Ready, d.dir.string(), device};
+            drive.fixed = Disk{std::move(root), DisketteState::Ready, d.dir.string(), device, {}};
         }
         drives_[n] = std::move(drive);
     }
@@ -136,6 +142,7 @@ uint16_t Dos::medium(int drive, bool write) const {
     case DisketteState::Ready: break;
     }
     if (!disk->root) return kPathNotFound;
+    if (drives_[drive]->unit >= 0) units_[drives_[drive]->unit].last_letter = drive;
     return 0;
 }
 
@@ -486,7 +493,9 @@ bool Dos::swap_first_diskette() {
 void Dos::program_started(Program& p) {
     forget_folders();
     // The program's handle table inherits its parent's (programs nest).
-    const Handles inherited = handles();
+    Handles inherited = handles();
+    for (auto& h : inherited)
+        if (h && h->private_to_program) h.reset();
     const uint16_t parent = program_handles_.empty() ? 0 : program_handles_.back().psp;
     program_handles_.push_back(Running{&p, inherited, dta_, {m_.vector(0x22), m_.vector(0x23), m_.vector(0x24)}});
     build_program_blocks(p, program_handles_.back(), parent);
@@ -515,7 +524,11 @@ void Dos::program_ended(Program& p) {
     last_exit_ = uint16_t((ended_by_break_ ? 0x0100 : ended_resident_ ? 0x0300 : 0x0000) | (p.status & 0xFF));
     ended_by_break_ = false;
     ended_resident_ = false;
-    if (program_handles_.empty()) searches_.clear();
+    // FCBs stay open when their program ends, as on DOS, until the last program has ended.
+    if (program_handles_.empty()) {
+        searches_.clear();
+        fcb_files_.clear();
+    }
     forget_folders();
 }
 

@@ -107,6 +107,11 @@ public:
     // the DOS (removing a program's temporary file when a signal ends the process, naming
     // a program directory's folder to the user).
     [[nodiscard]] uint16_t host_path(const std::string& path, std::string& host);
+    // The volume label of a drive's medium (up to 11 characters; empty: none). Programs set
+    // and remove it through an extended FCB of attribute 08h (16h, 13h) and find it with
+    // find first's attribute 08h; it lasts for the run.
+    uint16_t volume_label(int drive, std::string& label) const;
+    uint16_t set_volume_label(int drive, const std::string& label);
     // IOCTL 4408h: removable (diskette) or not; 4409h: the device attribute word.
     [[nodiscard]] uint16_t drive_removable(int drive, bool& removable) const;
     [[nodiscard]] uint16_t drive_attributes(int drive, uint16_t& attributes) const;
@@ -143,6 +148,22 @@ public:
     [[nodiscard]] uint16_t force_duplicate(uint16_t handle, uint16_t target);
     // 4400h: the device information word of a handle.
     [[nodiscard]] uint16_t handle_info(uint16_t handle, uint16_t& info);
+    // 4401h: sets it; of the console only bit 5, raw (on) or cooked (off).
+    uint16_t set_handle_info(uint16_t handle, uint16_t info);
+    // 4406h / 4407h: FFh ready, 00h not (a file at its end, the keyboard without a key).
+    uint16_t input_status(uint16_t handle, uint8_t& status);
+    uint16_t output_status(uint16_t handle, uint8_t& status);
+    // 440Ah: 8000h for a file on a network drive, else 0000h.
+    uint16_t handle_remote(uint16_t handle, uint16_t& attributes);
+    // 440Eh: 0 for a drive no other letter shares, else the letter (1 = A) last used of its unit.
+    uint16_t logical_drive(int drive, uint8_t& letter) const;
+    // 5Ah: a new file of a made-up name in the directory `dir`, the name appended to it.
+    uint16_t create_temporary(std::string& dir, uint8_t attributes, uint16_t& handle);
+    // 5Bh: creates a file that must not exist yet (50h when it does).
+    uint16_t create_new(const std::string& path, uint8_t attributes, uint16_t& handle);
+    // 5Ch: locks (or unlocks) a region of an open file against the other open files of it;
+    // 21h where it overlaps a lock (or, unlocking, is no lock of this file).
+    uint16_t lock_region(uint16_t handle, uint32_t start, uint32_t length, bool lock);
     // 4300h / 4301h: the attributes of a file or directory (read-only, hidden, system,
     // archive; 10h for a directory), as the host keeps them (platform/kernel/attributes.h).
     [[nodiscard]] uint16_t attributes(const std::string& path, uint8_t& attributes);
@@ -210,6 +231,8 @@ public:
 
     // The listings kept of the host's folders.
     ListingCache& listings() { return listings_; }
+    // The FCB calls (0Fh to 17h, 21h to 24h, 27h, 28h) on the FCB at DS:DX: AL (and CX).
+    void fcb_function(Regs& r);
     // INT 13h for the diskette units: what the inserted diskette's state allows.
     void interrupt_13(Regs& r);
 
@@ -218,13 +241,15 @@ private:
         Fd root;
         DisketteState state = DisketteState::Ready;
         std::string dir;
-        dev_t device = 0;  // the file system of its folder
+        dev_t device = 0;   // the file system of its folder
+        std::string label;  // the volume label LABEL gave it, for the run (empty: none)
     };
     struct Unit {
         std::vector<Disk> disks;
         std::size_t inserted = 0;
         DisketteFormat format = kDisketteFormats[3];
-        mutable bool used = false;  // reached by a program, or its diskette changed
+        mutable bool used = false;     // reached by a program, or its diskette changed
+        mutable int last_letter = -1;  // the drive (0 = A) by which it was last reached
     };
     struct Drive {
         DriveType type = DriveType::Fixed;
@@ -270,6 +295,11 @@ private:
                                  std::string& dos_path);
     void init_standard_handles();
     [[nodiscard]] uint16_t install_handle(std::shared_ptr<OpenFile> f, uint16_t& handle);
+    // Open, create, read and write of a file that no handle needs to name (an FCB's).
+    uint16_t open_file(const std::string& path, uint8_t mode, std::shared_ptr<OpenFile>& opened);
+    uint16_t create_file(const std::string& path, uint8_t attributes, std::shared_ptr<OpenFile>& created);
+    uint16_t read_file(const std::shared_ptr<OpenFile>& f, uint8_t* buffer, uint16_t count, uint16_t& done);
+    uint16_t write_file(const std::shared_ptr<OpenFile>& f, const uint8_t* buffer, uint16_t count, uint16_t& done);
     std::shared_ptr<OpenFile> file_of(uint16_t handle);
     [[nodiscard]] uint16_t sharing_allows(const std::string& dos_path, uint8_t access, uint8_t share);
     void program_started(Program& p);
@@ -316,6 +346,43 @@ private:
     // A program file's PSP moves to the start of its memory block, whose end is `top`.
     void place_psp(uint16_t segment, uint16_t top);
     bool ended_resident_ = false;
+    // The FCB calls: an FCB (its start after an extended FCB's header) and its attribute.
+    struct FcbRef {
+        uint8_t* fcb;
+        uint8_t attributes;
+        bool extended;
+    };
+    FcbRef fcb_at(FarPtr p);
+    // "C:NAME.EXT" of an FCB's drive and name; 0Fh for a drive that does not exist.
+    uint16_t fcb_path(const uint8_t* fcb, std::string& path) const;
+    std::shared_ptr<OpenFile> fcb_file(const uint8_t* fcb);
+    void fcb_opened(uint8_t* fcb, std::shared_ptr<OpenFile> f);
+    uint8_t fcb_open(FcbRef r);
+    uint8_t fcb_create(FcbRef r);
+    uint8_t fcb_close(FcbRef r);
+    // Reads or writes `count` records from `record` on between the file and the transfer area.
+    uint8_t fcb_transfer(FcbRef r, uint32_t record, uint32_t count, bool write, uint32_t& records);
+    uint8_t fcb_sequential(FcbRef r, bool write);
+    uint8_t fcb_random(FcbRef r, bool write);
+    uint8_t fcb_random_block(FcbRef r, bool write, uint16_t& cx);
+    uint8_t fcb_size(FcbRef r);
+    uint8_t fcb_find(FcbRef r, bool first);
+    std::vector<std::string> fcb_matches(FcbRef r, std::string& dir);
+    uint8_t fcb_delete(FcbRef r);
+    uint8_t fcb_rename(FcbRef r);
+    std::map<uint32_t, std::shared_ptr<OpenFile>> fcb_files_;  // by the number in the FCB
+    struct Lock {
+        const OpenFile* owner;
+        std::string dos_path;
+        uint32_t start, length;
+    };
+    std::vector<Lock> locks_;
+    // Whether `count` bytes from the file's position touch a region another open file locked.
+    bool region_locked(const OpenFile& f, uint32_t count) const;
+    // Reads as many characters from the keyboard as asked, without echo or editing.
+    std::size_t console_read_raw(uint8_t* buffer, std::size_t n);
+    uint32_t next_temporary_ = 0;
+    uint32_t next_fcb_ = 1;
     std::map<uint32_t, Search> searches_;
     uint32_t next_search_ = 1;
     std::vector<uint8_t> console_pending_;
@@ -339,6 +406,9 @@ private:
     uint16_t last_exit_ = 0;
     uint16_t last_error_ = 0;  // 59h: the last call's error  // 4Dh: how the last program ended (AH) and its code (AL)
     uint8_t disk_status_ = 0;  // INT 13h's last status
+    uint16_t country_;         // the country code of 38h and 65h
+    // 38h and 65h: the country information and the case tables.
+    void country_function(Regs& r);
 };
 
 Dos& install_dos(Machine& m, const DosConfig& config, const std::string& start);

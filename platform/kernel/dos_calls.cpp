@@ -241,6 +241,43 @@ bool dos_key_waiting() {
     return r.al != 0;
 }
 
+int dos_exec(const std::string& path, const std::string& tail, const std::vector<std::string>& variables) {
+    // The environment as a block of DOS memory: each variable and its 00h, a further 00h.
+    std::string env;
+    for (const auto& v : variables) env += v + '\0';
+    env += '\0';
+    if (env.size() == 1) env += '\0';
+    Regs a{};
+    a.ah = 0x48;
+    a.bx = uint16_t((env.size() + 15) / 16);
+    if (const int e = call(a)) return e;
+    const uint16_t segment = a.ax;
+    for (std::size_t i = 0; i < env.size(); ++i) poke_byte(segment, uint16_t(i), uint8_t(env[i]));
+    // The tail: its length, at most 126 characters, and a CR.
+    DosLocal<char[128]> text;
+    const std::size_t n = std::min<std::size_t>(tail.size(), 126);
+    (*text)[0] = char(n);
+    std::memcpy(*text + 1, tail.data(), n);
+    (*text)[n + 1] = '\r';
+    DosLocal<uint16_t[7]> block;  // the FCB pointers 0: DOS makes the FCBs from the tail
+    (*block)[0] = segment;
+    (*block)[1] = text.far().off;
+    (*block)[2] = text.far().seg;
+    PathBlock p(path);
+    Regs r{};
+    r.ax = 0x4B00;
+    r.ds = p.far().seg;
+    r.dx = p.far().off;
+    r.es = block.far().seg;
+    r.bx = block.far().off;
+    const int e = call(r);
+    Regs f{};
+    f.ah = 0x49;
+    f.es = segment;
+    call(f);
+    return e;
+}
+
 int dos_last_exit() {
     Regs r{};
     r.ah = 0x4D;

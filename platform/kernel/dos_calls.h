@@ -50,6 +50,9 @@ int dos_rmdir(const std::string& path);                                        /
 [[nodiscard]] int dos_redirection(int index, std::string& local, std::string& network);
 // 0Bh: whether a key is waiting at standard input.
 bool dos_key_waiting();
+// 4B00h: starts a program with this command tail and an environment of these variables
+// ("NAME=value"); 4Dh tells how it ended.
+int dos_exec(const std::string& path, const std::string& tail, const std::vector<std::string>& variables);
 // 4Dh: how the last program ended (high byte, 01h: Ctrl+C) and its exit code, told once.
 int dos_last_exit();
 int dos_current_drive();  // 19h, 0 = A:

@@ -2,6 +2,7 @@
 // and the PSP. The programs DOS can load are the machine's own, found by their file name;
 // the child's end is told by 4Dh.
 #include "platform/kernel/dos.h"
+#include "platform/kernel/internal/fcb_name.h"
 #include "platform/kernel/psp.h"
 
 namespace vpc {
@@ -46,16 +47,22 @@ uint16_t Dos::exec(const std::string& path, ProgramStart start, int& status) {
     if (!start.environment) start.environment = program_environment();
     std::vector<std::string> inherited;
     if (start.environment && !environment_variables(m_.memory, start.environment, inherited)) return kBadEnvironment;
-    // The program's C runtime splits the command tail into its arguments at blanks and tabs.
+    // The program's C runtime splits the command tail into its arguments at blanks and
+    // tabs; double quotes group blanks and are removed.
     std::vector<std::string> args;
     std::string word;
-    const std::string tail = start.tail.value_or("");
-    for (char c : tail + " ") {
-        if (c == ' ' || c == '\t') {
-            if (!word.empty()) args.push_back(std::move(word));
+    bool in_word = false, quoted = false;
+    for (char c : start.tail.value_or("") + " ") {
+        if (c == '"') {
+            quoted = !quoted;
+            in_word = true;
+        } else if (!quoted && (c == ' ' || c == '\t')) {
+            if (in_word) args.push_back(std::move(word));
             word.clear();
+            in_word = false;
         } else {
             word += c;
+            in_word = true;
         }
     }
     // Any other file is loaded from its drive, when it is a program file.
@@ -78,6 +85,17 @@ void Dos::build_program_blocks(Program& p, Running& r, uint16_t parent) {
         f.tail = *p.start.tail;
     } else {
         for (const auto& a : p.args) f.tail += " " + a;
+    }
+    // The FCBs: the parent's, else the first two names of the tail as 29h parses them.
+    if (p.start.fcbs) {
+        f.fcbs = *p.start.fcbs;
+    } else {
+        const auto* text = reinterpret_cast<const uint8_t*>(f.tail.data());
+        std::size_t at = 0;
+        for (PspFcb& fcb : f.fcbs)
+            at += parse_fcb_name(text + at, f.tail.size() - at, kParseSkipSeparators, fcb.data(), [this](int d) {
+                      return drive_exists(d);
+                  }).used;
     }
     // The environment: a copy of the one the starter named (the command processor's
     // when none), then the program's own path.

@@ -9,25 +9,11 @@
 #include "platform/kernel/attributes.h"
 #include "platform/kernel/dos.h"
 #include "platform/kernel/internal/host_errors.h"
+#include "platform/kernel/internal/open_file.h"
 
 namespace vpc {
 
 using namespace dos_error;
-
-struct Dos::OpenFile {
-    enum Kind { Console, Null, Disk } kind = Disk;
-    Fd fd;
-    int drive = 0;
-    std::string dos_path;  // "C:\DIR\NAME"
-    uint8_t access = 0;    // 0 read, 1 write, 2 both
-    uint8_t share = 0;     // 00h compatibility, 10h deny all ... 40h deny none
-    uint32_t position = 0;
-    bool written = false;  // the archive attribute is set
-    bool changed = false;  // DOS changed the file's size or time through it
-    ListingHold folder;    // the listing of its folder stays while the file is open
-    std::string host;      // its host name in that folder
-    uint64_t version = 0;  // of the listing by which it was opened
-};
 
 Dos::Handles& Dos::handles() { return program_handles_.empty() ? base_handles_ : program_handles_.back().handles; }
 
@@ -103,6 +89,12 @@ uint16_t Dos::sharing_allows(const std::string& dos_path, uint8_t access, uint8_
 }
 
 uint16_t Dos::open(const std::string& path, uint8_t mode, uint16_t& handle) {
+    std::shared_ptr<OpenFile> f;
+    if (uint16_t e = open_file(path, mode, f)) return e;
+    return install_handle(std::move(f), handle);
+}
+
+uint16_t Dos::open_file(const std::string& path, uint8_t mode, std::shared_ptr<OpenFile>& opened) {
     const uint8_t access = mode & 0x07, share = mode & 0x70;
     if (access > 2 || share > 0x40) return kInvalidAccess;
     DosPath p;
@@ -112,9 +104,11 @@ uint16_t Dos::open(const std::string& path, uint8_t mode, uint16_t& handle) {
     auto f = std::make_shared<OpenFile>();
     f->access = access;
     f->share = share;
+    f->private_to_program = mode & 0x80;
     if (is_device_name(p.name)) {
         f->kind = p.name.substr(0, 3) == "CON" ? OpenFile::Console : OpenFile::Null;
-        return install_handle(std::move(f), handle);
+        opened = std::move(f);
+        return 0;
     }
     if (uint16_t e = medium(p.drive, false)) return e;
     Fd dir;
@@ -142,10 +136,17 @@ uint16_t Dos::open(const std::string& path, uint8_t mode, uint16_t& handle) {
     f->host = e->host;
     f->version = listing->version;
     f->folder = listings_.hold(*listing);
-    return install_handle(std::move(f), handle);
+    opened = std::move(f);
+    return 0;
 }
 
 uint16_t Dos::create(const std::string& path, uint8_t attributes, uint16_t& handle) {
+    std::shared_ptr<OpenFile> f;
+    if (uint16_t e = create_file(path, attributes, f)) return e;
+    return install_handle(std::move(f), handle);
+}
+
+uint16_t Dos::create_file(const std::string& path, uint8_t attributes, std::shared_ptr<OpenFile>& created) {
     DosPath p;
     if (uint16_t e = parse(path, p)) return e;
     if (p.name.empty() || p.wildcards) return kPathNotFound;
@@ -154,7 +155,8 @@ uint16_t Dos::create(const std::string& path, uint8_t attributes, uint16_t& hand
     f->access = 2;
     if (is_device_name(p.name)) {
         f->kind = p.name.substr(0, 3) == "CON" ? OpenFile::Console : OpenFile::Null;
-        return install_handle(std::move(f), handle);
+        created = std::move(f);
+        return 0;
     }
     if (uint16_t e = medium(p.drive, true)) return e;
     Fd dir;
@@ -194,7 +196,8 @@ uint16_t Dos::create(const std::string& path, uint8_t attributes, uint16_t& hand
     f->drive = p.drive;
     f->folder = listing ? listings_.hold(*listing) : listings_.hold(dir.get());
     listings_.added(dir.get(), HostEntry{p.name, host, false});
-    return install_handle(std::move(f), handle);
+    created = std::move(f);
+    return 0;
 }
 
 uint16_t Dos::entry(const std::string& path, bool write, Fd& dir, std::string& host, std::string& dos_path) {
@@ -254,20 +257,30 @@ uint16_t Dos::close(uint16_t handle) {
     // The last handle of a file only read: its host file is kept for the next open.
     if (f.use_count() == 1 && f->kind == OpenFile::Disk && f->access == 0 && !f->changed && f->version)
         last_closed_ = ClosedFile{f->folder.folder(), f->version, f->host, std::move(f->fd)};
+    // Its locks go with the last handle of the open file.
+    if (f.use_count() == 1) std::erase_if(locks_, [&](const Lock& l) { return l.owner == f.get(); });
     return 0;
 }
 
 uint16_t Dos::read(uint16_t handle, uint8_t* buffer, uint16_t count, uint16_t& done) {
     done = 0;
-    auto f = file_of(handle);
+    const auto f = file_of(handle);
     if (!f) return kInvalidHandle;
+    return read_file(f, buffer, count, done);
+}
+
+uint16_t Dos::read_file(const std::shared_ptr<OpenFile>& f, uint8_t* buffer, uint16_t count, uint16_t& done) {
+    done = 0;
     if (f->access == 1) return kAccessDenied;
     switch (f->kind) {
-    case OpenFile::Console: done = uint16_t(console_read(buffer, count)); return 0;
+    case OpenFile::Console:
+        done = uint16_t(f->raw ? console_read_raw(buffer, count) : console_read(buffer, count));
+        return 0;
     case OpenFile::Null: return 0;
     case OpenFile::Disk: break;
     }
     if (uint16_t e = medium(f->drive, false)) return e;
+    if (region_locked(*f, count)) return kLockViolation;
     // A file that grew beyond what DOS can hold ends, to DOS, at its largest size.
     const std::size_t want = std::min<uint32_t>(count, kMaxFileSize - f->position);
     const ssize_t n = ::pread(f->fd.get(), buffer, want, off_t(f->position));
@@ -280,20 +293,29 @@ uint16_t Dos::read(uint16_t handle, uint8_t* buffer, uint16_t count, uint16_t& d
 
 uint16_t Dos::write(uint16_t handle, const uint8_t* buffer, uint16_t count, uint16_t& done) {
     done = 0;
-    auto f = file_of(handle);
+    const auto f = file_of(handle);
     if (!f) return kInvalidHandle;
+    // What goes to the console is told apart by its handle: standard error or output.
+    console_handle_ = handle == 2 ? 2 : 1;
+    const uint16_t e = write_file(f, buffer, count, done);
+    console_handle_ = 1;
+    return e;
+}
+
+uint16_t Dos::write_file(const std::shared_ptr<OpenFile>& f, const uint8_t* buffer, uint16_t count, uint16_t& done) {
+    done = 0;
     if (f->access == 0) return kAccessDenied;
     switch (f->kind) {
     case OpenFile::Console:
-        console_handle_ = handle == 2 ? 2 : 1;
         console_write(buffer, count);
-        console_handle_ = 1;
         done = count;
         return 0;
     case OpenFile::Null: done = count; return 0;
     case OpenFile::Disk: break;
     }
     if (uint16_t e = medium(f->drive, true)) return e;
+    if (region_locked(*f, count)) return kLockViolation;
+    f->written_since_open = true;
     // Only a full drive or a diskette needs the file's present size (a write keeps
     // within it, or within the diskette's room).
     const bool full_drive = full(f->drive);
@@ -368,9 +390,9 @@ uint16_t Dos::handle_info(uint16_t handle, uint16_t& info) {
     auto f = file_of(handle);
     if (!f) return kInvalidHandle;
     switch (f->kind) {
-    case OpenFile::Console: info = 0x80D3; break;  // device, console input and output
-    case OpenFile::Null: info = 0x8084; break;     // device, NUL
-    case OpenFile::Disk: info = uint16_t(f->drive & 0x3F); break;
+    case OpenFile::Console: info = f->raw ? 0x80F3 : 0x80D3; break;  // device, console input and output
+    case OpenFile::Null: info = 0x8084; break;                       // device, NUL
+    case OpenFile::Disk: info = uint16_t((f->drive & 0x3F) | (f->written_since_open ? 0 : 0x40)); break;
     }
     return 0;
 }

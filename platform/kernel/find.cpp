@@ -82,8 +82,19 @@ uint16_t Dos::find_first(const std::string& pattern, uint8_t attributes, uint8_t
     if (!dir) return kPathNotFound;
 
     Search s;
-    // A search for the volume label alone finds nothing: the drives have none.
-    if (attributes != kAttrVolume) {
+    // A search for the volume label alone finds the label, if the medium has one.
+    if (attributes == kAttrVolume) {
+        const std::string& label = disk_of(p.drive)->label;
+        FcbName form;
+        form.fill(' ');
+        std::copy(label.begin(), label.end(), form.begin());
+        if (!label.empty() && fcb_match(fcb_form(p.name), form)) {
+            FoundEntry f;
+            f.name = label.size() > 8 ? label.substr(0, 8) + "." + label.substr(8) : label;
+            f.attributes = kAttrVolume;
+            s.found.push_back(f);
+        }
+    } else {
         const FcbName want = fcb_form(p.name);
         const bool dirs = attributes & kAttrDirectory;
         struct stat st {};

@@ -6,6 +6,7 @@
 #include "platform/bios/timer.h"
 #include "platform/kernel/dos.h"
 #include "platform/kernel/internal/crt_state.h"
+#include "platform/kernel/internal/fcb_name.h"
 
 namespace vpc {
 
@@ -118,6 +119,30 @@ void Dos::interrupt(Regs& r) {
         r.ah = 0x0C;
         return;
     }
+    case 0x0F:
+    case 0x10:
+    case 0x11:
+    case 0x12:
+    case 0x13:
+    case 0x14:
+    case 0x15:
+    case 0x16:
+    case 0x17:
+    case 0x21:
+    case 0x22:
+    case 0x23:
+    case 0x24:
+    case 0x27:
+    case 0x28: fcb_function(r); return;
+    case 0x29: {
+        // DS:SI the text (DOS reads it up to a terminator), ES:DI the FCB; SI moves past the name.
+        uint8_t* text = buffer(r.ds, r.si);
+        const std::size_t n = std::min<std::size_t>(128, 0x10000 - r.si);
+        const FcbParse p = parse_fcb_name(text, n, r.al, buffer(r.es, r.di), [this](int d) { return drive_exists(d); });
+        r.al = p.al;
+        r.si = uint16_t(r.si + p.used);
+        return;
+    }
     case 0x0E:
         select_drive(r.dl);
         r.al = uint8_t(last_drive());
@@ -193,6 +218,8 @@ void Dos::interrupt(Regs& r) {
         r.dx = space.total_clusters;
         return;
     }
+    case 0x38:
+    case 0x65: country_function(r); return;
     case 0x39: result(make_dir(path(r.ds, r.dx)), r.ax); return;
     case 0x3A: result(remove_dir(path(r.ds, r.dx)), r.ax); return;
     case 0x3B: result(change_dir(path(r.ds, r.dx)), r.ax); return;
@@ -247,7 +274,30 @@ void Dos::interrupt(Regs& r) {
             if (!e) r.dx = info;
             return;
         }
+        if (r.al == 0x01) {
+            result(set_handle_info(r.bx, r.dx), r.ax);
+            return;
+        }
+        if (r.al == 0x06 || r.al == 0x07) {
+            uint8_t status = 0;
+            const uint16_t e = r.al == 0x06 ? input_status(r.bx, status) : output_status(r.bx, status);
+            result(e, uint16_t(0x4400 | status));
+            return;
+        }
+        if (r.al == 0x0A) {
+            uint16_t attributes = 0;
+            const uint16_t e = handle_remote(r.bx, attributes);
+            result(e, r.ax);
+            if (!e) r.dx = attributes;
+            return;
+        }
         const int drive = r.bl == 0 ? current_drive_ : r.bl - 1;
+        if (r.al == 0x0E) {
+            uint8_t letter = 0;
+            const uint16_t e = logical_drive(drive, letter);
+            result(e, letter);
+            return;
+        }
         if (r.al == 0x08) {
             bool removable = false;
             const uint16_t e = drive_removable(drive, removable);
@@ -304,6 +354,19 @@ void Dos::interrupt(Regs& r) {
         std::string tail;
         for (uint8_t i = 0; i < n; ++i) tail += char(m_.memory.read8(linear(seg, uint16_t(off + 1 + i))));
         start.tail = tail;
+        // +6 and +0Ah: the FCBs for the child's PSP (none given: made from the tail).
+        const uint16_t f1_off = m_.memory.read16(linear(r.es, uint16_t(r.bx + 6)));
+        const uint16_t f1_seg = m_.memory.read16(linear(r.es, uint16_t(r.bx + 8)));
+        const uint16_t f2_off = m_.memory.read16(linear(r.es, uint16_t(r.bx + 10)));
+        const uint16_t f2_seg = m_.memory.read16(linear(r.es, uint16_t(r.bx + 12)));
+        if (f1_seg || f1_off) {
+            std::array<std::array<uint8_t, 16>, 2> fcbs{};
+            for (uint16_t i = 0; i < 16; ++i) {
+                fcbs[0][i] = m_.memory.read8(linear(f1_seg, uint16_t(f1_off + i)));
+                fcbs[1][i] = m_.memory.read8(linear(f2_seg, uint16_t(f2_off + i)));
+            }
+            start.fcbs = fcbs;
+        }
         int status = 0;
         result(exec(path(r.ds, r.dx), std::move(start), status), r.ax);
         return;
@@ -345,6 +408,25 @@ void Dos::interrupt(Regs& r) {
         if (!e) r.cx = time, r.dx = date;
         return;
     }
+    case 0x5A: {
+        // DS:DX the directory, with room after it for the name DOS appends.
+        std::string dir = path(r.ds, r.dx);
+        uint16_t h = 0;
+        const uint16_t e = create_temporary(dir, uint8_t(r.cx), h);
+        if (!e) put_asciz(m_, r.ds, r.dx, dir, dir.size() + 1);
+        result(e, h);
+        return;
+    }
+    case 0x5B: {
+        uint16_t h = 0;
+        const uint16_t e = create_new(path(r.ds, r.dx), uint8_t(r.cx), h);
+        result(e, h);
+        return;
+    }
+    case 0x5C:
+        if (r.al > 1) break;
+        result(lock_region(r.bx, uint32_t(r.cx) << 16 | r.dx, uint32_t(r.si) << 16 | r.di, r.al == 0), r.ax);
+        return;
     case 0x5F:
         if (r.al == 0x02) {
             std::string local, network;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/kernel/country.h"
 #include "platform/pc/utf8.h"
 #include "platform/seam/cp437.h"
 
@@ -11,10 +12,6 @@ namespace {
 constexpr uint16_t kPathNotFound = 0x03;
 // DOS keeps a directory path to 64 characters.
 constexpr std::size_t kMaxDirText = 64;
-
-// Lower-case accented letters of code page 437 and their upper-case twins.
-constexpr uint8_t kAccentLower[] = {0x81, 0x82, 0x84, 0x86, 0x87, 0x91, 0x94, 0xA4};
-constexpr uint8_t kAccentUpper[] = {0x9A, 0x90, 0x8E, 0x8F, 0x80, 0x92, 0x99, 0xA5};
 
 // Cuts a part to the 8.3 fields; false when it has more than one dot or bad characters.
 bool cut_to_83(const std::string& part, std::string& out, bool& wild) {
@@ -39,12 +36,7 @@ bool cut_to_83(const std::string& part, std::string& out, bool& wild) {
 }
 }  // namespace
 
-uint8_t dos_upper(uint8_t c) {
-    if (c >= 'a' && c <= 'z') return uint8_t(c - 32);
-    for (std::size_t i = 0; i < sizeof kAccentLower; ++i)
-        if (c == kAccentLower[i]) return kAccentUpper[i];
-    return c;
-}
+uint8_t dos_upper(uint8_t c) { return file_name_upper(c); }
 
 bool dos_name_char(uint8_t c) {
     if (c <= 0x20 || c == 0x7F) return false;

@@ -10,7 +10,7 @@
 
 namespace vpc {
 
-// Upper case as a German DOS makes it (a-z and the code page's accented letters).
+// Upper case of file names as DOS makes it: the file-name upper-case table (65h 04h).
 uint8_t dos_upper(uint8_t c);
 // A character DOS allows in a file name (wildcards excluded).
 bool dos_name_char(uint8_t c);

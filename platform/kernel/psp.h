@@ -26,14 +26,16 @@ std::vector<uint8_t> environment_block(const std::vector<std::string>& variables
 
 // An FCB as the PSP holds it at 5Ch and 6Ch: the drive, the name and extension.
 using PspFcb = std::array<uint8_t, 16>;
+// The FCB of no name: the current drive, name and extension blank.
+constexpr PspFcb kNoFcb = {0, ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', 0, 0, 0, 0};
 
 // What the PSP of a program says.
 struct PspFields {
-    uint16_t parent = 0;              // the parent's PSP segment
-    uint16_t environment = 0;         // the environment block's segment
-    std::string tail;                 // the command tail, without its CR (at most 126 characters kept)
-    std::array<FarPtr, 3> vectors{};  // INT 22h to 24h as the parent had them
-    std::array<PspFcb, 2> fcbs{};     // at 5Ch and 6Ch
+    uint16_t parent = 0;                            // the parent's PSP segment
+    uint16_t environment = 0;                       // the environment block's segment
+    std::string tail;                               // the command tail, without its CR (at most 126 characters kept)
+    std::array<FarPtr, 3> vectors{};                // INT 22h to 24h as the parent had them
+    std::array<PspFcb, 2> fcbs = {kNoFcb, kNoFcb};  // at 5Ch and 6Ch
 };
 
 // Writes the 256 bytes of the PSP at `segment`.

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/kernel/country.h"
 #include "platform/seam/cp437.h"
 
 namespace vpc {
@@ -205,8 +206,8 @@ std::optional<uint32_t> parse_clock(const std::string& s) {
 }
 
 bool Reader::top(const toml::table& t, MachineConfig& c) {
-    const auto known = {"start", "dos",    "clock",  "video",       "rows",    "keyboard",
-                        "model", "drives", "faults", "environment", "emulator"};
+    const auto known = {"start", "dos",    "clock",  "video",       "rows",     "keyboard",
+                        "model", "drives", "faults", "environment", "emulator", "country"};
     return keys(t, "", known, [&](const std::string& key, const toml::node& v) {
         if (key == "start") {
             auto s = dos_string(v, key);
@@ -254,6 +255,13 @@ bool Reader::top(const toml::table& t, MachineConfig& c) {
             auto m = integer(v, key, 0, 0xFF);
             if (m) c.model = uint8_t(*m);
             return bool(m);
+        }
+        if (key == "country") {
+            auto n = integer(v, key, 1, 999);
+            if (n && !find_country(uint16_t(*n)))
+                return fail(v, "'country' must be a country code DOS knows: 1, 33, 44 or 49");
+            if (n) c.country = uint16_t(*n);
+            return bool(n);
         }
         if (key == "drives") {
             auto* d = table(v, key);

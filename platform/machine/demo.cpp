@@ -27,6 +27,7 @@ model    = 0xFC
 [environment]
 COMSPEC = 'C:\COMMAND.COM'
 PATH    = ''
+PROMPT  = '$P$G'
 
 # The package diskette first; Ctrl+F4 (a key script: {Swap:A}) inserts the next one:
 # the two diskettes of the split package (ZBZIP1.EXE, ZBZIP2.EXE).

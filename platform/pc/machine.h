@@ -3,6 +3,7 @@
 // input and display backends that connect it to a person or a script.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -78,6 +79,8 @@ public:
 struct ProgramStart {
     std::optional<std::string> tail;  // the command tail as typed; none: a blank before each argument
     uint16_t environment = 0;         // the environment block to copy (segment); 0: the command processor's
+    // 4B00h's two FCBs for PSP:5Ch and 6Ch; none: DOS parses the tail's first two names.
+    std::optional<std::array<std::array<uint8_t, 16>, 2>> fcbs;
 };
 
 // One running DOS program.

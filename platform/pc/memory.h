@@ -13,6 +13,7 @@ constexpr uint32_t kMemorySize = 0x110000;
 
 // Where things live in the first megabyte.
 constexpr uint32_t kBiosData = 0x00400;    // 0040:0000
+constexpr uint32_t kDosTables = 0x00600;   // 0060:0000, DOS's own tables (country information)
 constexpr uint32_t kArenaStart = 0x08000;  // 0800:0000, program images and heaps
 constexpr uint32_t kArenaEnd = 0x90000;    // 9000:0000
 constexpr uint32_t kStackStart = 0x90000;  // 9000:0000, the PC stack for local blocks

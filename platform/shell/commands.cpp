@@ -332,25 +332,126 @@ void cmd_path(Shell& sh, const std::string& tail) {
     sh.setenv("PATH", t == ";" ? std::string() : upper(t));
 }
 
+// The volume label of a drive as find first with attribute 08h reports it ("ZEBDATEN.123"
+// is ZEBDATEN123); false with the error shown when the drive cannot be read.
+bool volume_label(int drive, std::string& label) {
+    label.clear();
+    std::vector<DirEntry> found;
+    const int e = dos_find_all(std::string(1, char('A' + drive)) + ":\\*.*", kAttrVolume, found);
+    // No root to search: the drive does not exist.
+    if (e == kPathNotFound) {
+        put_error(dos_error_text(kInvalidDrive));
+        return false;
+    }
+    if (e && e != kNoMoreFiles && e != kFileNotFound) {
+        put_error(dos_error_text(e));
+        return false;
+    }
+    if (!e)
+        for (char c : found[0].name)
+            if (c != '.') label += c;
+    return true;
+}
+
+void show_label(int drive, const std::string& label) {
+    const std::string head = std::string(" Datenträger in Laufwerk "_cp) + char('A' + drive);
+    put_line(label.empty() ? head + " hat keine Bezeichnung" : head + " ist " + label);
+}
+
+// A drive given as "X:" (upper or lower case), else the current one; false when `text`
+// names no drive letter.
+bool drive_of(const std::string& text, int& drive) {
+    drive = dos_current_drive();
+    if (text.empty()) return true;
+    const std::string d = upper(text);
+    if (d.size() != 2 || d[1] != ':' || d[0] < 'A' || d[0] > 'Z') return false;
+    drive = d[0] - 'A';
+    return true;
+}
+
 // VOL: the label of the current drive or of the one given ("VOL A:").
 void cmd_vol(Shell&, const std::string& tail) {
     const std::vector<std::string> args = command_arguments(tail);
     if (args.size() > 1) return put_error(kParamCount);
-    int drive = dos_current_drive();
-    if (!args.empty()) {
-        const std::string d = upper(args[0]);
-        if (d.size() != 2 || d[1] != ':' || d[0] < 'A' || d[0] > 'Z') return put_error("Ungültiger Parameter"_cp);
-        drive = d[0] - 'A';
-    }
-    std::vector<DirEntry> found;
-    const int e = dos_find_all(std::string(1, char('A' + drive)) + ":\\*.*", kAttrDirectory, found);
-    // No root to search: the drive does not exist.
-    if (e == kPathNotFound) return put_error(dos_error_text(kInvalidDrive));
-    if (e && e != kNoMoreFiles && e != kFileNotFound) return put_error(dos_error_text(e));
-    put_line(std::string(" Datenträger in Laufwerk "_cp) + char('A' + drive) + " hat keine Bezeichnung");
+    int drive = 0;
+    if (!drive_of(args.empty() ? "" : args[0], drive)) return put_error("Ungültiger Parameter"_cp);
+    std::string label;
+    if (volume_label(drive, label)) show_label(drive, label);
 }
 
-// PROMPT: sets the prompt's text ($ codes, see Shell::prompt_text); alone, back to "$P$G".
+// The label through an extended FCB of attribute 08h, as DOS's LABEL does: the old one
+// deleted (13h), the new one created (16h) unless it is empty.
+bool write_label(int drive, const std::string& label) {
+    DosLocal<uint8_t[44]> fcb;
+    uint8_t* f = *fcb;
+    f[0] = 0xFF;
+    f[6] = kAttrVolume;
+    f[7] = uint8_t(drive + 1);
+    Regs r{};
+    const FarPtr at = fcb.far();
+    auto call = [&](uint8_t ah) {
+        r = Regs{};
+        r.ah = ah;
+        r.ds = at.seg;
+        r.dx = at.off;
+        int86(0x21, r);
+        return r.al == 0;
+    };
+    std::memset(f + 8, '?', 11);
+    call(0x13);
+    if (label.empty()) return true;
+    std::memset(f + 8, ' ', 11);
+    std::memcpy(f + 8, label.data(), label.size());
+    return call(0x16);
+}
+
+// LABEL [d:][label]: sets the drive's volume label; without one it shows the label and
+// asks for the new one (Enter: none, after asking whether to delete the present one).
+void cmd_label(Shell&, const std::string& tail) {
+    std::string t = trim(tail);
+    std::string letter;
+    if (t.size() >= 2 && t[1] == ':') {
+        letter = t.substr(0, 2);
+        t = trim(t.substr(2));
+    }
+    int drive = 0;
+    if (!drive_of(letter, drive)) return put_error("Ungültiges Laufwerk"_cp);
+    std::string label;
+    if (!volume_label(drive, label)) return;
+    std::string wanted = upper(t);
+    if (t.empty()) {
+        show_label(drive, label);
+        put("Datenträgerbezeichnung (11 Zeichen, EINGABE für keine)? "_cp);
+        if (!read_line(wanted, "", kMaxLine)) return;
+        wanted = upper(trim(wanted));
+        if (wanted.empty()) {
+            if (label.empty() || !ask_yes_no("Aktuelle Datenträgerbezeichnung löschen (J/N)? "_cp, true)) return;
+        }
+    }
+    if (wanted.size() > 11 || wanted.find_first_of("*?/\\|.,;:+=<>[]\"") != std::string::npos) {
+        put_error("Ungültige Zeichen in der Datenträgerbezeichnung"_cp);
+        return;
+    }
+    if (!write_label(drive, wanted)) put_error(dos_error_text(kAccessDenied));
+}
+
+// CTTY DEVICE: the command processor's standard input, output and error from and to a
+// character device (CON, AUX, COM1 to COM4, NUL; "CTTY CON" back to the console).
+void cmd_ctty(Shell&, const std::string& tail) {
+    const std::vector<std::string> args = command_arguments(tail);
+    if (args.size() != 1) return put_error(kParamCount);
+    std::string device = upper(args[0]);
+    if (!device.empty() && device.back() == ':') device.pop_back();
+    const bool known = device == "CON" || device == "AUX" || device == "NUL" ||
+                       (device.size() == 4 && device.compare(0, 3, "COM") == 0 && device[3] >= '1' && device[3] <= '4');
+    int h = -1;
+    if (!known || dos_open(device, 0x02, h)) return put_error("Ungültiges Gerät"_cp);
+    for (int target = 0; target < 3; ++target) dos_force_dup(h, target);
+    dos_close(h);
+}
+
+// PROMPT: sets the prompt's text ($ codes, see Shell::prompt_text); alone, back to DOS
+// 3.3's own ("$N$G").
 void cmd_prompt(Shell& sh, const std::string& tail) {
     std::string t = tail;
     while (!t.empty() && (t[0] == ' ' || t[0] == '\t' || t[0] == '=')) t.erase(0, 1);
@@ -442,13 +543,14 @@ void cmd_shift(Shell& sh, const std::string&) { sh.shift(); }
 void cmd_call(Shell& sh, const std::string& tail) { sh.run_simple(trim(tail), true); }
 
 constexpr InternalCommand kCommands[] = {
-    {"BREAK", {}, cmd_break},   {"CALL", {}, cmd_call},     {"CD", {"CHDIR"}, cmd_cd},   {"CLS", {}, cmd_cls},
-    {"DATE", {}, cmd_date},     {"COPY", {}, cmd_copy},     {"DEL", {"ERASE"}, cmd_del}, {"DIR", {}, cmd_dir},
-    {"ECHO", {}, cmd_echo},     {"EXIT", {}, cmd_exit},     {"FOR", {}, cmd_for},        {"GOTO", {}, cmd_goto},
-    {"IF", {}, cmd_if},         {"MD", {"MKDIR"}, cmd_md},  {"PATH", {}, cmd_path},      {"PAUSE", {}, cmd_pause},
-    {"PROMPT", {}, cmd_prompt}, {"RD", {"RMDIR"}, cmd_rd},  {"REM", {}, cmd_rem},        {"REN", {"RENAME"}, cmd_ren},
-    {"SET", {}, cmd_set},       {"SHIFT", {}, cmd_shift},   {"TIME", {}, cmd_time},      {"TYPE", {}, cmd_type},
-    {"VER", {}, cmd_ver},       {"VERIFY", {}, cmd_verify}, {"VOL", {}, cmd_vol},
+    {"BREAK", {}, cmd_break}, {"CALL", {}, cmd_call},       {"CD", {"CHDIR"}, cmd_cd},   {"CLS", {}, cmd_cls},
+    {"DATE", {}, cmd_date},   {"COPY", {}, cmd_copy},       {"DEL", {"ERASE"}, cmd_del}, {"DIR", {}, cmd_dir},
+    {"ECHO", {}, cmd_echo},   {"EXIT", {}, cmd_exit},       {"FOR", {}, cmd_for},        {"GOTO", {}, cmd_goto},
+    {"IF", {}, cmd_if},       {"LABEL", {}, cmd_label},     {"MD", {"MKDIR"}, cmd_md},   {"PATH", {}, cmd_path},
+    {"PAUSE", {}, cmd_pause}, {"CTTY", {}, cmd_ctty},       {"PROMPT", {}, cmd_prompt},  {"RD", {"RMDIR"}, cmd_rd},
+    {"REM", {}, cmd_rem},     {"REN", {"RENAME"}, cmd_ren}, {"SET", {}, cmd_set},        {"SHIFT", {}, cmd_shift},
+    {"TIME", {}, cmd_time},   {"TYPE", {}, cmd_type},       {"VER", {}, cmd_ver},        {"VERIFY", {}, cmd_verify},
+    {"VOL", {}, cmd_vol},
 };
 
 }  // namespace

@@ -71,6 +71,9 @@ bool parse_copy(const std::string& tail, CopyLine& c) {
         }
     }
     add();
+    // A "+" that nothing follows ("COPY A.TXT+,,") joins the file with nothing onto itself:
+    // it gets the present date and time.
+    if (joins && groups.size() == 1) c.plus = true;
     if (groups.empty() || groups.size() > 2 || (groups.size() == 2 && groups[1].size() > 1)) {
         put_error(kParamCount);
         return false;
@@ -238,8 +241,22 @@ bool copy_from_console(Shell& sh, const CopyLine& c, int& count) {
     return true;
 }
 
+// COPY NUL FILE: an empty file.
+bool copy_from_nul(Shell& sh, const CopyLine& c, int& count) {
+    std::string to;
+    if (!c.target) {
+        put_error("Datei kann nicht auf sich selbst kopiert werden");
+        return false;
+    }
+    Target t;
+    if (!qualify(sh, c.target->name, to) || !begin_target(to, t) || !finish_target(t, nullptr, false)) return false;
+    ++count;
+    return true;
+}
+
 bool run_copy(Shell& sh, const CopyLine& c, int& count) {
     if (c.sources.size() == 1 && is_device_name(c.sources[0].name, "CON")) return copy_from_console(sh, c, count);
+    if (c.sources.size() == 1 && is_device_name(c.sources[0].name, "NUL")) return copy_from_nul(sh, c, count);
     std::vector<Source> files;
     bool wildcard = false;
     for (const Part& p : c.sources) {
@@ -257,7 +274,9 @@ bool run_copy(Shell& sh, const CopyLine& c, int& count) {
 
     // The target: a device, a directory, a wildcard name or one file; joined parts
     // without a target go onto the first.
-    const Part target = c.target ? *c.target : Part{c.plus ? c.sources[0].name : std::string("."), 0};
+    // An implied target takes the mode in effect after the last name ("COPY /B A+,,").
+    const Part target =
+        c.target ? *c.target : Part{c.plus ? c.sources[0].name : std::string("."), c.sources.back().mode};
     const bool to_con = is_device_name(target.name, "CON"), to_nul = is_device_name(target.name, "NUL");
     const bool to_device = to_con || to_nul;
     std::string dst;

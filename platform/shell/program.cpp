@@ -86,16 +86,24 @@ bool Shell::run_external(const std::string& word, const std::string& tail, bool 
     }
     const std::vector<std::string> args = split_words(tail);
     // A program that Ctrl+C or Ctrl+Break ended (DOS has shown "^C"): a batch file asks
-    // whether to stop, and the break counts as answered.
+    // whether to stop, and the break counts as answered. The program's exit code.
     auto after_program = [this] {
-        if (dos_last_exit() >> 8 == 0x01) {
+        const int last = dos_last_exit();
+        if (last >> 8 == 0x01) {
             break_pending();
             if (in_batch()) ask_stop_batch(false);
         }
+        return last & 0xFF;
     };
-    if (auto it = m_.programs.find(found->name); it != m_.programs.end()) {
-        errorlevel = m_.run_program(it->second, found->path, args, ProgramStart{tail});
-        after_program();
+    if (m_.programs.count(found->name)) {
+        // Started as DOS starts programs (4B00h), with the command processor's environment.
+        const Dos* dos = m_.find<Dos>();
+        if (const int e = dos_exec(found->path, tail, dos ? dos->variables() : std::vector<std::string>{})) {
+            put_error(dos_error_text(e));
+            errorlevel = 1;
+            return true;
+        }
+        errorlevel = after_program();
         return true;
     }
     if (found->ext == "EXE" && is_package(found->path)) {

@@ -80,7 +80,7 @@ void Shell::setenv(const std::string& name, const std::string& value) {
 std::string Shell::prompt_text() const {
     const char drive = char('A' + dos_current_drive());
     const std::optional<std::string> set = getenv("PROMPT");
-    const std::string codes = set && !set->empty() ? *set : "$P$G";
+    const std::string codes = set && !set->empty() ? *set : "$N$G";
     std::string out;
     for (std::size_t i = 0; i < codes.size(); ++i) {
         if (codes[i] != '$') {
@@ -241,14 +241,16 @@ void Shell::run_stage(const std::string& text, const std::string& pipe_in, const
     if (r.input.empty()) r.input = pipe_in;
     if (r.output.empty()) r.output = pipe_out;
     // A batch file started with redirections: DOS creates and opens the files for the
-    // start, and the batch's lines run with the standard handles as they were.
+    // start, and the batch's lines run with the standard handles as they were; on the
+    // left of a pipe its lines write into the pipe.
+    const bool own_output = !r.output.empty() && r.output != pipe_out;
     const bool batch = (!r.input.empty() || !r.output.empty()) && starts_batch_file(line);
     std::optional<Redirect> redirect(std::in_place);
     if (!redirect->apply(r)) {
         failed = true;
         return;
     }
-    if (batch) redirect.reset();
+    if (batch && (own_output || pipe_out.empty())) redirect.reset();
     run_simple(line, call);
 }
 
@@ -313,10 +315,14 @@ void Shell::run_batch_line(const std::string& raw) {
     const auto lookup = [this](const std::string& name) { return getenv(name); };
     const std::string line = expand_batch_line(raw, batch_.back().params, lookup);
     if (label_of(line)) return;
-    std::string text = trim(line);
+    // Blanks in front of a command go; those after it stay its (SET's value keeps them).
+    const auto drop_leading = [](const std::string& s) {
+        return s.substr(std::min(s.find_first_not_of(" \t"), s.size()));
+    };
+    std::string text = drop_leading(line);
     const bool silent = !text.empty() && text[0] == '@';
-    if (silent) text = trim(text.substr(1));
-    if (text.empty()) return;
+    if (silent) text = drop_leading(text.substr(1));
+    if (trim(text).empty()) return;
     if (echo && !silent) show_command(text);
     dispatch(text);
 }

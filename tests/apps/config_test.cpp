@@ -22,6 +22,7 @@ video    = "mono"
 rows     = 43
 keyboard = "standard"
 model    = 0xF9
+country  = 44
 [drives.A]
 type  = "diskette"
 disks = ["d1", { dir = "d2", state = "protected" }]
@@ -92,6 +93,7 @@ result = ["fails", "partial"]
     EXPECT_EQ(c->faults.full, std::vector<char>{'C'});
     EXPECT_EQ(c->environment.at("PATH"), "C:\\DOS");
     EXPECT_EQ(c->environment.at("COMSPEC"), "C:\\COMMAND.COM");
+    EXPECT_EQ(c->country, 44);
 
     ASSERT_TRUE(c->emulator);
     const auto& e = *c->emulator;
@@ -134,6 +136,7 @@ TEST(MachineDescription, ProblemsNameFileAndLine) {
         {"\n\nclock = \"25:00:00.00\"\n", "/pc/m.toml:3: 'clock' must be a time of day"},
         {"dos = \"3.3\"\n", "/pc/m.toml:1: 'dos' must be a DOS version"},
         {"model = 300\n", "/pc/m.toml:1: 'model' must be a whole number from 0 to 255"},
+        {"country = 7\n", "/pc/m.toml:1: 'country' must be a country code DOS knows"},
         {"keyboard = \"at\"\n", "/pc/m.toml:1: 'keyboard' must be one of enhanced | standard"},
         {"rows = \n", "/pc/m.toml:1: "},
         {"[drives.C]\ntype = \"fixed\"\n", "/pc/m.toml:1: 'drives.C' needs its 'dir'"},

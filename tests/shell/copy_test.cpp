@@ -221,6 +221,33 @@ TEST_F(CopyCommand, TheDeviceConShowsTheFile) {
     EXPECT_TRUE(shows(o, "Hallo Welt\n        1 Datei(en) kopiert")) << text(o);
 }
 
+TEST_F(CopyCommand, NulMakesAnEmptyFileAndAPlusWithNothingAfterItTouchesAFile) {
+    put("E.TXT", "alt");
+    put("A.TXT", "text");
+    put("B.BIN", std::string("\x1a\x01", 2));
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    for (const char* f : {"A.TXT", "B.BIN"}) fs::last_write_time(host(f), old);
+    const struct {
+        const char* line;
+        const char* file;
+        std::string content;
+        bool touched;
+    } cases[] = {
+        {"COPY NUL E.TXT", "E.TXT", "", true},
+        {"COPY NUL NEU.TXT", "NEU.TXT", "", true},
+        {"COPY A.TXT+,,", "A.TXT", "text\x1a", true},  // joined as text, as DOS joins
+        {"COPY /B B.BIN+,,", "B.BIN", std::string("\x1a\x01", 2), true},
+    };
+    for (const auto& c : cases) {
+        const auto o = run(c.line);
+        EXPECT_EQ(o.status, 0) << c.line;
+        EXPECT_TRUE(shows(o, "        1 Datei(en) kopiert")) << c.line << "\n" << text(o);
+        EXPECT_EQ(get(c.file), c.content) << c.line;
+        EXPECT_GT(fs::last_write_time(host(c.file)), old + std::chrono::hours(24)) << c.line;
+    }
+    EXPECT_TRUE(shows(run("COPY NUL"), "Datei kann nicht auf sich selbst kopiert werden"));
+}
+
 using FileCommands = ShellTest;
 
 TEST_F(FileCommands, DelRenTypeMdRd) {

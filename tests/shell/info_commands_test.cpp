@@ -45,6 +45,28 @@ TEST_F(InfoCommands, VolNamesTheDriveAndRejectsABadOne) {
     }
 }
 
+TEST_F(InfoCommands, LabelSetsAsksForAndDeletesTheLabelVolShows) {
+    const struct {
+        const char* keys;
+        std::vector<const char*> shown;
+    } cases[] = {
+        {"LABEL zebdaten1{Enter}VOL{Enter}", {" Datenträger in Laufwerk C ist ZEBDATEN1\n"}},
+        {"LABEL A:DISK{Enter}VOL A:{Enter}VOL{Enter}",
+         {" Datenträger in Laufwerk A ist DISK\n", " Datenträger in Laufwerk C hat keine Bezeichnung\n"}},
+        {"LABEL ALT{Enter}LABEL{Enter}neu{Enter}VOL{Enter}",
+         {"Datenträgerbezeichnung (11 Zeichen, EINGABE für keine)? neu\n", " Datenträger in Laufwerk C ist NEU\n"}},
+        {"LABEL ALT{Enter}LABEL{Enter}{Enter}J{Enter}VOL{Enter}",
+         {"Aktuelle Datenträgerbezeichnung löschen (J/N)? J", " Datenträger in Laufwerk C hat keine Bezeichnung\n"}},
+        {"LABEL ZU.LANG{Enter}LABEL ZWOELFZEICHEN{Enter}VOL{Enter}",
+         {"C:\\>LABEL ZWOELFZEICHEN\nUngültige Zeichen in der Datenträgerbezeichnung\n",
+          " Datenträger in Laufwerk C hat keine Bezeichnung\n"}},
+    };
+    for (const auto& c : cases) {
+        const auto o = run("", std::string(c.keys) + "EXIT{Enter}", true);
+        for (const char* s : c.shown) EXPECT_TRUE(shows(o, s)) << c.keys << "\n" << text(o);
+    }
+}
+
 TEST_F(InfoCommands, BreakAndVerifySetAndTellDosFlags) {
     const struct {
         const char* line;
@@ -66,14 +88,31 @@ TEST_F(InfoCommands, BreakAndVerifySetAndTellDosFlags) {
     }
 }
 
-TEST_F(InfoCommands, PromptCodesShapeThePromptAndPromptAloneRestoresTheDefault) {
+TEST_F(InfoCommands, PromptCodesShapeThePromptAndPromptAloneRestoresDos33sOwn) {
     put("ZEB/X.TXT", "x");
     auto o = run("", "CD ZEB{Enter}PROMPT [$n$q$p]$b$l$$$g{Enter}PROMPT $v$_$P${Enter}PROMPT{Enter}EXIT{Enter}", true);
     const std::string t = text(o);
     EXPECT_TRUE(shows(o, "[C=C:\\ZEB]|<$>PROMPT $v$_$P$\n")) << t;
     EXPECT_TRUE(shows(o, "MS-DOS Version ")) << t;
     EXPECT_TRUE(shows(o, "\nC:\\ZEBPROMPT\n")) << t;
-    EXPECT_TRUE(shows(o, "C:\\ZEB>EXIT")) << t;
+    EXPECT_TRUE(shows(o, "\nC>EXIT")) << t;  // PROMPT alone: DOS 3.3's own prompt
+}
+
+}  // namespace
+}  // namespace shell_test
+
+namespace shell_test {
+namespace {
+
+TEST_F(InfoCommands, CttyMovesTheCommandProcessorsInputAndOutputToADevice) {
+    put("STILL.BAT", "@ECHO OFF\r\nCTTY NUL\r\nECHO weg\r\nDIR NICHTDA\r\nCTTY CON\r\nECHO da\r\nCTTY LPT9\r\n");
+    const auto o = run("STILL");
+    EXPECT_FALSE(shows(o, "weg")) << text(o);
+    EXPECT_FALSE(shows(o, "nicht gefunden")) << text(o);
+    EXPECT_TRUE(shows(o, "da\nUngültiges Gerät")) << text(o);
+    // At the prompt: its input comes from NUL, which is at its end at once.
+    const auto p = run("", "CTTY NUL{Enter}ECHO nie{Enter}", true);
+    EXPECT_FALSE(shows(p, "nie\n")) << text(p);
 }
 
 }  // namespace

@@ -101,5 +101,16 @@ TEST_F(StandardInput, PipesPassOutputOnThroughFilesThatAreRemovedAfterwards) {
     EXPECT_TRUE(shows(o, "Syntaxfehler")) << text(o);
 }
 
+TEST_F(StandardInput, ABatchFileOnTheLeftOfAPipeWritesIntoIt) {
+    put("T.BAT", "@ECHO OFF\r\nECHO eins\r\nECHO zwei\r\n");
+    auto o = run("T | GROSS > OUT.TXT");
+    EXPECT_EQ(get("OUT.TXT"), "EINS\r\nZWEI\r\n") << text(o);
+    EXPECT_FALSE(shows(o, "eins")) << text(o);
+    // Its own redirection still only creates the file, as DOS does.
+    o = run("T > EIGEN.TXT | GROSS");
+    EXPECT_EQ(get("EIGEN.TXT"), "");
+    EXPECT_TRUE(shows(o, "eins\nzwei")) << text(o);
+}
+
 }  // namespace
 }  // namespace shell_test
