@@ -64,9 +64,9 @@ Fd open_beneath(int root, const std::string& relative, int flags, mode_t mode) {
 
 void give_to_folder_owner(int dir, const std::string& name) {
     struct stat st {};
+    if (::geteuid() != 0 || ::fstat(dir, &st) != 0 || st.st_uid == 0) return;
     // Where the host does not allow it, the entry stays root's.
-    if (::geteuid() == 0 && ::fstat(dir, &st) == 0 && st.st_uid != 0)
-        ::fchownat(dir, name.c_str(), st.st_uid, st.st_gid, AT_SYMLINK_NOFOLLOW);
+    if (::fchownat(dir, name.c_str(), st.st_uid, st.st_gid, AT_SYMLINK_NOFOLLOW) != 0) return;
 }
 
 namespace {
