@@ -11,7 +11,9 @@
 // on the information window, until the main panel waits for a key), against
 // `find C -iname 'ZB*.NAM'` once for each walk the survey makes over C:. Targets: at
 // 200,000 files at most 1.5 times find per walk, peak resident memory at most 16 MiB at
-// either size.
+// either size. The same at 100,000 and 1,000,000 files (empty ones: the survey reads
+// only names): the ratio per walk at 1,000,000 files, the growth for ten times the files
+// and the peak memory at each size.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -153,9 +155,9 @@ BENCHMARK(BM_CopyBigFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 // does not hold, so the data directory is not searched for.
 constexpr int kSurveyWalks = 2;
 
-// The demo machine (laid out by the launcher) with C: holding `files` files in folders
-// of 100, a hundred folders below each folder of the root.
-fs::path survey_drive(int files) {
+// The demo machine (laid out by the launcher) with C: holding `files` files of `bytes`
+// bytes in folders of 100, a hundred folders below each folder of the root.
+fs::path survey_drive(int files, std::size_t bytes = 1) {
     const fs::path root = kRoot / ("survey" + std::to_string(files));
     fs::remove_all(root);
     bench_process::run({bench_process::launcher("zbupdate"), "--root", root.string(), "--keys", "{Esc}"});
@@ -168,7 +170,7 @@ fs::path survey_drive(int files) {
         for (int i = 0; i < 100; ++i) {
             char name[16];
             std::snprintf(name, sizeof name, "F%05d.DAT", i);
-            write_file(dir / name, 1);
+            write_file(dir / name, bytes);
         }
     }
     return root;
@@ -210,5 +212,31 @@ void BM_SurveyScaling(benchmark::State& state) {
     state.counters["peak_MiB_200000"] = l.peak_mib;
 }
 BENCHMARK(BM_SurveyScaling)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SurveyMillion(benchmark::State& state) {
+    const fs::path small = survey_drive(100000, 0), large = survey_drive(1000000, 0);
+    SurveyRun s, l;
+    for (auto _ : state) {
+        const SurveyRun a = survey_once(small), b = survey_once(large);
+        if (a.ours < 0 || b.ours < 0) {
+            state.SkipWithError("a survey failed");
+            break;
+        }
+        s.ours += a.ours, s.find += a.find, l.ours += b.ours, l.find += b.find;
+        s.peak_mib = std::max(s.peak_mib, a.peak_mib);
+        l.peak_mib = std::max(l.peak_mib, b.peak_mib);
+    }
+    const double n = double(state.iterations());
+    state.counters["survey_1000000_s"] = l.ours / n;
+    state.counters["find_1000000_s"] = l.find / n;
+    state.counters["per_walk_ratio_100000"] = s.ours / kSurveyWalks / std::max(s.find, 1e-9);
+    state.counters["per_walk_ratio_1000000"] = l.ours / kSurveyWalks / std::max(l.find, 1e-9);
+    state.counters["growth"] = l.ours / std::max(s.ours, 1e-9);
+    state.counters["peak_MiB_100000"] = s.peak_mib;
+    state.counters["peak_MiB_1000000"] = l.peak_mib;
+    fs::remove_all(small);
+    fs::remove_all(large);
+}
+BENCHMARK(BM_SurveyMillion)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
