@@ -3,6 +3,8 @@
 // against the same call of a registered program (target: at most 0.5 µs), the start of a
 // .COM through 4B00h, from reading its file to its end (target: at most 0.1 ms), and the
 // process's peak memory.
+#include "platform/cpu/cpu.h"
+
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -13,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/cpu/cpu.h"
 #include "platform/kernel/dos.h"
 #include "support/dos_program.h"
 #include "support/host_drives.h"
@@ -29,7 +30,8 @@ struct Pc {
     explicit Pc(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& programs) {
         fs::create_directories(root / "a");
         fs::create_directories(root / "c");
-        for (const auto& [name, code] : programs) host_drives::put(root / "c" / name, std::string(code.begin(), code.end()));
+        for (const auto& [name, code] : programs)
+            host_drives::put(root / "c" / name, std::string(code.begin(), code.end()));
         vpc::MachineConfig config;
         config.drives = host_drives::diskette_a_fixed_c(root);
         m = dos_program::boot(config);
@@ -67,8 +69,8 @@ double us_per_call(std::chrono::steady_clock::time_point start, benchmark::Itera
 // 0FFFFh times: 100 times DEC DX, JNZ; then LOOP; RET.
 const std::vector<uint8_t> kLoop = {0xB9, 0xFF, 0xFF, 0xBA, 0x64, 0x00, 0x4A, 0x75, 0xFD, 0xE2, 0xF8, 0xC3};
 // 50,000 times INT 21h 19h (the current drive) in a LOOP; RET.
-const std::vector<uint8_t> kCallLoop = {0xB9, uint8_t(kCalls & 0xFF), uint8_t(kCalls >> 8), 0xB4, 0x19, 0xCD, 0x21,
-                                        0xE2, 0xFA, 0xC3};
+const std::vector<uint8_t> kCallLoop = {
+    0xB9, uint8_t(kCalls & 0xFF), uint8_t(kCalls >> 8), 0xB4, 0x19, 0xCD, 0x21, 0xE2, 0xFA, 0xC3};
 
 void BM_TightLoop(benchmark::State& state) {
     Pc pc({{"LOOP.COM", kLoop}});

@@ -25,7 +25,9 @@ bool run_in_dosbox(const fs::path& c, const std::string& line, int status) {
     std::ofstream(c.parent_path() / "dosbox.conf")
         << "[sdl]\noutput=surface\n[cpu]\ncycles=max\n[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n"
         << "[autoexec]\nmount c \"" << c.string() << "\"\nc:\nCALL RUN.BAT\nexit\n";
-    const std::string run = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 20 dosbox -conf '" +
+    // Its own settings folder goes into the test's folder (any user's HOME may be read-only).
+    const std::string run = "HOME='" + c.parent_path().string() +
+                            "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 20 dosbox -conf '" +
                             (c.parent_path() / "dosbox.conf").string() + "' >/dev/null 2>&1";
     EXPECT_EQ(std::system(run.c_str()), 0) << line;
     return fs::exists(c / "CODE.TXT");
