@@ -64,6 +64,11 @@ void TerminalInput::read_arrived(Machine& m) {
         g_ended_on_request = true;
         m.halt(status);
     }
+    // While keys already wait (a paste), the terminal is read again only at the watch
+    // interval: a paste then costs no system call per key, and Ctrl+F9 is still seen.
+    const auto now = steady_clock::now();
+    if (key_arrived() && reading_.tail_until_ms < 0 && now - last_read_ < kWatchInterval) return;
+    last_read_ = now;
     while (auto k = read_key(source_, 0, reading_)) {
         switch (k->kind) {
         case TermKey::Kind::Halt: m.halt(130);

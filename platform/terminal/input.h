@@ -81,7 +81,7 @@ private:
     // Empty polls since the program last waited or got a key: a program that polls in
     // a loop gets the next key; one that empties the buffer before it reads does not.
     int empty_polls_ = 0;
-    std::chrono::steady_clock::time_point first_empty_poll_{}, last_empty_poll_{}, last_watch_{};
+    std::chrono::steady_clock::time_point first_empty_poll_{}, last_empty_poll_{}, last_watch_{}, last_read_{};
 };
 
 }  // namespace vpc
