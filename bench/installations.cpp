@@ -3,7 +3,8 @@
 // the package diskette with keypad Enter (the keys a release check types), against the
 // same number of runs of `true` 15 at a time. Reported: the wall time per installation,
 // the ratio of the 200 installations' wall time to the reference's, the growth for ten
-// times the installations (linear: 10) and the largest peak resident memory of a run.
+// times the installations (20 fill the 15 places in two rounds, 200 in fourteen, so a cost
+// linear in the installations gives 7 to 10) and the largest peak resident memory of a run.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
