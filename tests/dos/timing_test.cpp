@@ -123,8 +123,9 @@ TEST(WaitMs, LastsBetweenTicksAndTicksPlusOnePeriods) {
 // next retrace edge: each poll loop still sees the change it waits for, in whole ticks
 // and frames, midnight included.
 TEST(RealClock, PollLoopsSeeEveryTickAndRetraceEdgeTheyWaitFor) {
-    // The host may wake a sleeper some milliseconds late, at either end of a wait.
-    constexpr double kWakeUs = 10000;
+    // The host may wake a sleeper some milliseconds late, at either end of a wait, and
+    // more on a loaded machine; a tick missed would still be 55 ms short.
+    constexpr double kWakeUs = 20000;
     for (uint32_t clock : {kMorning, kBeforeMidnight}) {
         auto m = vpc::boot(at(clock), false);
         uint64_t tone_start = 0, waited = 0, frames = 0;
