@@ -298,23 +298,25 @@ void Cpu::run(const CpuStart& s) {
 void Cpu::call(uint8_t, FarPtr entry, Regs& r) {
     uint16_t ss = 0, sp = 0;
     uint32_t flags = F_ALWAYS_ON;
-    const uint32_t stack_mark = m_.stack_top;
+    // Outside a program's code (a registered program called a hooked vector) the handler
+    // gets a block of the PC stack, as a local block of the caller.
+    struct HandlerStack {
+        void* block = nullptr;
+        ~HandlerStack() {
+            if (block) seam_detail::stack_pop(block, kHandlerStack);
+        }
+    } own_stack;
     if (depth_) {
         const x86emu_t* outer = cores_[depth_ - 1]->emu;
         ss = outer->x86.R_SS;
         sp = outer->x86.R_SP;
         flags = outer->x86.R_FLG & 0xFFFF;
     } else {
-        if (m_.stack_top + kHandlerStack > kStackEnd) m_.halt(126, "the program overflowed the PC's stack");
-        ss = uint16_t(m_.stack_top >> 4);
-        sp = uint16_t(kHandlerStack);
-        m_.stack_top += kHandlerStack;
+        own_stack.block = seam_detail::stack_push(kHandlerStack);
+        const FarPtr base = far_address(own_stack.block);
+        ss = base.seg;
+        sp = uint16_t(base.off + kHandlerStack);
     }
-    struct StackBack {
-        Machine& m;
-        uint32_t mark;
-        ~StackBack() { m.stack_top = mark; }
-    } stack_back{m_, stack_mark};
 
     Core& c = core_at(depth_);
     const InUse in_use(depth_);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "apps/headless.h"
+#include "platform/seam/pc.h"
 #include "platform/shell/command.h"
 #include "program_cases.h"
 #include "support/test_folder.h"
@@ -43,6 +44,45 @@ INSTANTIATE_TEST_SUITE_P(Table, RealPrograms, ::testing::ValuesIn(kCases), [](co
     const std::string line = info.param.line;
     return line.substr(0, line.find(' '));
 });
+
+// A registered program's INT 21h calls pass through a resident program's hook: the PC runs
+// the hook's machine code for a caller that is no machine code itself.
+TEST(ResidentHook, ServesTheCallsOfARegisteredProgram) {
+    const fs::path root = test_folder::fresh("zb_cpu");
+    fs::create_directories(root / "a");
+    lay_out_drive_c(root / "c");
+    host_drives::put(
+        root / "c" / "HOOKED.BAT",
+        "@HOOK21\r\n@NATIVE\r\n@IF ERRORLEVEL 3 GOTO ENDE\r\n@IF ERRORLEVEL 2 ECHO zwei>OUT.TXT\r\n:ENDE\r\n");
+    host_drives::put(root / "c" / "NATIVE.EXE", "MZ");
+    vpc::HeadlessRun r;
+    r.config.drives = host_drives::diskette_a_fixed_c(root);
+    r.start = "C:\\COMMAND.COM";
+    r.keys = "HOOK21{Enter}NATIVE{Enter}EXIT{Enter}";
+    r.timeout_s = 20;
+    int passed = -1;  // the calls the hook counted between the registered program's questions
+    r.before_start = [&passed](vpc::Machine& m) {
+        m.programs["NATIVE.EXE"] = [&passed](int, char**) {
+            auto count = [] {
+                Regs q{};
+                q.ah = 0xFE;
+                int86(0x21, q);
+                return q.al;
+            };
+            const int before = count();
+            for (int i = 0; i < 2; ++i) {
+                Regs d{};
+                d.ah = 0x19;
+                int86(0x21, d);
+            }
+            passed = count() - before;
+            return 0;
+        };
+    };
+    const vpc::HeadlessOutcome o = vpc::run_headless(r, vpc::command_main);
+    EXPECT_EQ(passed, 2) << o.halt.value_or("");
+    fs::remove_all(root);
+}
 
 }  // namespace
 }  // namespace cpu_test
