@@ -206,6 +206,13 @@ std::string dir_line(const DirEntry& e) {
     return buf;
 }
 
+// The line DIR, VOL and LABEL begin with: the drive and its label, or that it has none.
+void show_label(int drive, const std::string& label) {
+    std::string head = " Datenträger in Laufwerk "_cp;
+    head += char('A' + drive);
+    put_line(label.empty() ? head + " hat keine Bezeichnung" : head + " ist " + label);
+}
+
 void cmd_dir(Shell& sh, const std::string& tail) {
     std::string switches;
     const std::vector<std::string> args = command_arguments(tail, &switches);
@@ -227,7 +234,7 @@ void cmd_dir(Shell& sh, const std::string& tail) {
         put_error(dos_error_text(e));
         return;
     }
-    put_line(std::string(" Datenträger in Laufwerk "_cp) + full[0] + " hat keine Bezeichnung");
+    show_label(full[0] - 'A', "");
     put_line(" Verzeichnis von " + (dir.size() > 3 ? dir.substr(0, dir.size() - 1) : dir));
     put_line("");
     if (e) {
@@ -351,11 +358,6 @@ bool volume_label(int drive, std::string& label) {
         for (char c : found[0].name)
             if (c != '.') label += c;
     return true;
-}
-
-void show_label(int drive, const std::string& label) {
-    const std::string head = std::string(" Datenträger in Laufwerk "_cp) + char('A' + drive);
-    put_line(label.empty() ? head + " hat keine Bezeichnung" : head + " ist " + label);
 }
 
 // A drive given as "X:" (upper or lower case), else the current one; false when `text`
