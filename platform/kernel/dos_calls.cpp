@@ -26,6 +26,20 @@ int call(Regs& r) {
     int86(0x21, r);
     return r.carry ? (r.ax ? r.ax : 1) : 0;
 }
+
+// 3Fh or 40h (`function`) on the buffer at `at`.
+int transfer_at(uint8_t function, int handle, FarPtr at, uint16_t size, uint16_t& done) {
+    Regs r{};
+    r.ah = function;
+    r.bx = uint16_t(handle);
+    r.cx = size;
+    r.ds = at.seg;
+    r.dx = at.off;
+    const int e = call(r);
+    done = e ? 0 : r.ax;
+    return e;
+}
+
 }  // namespace
 
 int dos_open(const std::string& path, uint8_t mode, int& handle) {
@@ -59,27 +73,11 @@ int dos_close(int handle) {
 }
 
 int dos_read_at(int handle, FarPtr at, uint16_t size, uint16_t& done) {
-    Regs r{};
-    r.ah = 0x3F;
-    r.bx = uint16_t(handle);
-    r.cx = size;
-    r.ds = at.seg;
-    r.dx = at.off;
-    const int e = call(r);
-    done = e ? 0 : r.ax;
-    return e;
+    return transfer_at(0x3F, handle, at, size, done);
 }
 
 int dos_write_at(int handle, FarPtr at, uint16_t size, uint16_t& done) {
-    Regs r{};
-    r.ah = 0x40;
-    r.bx = uint16_t(handle);
-    r.cx = size;
-    r.ds = at.seg;
-    r.dx = at.off;
-    const int e = call(r);
-    done = e ? 0 : r.ax;
-    return e;
+    return transfer_at(0x40, handle, at, size, done);
 }
 
 int dos_read(int handle, void* buffer, std::size_t size, std::size_t& done) {
