@@ -18,12 +18,12 @@
 #include "apps/closing_report.h"
 #include "apps/console_text.h"
 #include "apps/data_folder.h"
-#include "apps/headless.h"
-#include "apps/key_script.h"
 #include "apps/machine_title.h"
 #include "apps/options.h"
 #include "apps/programs.h"
-#include "apps/screen_dump.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/key_script.h"
+#include "platform/headless/screen_dump.h"
 #include "platform/kernel/dos.h"
 #include "platform/machine/boot.h"
 #include "platform/machine/config.h"
@@ -348,6 +348,7 @@ int launcher_main(int argc, char** argv, const LauncherProgram& built) {
     HeadlessRun run;
     run.config = std::move(*config);
     run.start = dos_path;
+    run.programs = system_programs();
     run.args = o.args;
     run.timeout_s = o.timeout_s;
     if (o.keys) {

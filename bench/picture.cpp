@@ -6,8 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "apps/headless.h"
+#include "apps/programs.h"
 #include "installer/installer.h"
+#include "platform/headless/headless.h"
 #include "platform/picture/png.h"
 #include "support/host_drives.h"
 
@@ -25,6 +26,7 @@ void BM_ScreenPng(benchmark::State& state) {
     r.config.drives = host_drives::diskette_a_fixed_c(root);
     r.keys = "{Enter}";
     r.start = "A:\\ZBUPDATE.EXE";
+    r.programs = vpc::system_programs();
     const auto out = vpc::run_headless(r, zbupdate_main);
     for (auto _ : state)
         if (!vpc::write_screen_png(root / "main.png", *out.machine)) state.SkipWithError("cannot write the picture");

@@ -7,9 +7,9 @@
 
 #include <chrono>
 
-#include "apps/headless.h"
 #include "logo/logo.h"
 #include "panel/core/panel.h"
+#include "platform/headless/headless.h"
 #include "platform/machine/boot.h"
 
 namespace {

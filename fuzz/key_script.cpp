@@ -1,5 +1,5 @@
 // The key-script notation of headless runs.
-#include "apps/key_script.h"
+#include "platform/headless/key_script.h"
 
 #include <cstdint>
 #include <string>

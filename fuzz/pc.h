@@ -15,7 +15,8 @@
 #include <functional>
 #include <string>
 
-#include "apps/headless.h"
+#include "apps/programs.h"
+#include "platform/headless/headless.h"
 
 namespace fuzz {
 
@@ -97,6 +98,7 @@ inline vpc::HeadlessOutcome run(const std::string& start, const std::string& key
     vpc::HeadlessRun run;
     run.config = machine();
     run.start = start;
+    run.programs = vpc::system_programs();
     run.args = std::move(args);
     run.keys = keys;
     run.timeout_s = 30;

@@ -1,4 +1,4 @@
-#include "apps/headless.h"
+#include "platform/headless/headless.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

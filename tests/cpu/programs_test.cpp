@@ -2,7 +2,7 @@
 // standard output, their exit codes, and why the PC stopped one.
 #include <gtest/gtest.h>
 
-#include "apps/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/seam/pc.h"
 #include "platform/shell/command.h"
 #include "program_cases.h"

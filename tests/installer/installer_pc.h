@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "apps/headless.h"
-#include "apps/screen_dump.h"
 #include "installer/installer.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/screen_dump.h"
 #include "support/host_drives.h"
 #include "support/virtual_pc.h"
 

@@ -3,7 +3,9 @@
 // from the profile of the first.
 #include <optional>
 
+#include "demo/zb/zb.h"
 #include "installer_pc.h"
+#include "logo/logo.h"
 #include "panel/core/panel.h"
 #include "platform/kernel/internal/crt_state.h"
 
@@ -318,6 +320,7 @@ TEST_F(Screens, InstalledApplicationShowsItsLineBelowTheLogo) {
     r.config = config;
     r.start = "C:\\COMMAND.COM";
     r.args = {"/C", "C:\\ZEB.BAT"};
+    r.programs = {{"LOGO.EXE", logo_main}, {"ZB.EXE", zb_main}};
     const vpc::HeadlessOutcome o = vpc::run_headless(r, nullptr);
     ASSERT_EQ(o.status, 0) << o.error;
     const Screen s{o.screen, o.attrs};

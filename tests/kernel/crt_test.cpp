@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "apps/headless.h"
 #include "kernel/dos_machine.h"
 #include "platform/bios/keyboard.h"
+#include "platform/headless/headless.h"
 
 namespace {
 

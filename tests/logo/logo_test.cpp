@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/headless.h"
+#include "platform/headless/headless.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "apps/key_script.h"
-#include "apps/script_input.h"
 #include "panel/core/panel.h"
 #include "platform/bios/video_bios.h"
+#include "platform/headless/key_script.h"
+#include "platform/headless/script_input.h"
 #include "platform/machine/boot.h"
 #include "support/virtual_pc.h"
 

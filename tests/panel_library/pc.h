@@ -14,12 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "apps/headless.h"
 #include "panel/core/panel.h"
 #include "platform/bios/video_bios.h"
+#include "platform/headless/headless.h"
 #include "platform/machine/config.h"
 #include "platform/seam/cp437.h"
 #include "platform/tools/label_index.h"
+#include "pmdemo/pmdemo.h"
 #include "support/dos_program.h"
 #include "support/screen.h"
 #include "support/virtual_pc.h"
@@ -135,6 +136,7 @@ inline DemoRun run_pmdemo(const std::string& keys, const std::filesystem::path& 
     if (!drive.empty()) run.config.drives[0].dir = drive;
     run.keys = keys;
     run.timeout_s = 60;
+    run.programs = {{"PMDEMO.EXE", pmdemo_main}};
     DemoRun out;
     run.at_key_wait = [&](vpc::Machine& m, std::size_t) { out.waits.push_back(screen_of(m)); };
     auto outcome = vpc::run_headless(run, nullptr);

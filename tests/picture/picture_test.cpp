@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "apps/headless.h"
 #include "apps/launcher.h"
 #include "installer/installer.h"
+#include "platform/headless/headless.h"
 #include "platform/picture/png.h"
 #include "platform/picture/recording.h"
 #include "platform/picture/text_picture.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/shell/command.h"
 #include "support/host_drives.h"
 #include "support/virtual_pc.h"

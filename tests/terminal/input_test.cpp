@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "apps/headless.h"
 #include "dos/video.h"
+#include "platform/headless/headless.h"
 #include "platform/machine/boot.h"
 #include "platform/seam/pc.h"
 

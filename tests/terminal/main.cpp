@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "apps/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/machine/boot.h"
 #include "platform/seam/pc.h"
 #include "platform/terminal/session.h"

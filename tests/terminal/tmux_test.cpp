@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "apps/headless.h"
 #include "logo/logo.h"
+#include "platform/headless/headless.h"
 
 namespace {
 

@@ -1,11 +1,10 @@
-#include "apps/headless.h"
+#include "platform/headless/headless.h"
 
 #include <cctype>
 #include <cstdio>
 
-#include "apps/programs.h"
-#include "apps/screen_dump.h"
-#include "apps/script_input.h"
+#include "platform/headless/screen_dump.h"
+#include "platform/headless/script_input.h"
 #include "platform/kernel/dos.h"
 #include "platform/machine/boot.h"
 
@@ -31,8 +30,7 @@ HeadlessOutcome run_headless_on(std::unique_ptr<Machine> booted, const HeadlessR
     HeadlessOutcome out;
     out.machine = std::move(booted);
     Machine& m = *out.machine;
-    // Added to what the machine's own services registered (the emulator's transfer programs).
-    for (auto& [name, entry] : system_programs()) m.programs.emplace(name, entry);
+    for (auto& [name, entry] : run.programs) m.programs.emplace(name, entry);
     m.timeout_us = uint64_t(run.timeout_s * 1e6);
 
     auto fail = [&](std::string error) {

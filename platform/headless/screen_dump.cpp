@@ -1,4 +1,4 @@
-#include "apps/screen_dump.h"
+#include "platform/headless/screen_dump.h"
 
 #include <cstdio>
 #include <fstream>

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,7 +23,10 @@ struct HeadlessRun {
     std::string keys_origin = "keys";  // the script's name in error messages (its file)
     std::vector<std::string> args;     // the program's command line after its path
     std::string start;                 // the DOS path it is started as; empty: config.start
-    double timeout_s = 600;            // PC time the program may run without waiting for a key
+    // The programs the machine can start by file name, besides those its own services
+    // registered (the emulator's transfer programs).
+    std::map<std::string, ProgramMain> programs;
+    double timeout_s = 600;  // PC time the program may run without waiting for a key
     // After boot, before the script is read and the program starts (put files, memory,
     // vectors or script actions in place).
     std::function<void(Machine&)> before_start;

@@ -1,4 +1,4 @@
-#include "apps/script_input.h"
+#include "platform/headless/script_input.h"
 
 #include "platform/bios/keyboard.h"
 

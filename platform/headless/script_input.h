@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/key_script.h"
+#include "platform/headless/key_script.h"
 #include "platform/pc/machine.h"
 
 namespace vpc {
