@@ -6,10 +6,24 @@
 
 #include "platform/machine/boot.h"
 #include "support/dos_program.h"
+#include "support/virtual_pc.h"
 
 namespace pc_test {
 
-using dos_program::boot;
+// The PC of a test: the tests' shared base, booted from `config` when made. It stands for
+// its machine (`pc->find<...>()`, `*pc`), so that a test reads as one on the machine itself.
+class DosPc : public test_pc::VirtualPc {
+public:
+    explicit DosPc(const vpc::MachineConfig& description) : VirtualPc("dos") {
+        config = description;
+        boot();
+    }
+    vpc::Machine* operator->() const { return m.get(); }
+    vpc::Machine& operator*() const { return *m; }
+};
+
+// A PC booted from this description with a virtual clock; a wait that never ends fails fast.
+inline DosPc boot(const vpc::MachineConfig& config = {}) { return DosPc(config); }
 
 // Runs `body` as a program on `m`; returns its exit status.
 inline int run(vpc::Machine& m, std::function<void()> body) {

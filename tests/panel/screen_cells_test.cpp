@@ -29,7 +29,7 @@ std::vector<Cell> pattern() {
 class ScreenPrimitives : public testing::Test {
 protected:
     void SetUp() override {
-        m = pc_test::boot();
+        m = dos_program::boot();
         expected = pattern();
         for (std::size_t i = 0; i < expected.size(); ++i) {
             m->memory.write8(vpc::linear(0xB800, uint16_t(2 * i)), expected[i].ch);
