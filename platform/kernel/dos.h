@@ -192,6 +192,8 @@ public:
     // DOS looks on console input, in its character functions, and with BREAK ON (33h)
     // on every call.
     void check_break();
+    // The running program's open handles (bit n: handle n).
+    uint32_t open_handles();
 
     // The DOS environment, from the machine description (the command processor's SET
     // changes it), in DOS's order: a variable set anew goes to the end.

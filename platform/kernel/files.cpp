@@ -17,6 +17,14 @@ using namespace dos_error;
 
 Dos::Handles& Dos::handles() { return program_handles_.empty() ? base_handles_ : program_handles_.back().handles; }
 
+uint32_t Dos::open_handles() {
+    uint32_t open = 0;
+    const Handles& h = handles();
+    for (std::size_t i = 0; i < h.size(); ++i)
+        if (h[i]) open |= uint32_t(1) << i;
+    return open;
+}
+
 uint16_t Dos::install_handle(std::shared_ptr<OpenFile> f, uint16_t& handle) {
     Handles& h = handles();
     for (std::size_t i = 0; i < h.size(); ++i) {
@@ -307,6 +315,8 @@ uint16_t Dos::write_file(const std::shared_ptr<OpenFile>& f, const uint8_t* buff
     if (f->access == 0) return kAccessDenied;
     switch (f->kind) {
     case OpenFile::Console:
+        // Output to the console looks for Ctrl+C, as DOS's console device does.
+        check_break();
         console_write(buffer, count);
         done = count;
         return 0;

@@ -60,6 +60,23 @@ bool BatchFileReader::next(std::string& line) {
 
 Shell::Shell(Machine& m) : m_(m) {}
 
+template <class Step>
+void Shell::run_breakable(Step step) {
+    Dos* dos = m_.find<Dos>();
+    const uint32_t open_before = dos ? dos->open_handles() : 0;
+    try {
+        step();
+    } catch (const CommandBroken&) {
+        // DOS has shown "^C"; the break counts as answered.
+        break_pending();
+        const uint32_t left_open = dos ? dos->open_handles() & ~open_before : 0;
+        for (int h = 0; h < 32; ++h)
+            if (left_open >> h & 1) dos_close(h);
+        failed = true;
+        ask_stop_batch(false);
+    }
+}
+
 std::vector<std::pair<std::string, std::string>> Shell::environment() const {
     const Dos* dos = m_.find<Dos>();
     if (!dos) return {};
@@ -143,7 +160,9 @@ int Shell::full_path(const std::string& path, std::string& full) const {
     return 0;
 }
 
-void Shell::execute(const std::string& line) { dispatch(cut_line(line)); }
+void Shell::execute(const std::string& line) {
+    run_breakable([&] { dispatch(cut_line(line)); });
+}
 
 namespace {
 // The standard handles moved onto files for one command, and back.
@@ -251,7 +270,7 @@ void Shell::run_stage(const std::string& text, const std::string& pipe_in, const
         return;
     }
     if (batch && (own_output || pipe_out.empty())) redirect.reset();
-    run_simple(line, call);
+    run_breakable([&] { run_simple(line, call); });
 }
 
 void Shell::run_simple(const std::string& line, bool call) {
@@ -301,12 +320,19 @@ void Shell::run_batch(std::unique_ptr<LineReader> reader, std::vector<std::strin
         m_.clock.poll();
         m_.activity();
         if (break_pending() && ask_stop_batch()) break;
-        std::string raw;
-        if (!batch_.back().reader->next(raw)) {
+        bool ended = false;
+        run_breakable([&] {
+            std::string raw;
+            if (!batch_.back().reader->next(raw)) {
+                ended = true;
+                return;
+            }
+            run_batch_line(raw);
+        });
+        if (ended) {
             batch_.pop_back();
             break;
         }
-        run_batch_line(raw);
     }
     if (outermost) echo = echo_before;
 }
@@ -366,19 +392,22 @@ void Shell::stop() {
 }
 
 void Shell::prompt_loop() {
-    while (!exit_requested) {
-        if (echo) put(prompt_text());
-        std::string line;
-        if (!read_line(line, previous_line_, kMaxLine)) {
-            // Commands read from a file end with it.
-            if (!input_is_console()) break;
-            continue;
-        }
-        // An empty line brings the prompt back on the next line, without a blank line.
-        if (trim(line).empty()) continue;
-        previous_line_ = line;
-        execute(line);
-        if (echo && !exit_requested && !cursor_at_home()) put("\r\n");
+    bool input_ended = false;
+    while (!exit_requested && !input_ended) {
+        run_breakable([&] {
+            if (echo) put(prompt_text());
+            std::string line;
+            if (!read_line(line, previous_line_, kMaxLine)) {
+                // Commands read from a file end with it.
+                input_ended = !input_is_console();
+                return;
+            }
+            // An empty line brings the prompt back on the next line, without a blank line.
+            if (trim(line).empty()) return;
+            previous_line_ = line;
+            execute(line);
+            if (echo && !exit_requested && !cursor_at_home()) put("\r\n");
+        });
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/pc/machine.h"
+#include "platform/shell/internal/break_handler.h"
 #include "platform/shell/parse.h"
 
 namespace vpc::shell {
@@ -120,8 +121,13 @@ private:
     // files (or empty) where the command names none of its own.
     void run_stage(const std::string& text, const std::string& pipe_in, const std::string& pipe_out, bool call);
     void run_batch_line(const std::string& raw);
+    // Runs `step`; when Ctrl+C or Ctrl+Break ends it, closes the files it left open and,
+    // in a batch file, asks whether to stop the batch job.
+    template <class Step>
+    void run_breakable(Step step);
 
     Machine& m_;
+    BreakHandler break_handler_{m_};
     std::vector<BatchContext> batch_;
     std::string previous_line_;
 };
