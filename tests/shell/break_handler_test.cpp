@@ -78,7 +78,9 @@ TEST_F(BreakHandler, CtrlBreakEndsALongTypeAndTheCommandProcessorGoesOn) {
         bool asked;
         bool goes_on;
     } cases[] = {
-        {"at the prompt", true, "TYPE BIG.TXT{Enter}OFFEN{Enter}IF ERRORLEVEL 6 ECHO undicht{Enter}ECHO weiter{Enter}EXIT{Enter}", "", false, true},
+        {"at the prompt", true,
+         "TYPE BIG.TXT{Enter}OFFEN{Enter}IF ERRORLEVEL 6 ECHO undicht{Enter}ECHO weiter{Enter}EXIT{Enter}", "", false,
+         true},
         {"batch, stop", false, "J", "T", true, false},
         {"batch, go on", false, "N", "T", true, true},
     };
