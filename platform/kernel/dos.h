@@ -109,7 +109,9 @@ public:
     [[nodiscard]] uint16_t host_path(const std::string& path, std::string& host);
     // The volume label of a drive's medium (up to 11 characters; empty: none). Programs set
     // and remove it through an extended FCB of attribute 08h (16h, 13h) and find it with
-    // find first's attribute 08h; it lasts for the run.
+    // find first's attribute 08h. The drive's folder keeps it (extended attribute
+    // user.dos.label), so it lasts beyond the run; for the run only where the folder's file
+    // system has no extended attributes.
     uint16_t volume_label(int drive, std::string& label) const;
     uint16_t set_volume_label(int drive, const std::string& label);
     // IOCTL 4408h: removable (diskette) or not; 4409h: the device attribute word.
@@ -244,7 +246,7 @@ private:
         DisketteState state = DisketteState::Ready;
         std::string dir;
         dev_t device = 0;   // the file system of its folder
-        std::string label;  // the volume label LABEL gave it, for the run (empty: none)
+        std::string label;  // the volume label set in this run (empty: none)
     };
     struct Unit {
         std::vector<Disk> disks;

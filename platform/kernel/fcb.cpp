@@ -271,19 +271,6 @@ uint8_t Dos::fcb_delete(FcbRef r) {
     return any ? kOk : kFailed;
 }
 
-uint16_t Dos::volume_label(int drive, std::string& label) const {
-    if (const uint16_t e = medium(drive, false)) return e;
-    label = disk_of(drive)->label;
-    return 0;
-}
-
-uint16_t Dos::set_volume_label(int drive, const std::string& label) {
-    if (const uint16_t e = medium(drive, true)) return e;
-    if (label.size() > 11) return kAccessDenied;
-    disk_of(drive)->label = label;
-    return 0;
-}
-
 uint8_t Dos::fcb_rename(FcbRef r) {
     std::string dir;
     bool any = false;

@@ -84,7 +84,8 @@ uint16_t Dos::find_first(const std::string& pattern, uint8_t attributes, uint8_t
     Search s;
     // A search for the volume label alone finds the label, if the medium has one.
     if (attributes == kAttrVolume) {
-        const std::string& label = disk_of(p.drive)->label;
+        std::string label;
+        if (uint16_t e = volume_label(p.drive, label)) return e;
         FcbName form;
         form.fill(' ');
         std::copy(label.begin(), label.end(), form.begin());

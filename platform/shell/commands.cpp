@@ -213,6 +213,27 @@ void show_label(int drive, const std::string& label) {
     put_line(label.empty() ? head + " hat keine Bezeichnung" : head + " ist " + label);
 }
 
+// The volume label of a drive as find first with attribute 08h reports it ("ZEBDATEN.123"
+// is ZEBDATEN123); false with the error shown when the drive cannot be read.
+bool volume_label(int drive, std::string& label) {
+    label.clear();
+    std::vector<DirEntry> found;
+    const int e = dos_find_all(std::string(1, char('A' + drive)) + ":\\*.*", kAttrVolume, found);
+    // No root to search: the drive does not exist.
+    if (e == kPathNotFound) {
+        put_error(dos_error_text(kInvalidDrive));
+        return false;
+    }
+    if (e && e != kNoMoreFiles && e != kFileNotFound) {
+        put_error(dos_error_text(e));
+        return false;
+    }
+    if (!e)
+        for (char c : found[0].name)
+            if (c != '.') label += c;
+    return true;
+}
+
 void cmd_dir(Shell& sh, const std::string& tail) {
     std::string switches;
     const std::vector<std::string> args = command_arguments(tail, &switches);
@@ -234,7 +255,9 @@ void cmd_dir(Shell& sh, const std::string& tail) {
         put_error(dos_error_text(e));
         return;
     }
-    show_label(full[0] - 'A', "");
+    std::string label;
+    if (!volume_label(full[0] - 'A', label)) return;
+    show_label(full[0] - 'A', label);
     put_line(" Verzeichnis von " + (dir.size() > 3 ? dir.substr(0, dir.size() - 1) : dir));
     put_line("");
     if (e) {
@@ -337,27 +360,6 @@ void cmd_path(Shell& sh, const std::string& tail) {
         return;
     }
     sh.setenv("PATH", t == ";" ? std::string() : upper(t));
-}
-
-// The volume label of a drive as find first with attribute 08h reports it ("ZEBDATEN.123"
-// is ZEBDATEN123); false with the error shown when the drive cannot be read.
-bool volume_label(int drive, std::string& label) {
-    label.clear();
-    std::vector<DirEntry> found;
-    const int e = dos_find_all(std::string(1, char('A' + drive)) + ":\\*.*", kAttrVolume, found);
-    // No root to search: the drive does not exist.
-    if (e == kPathNotFound) {
-        put_error(dos_error_text(kInvalidDrive));
-        return false;
-    }
-    if (e && e != kNoMoreFiles && e != kFileNotFound) {
-        put_error(dos_error_text(e));
-        return false;
-    }
-    if (!e)
-        for (char c : found[0].name)
-            if (c != '.') label += c;
-    return true;
 }
 
 // A drive given as "X:" (upper or lower case), else the current one; false when `text`

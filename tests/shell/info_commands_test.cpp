@@ -1,5 +1,7 @@
 // TIME, DATE, VOL and PROMPT: what they show, how TIME and DATE set the clock and how
 // PROMPT changes the prompt.
+#include <sys/xattr.h>
+
 #include "fixture.h"
 
 namespace shell_test {
@@ -62,9 +64,27 @@ TEST_F(InfoCommands, LabelSetsAsksForAndDeletesTheLabelVolShows) {
           " Datenträger in Laufwerk C hat keine Bezeichnung\n"}},
     };
     for (const auto& c : cases) {
+        // Each case starts with drives without a label (a label lasts beyond the run).
+        for (const char* folder : {"a", "c"}) ::removexattr((root() / folder).c_str(), "user.dos.label");
         const auto o = run("", std::string(c.keys) + "EXIT{Enter}", true);
         for (const char* s : c.shown) EXPECT_TRUE(shows(o, s)) << c.keys << "\n" << text(o);
     }
+}
+
+TEST_F(InfoCommands, ALabelLastsBeyondTheRunKeptByTheDrivesFolder) {
+    run("", "LABEL ZEB{Enter}LABEL A:DISK{Enter}EXIT{Enter}", true);
+    char kept[16] = {};
+    EXPECT_EQ(::getxattr(host("").c_str(), "user.dos.label", kept, sizeof kept), 3);
+    EXPECT_STREQ(kept, "ZEB");
+    auto o = run("", "VOL{Enter}VOL A:{Enter}DIR{Enter}EXIT{Enter}", true);
+    EXPECT_TRUE(shows(o, " Datenträger in Laufwerk C ist ZEB\n")) << text(o);
+    EXPECT_TRUE(shows(o, " Datenträger in Laufwerk A ist DISK\n")) << text(o);
+    // DIR's head shows it too, and the folder has no file of it.
+    EXPECT_TRUE(shows(o, "C:\\>DIR\n Datenträger in Laufwerk C ist ZEB\n Verzeichnis von C:\\\n\nDatei nicht gefunden"))
+        << text(o);
+    run("", "LABEL{Enter}{Enter}J{Enter}EXIT{Enter}", true);
+    o = run("", "VOL{Enter}EXIT{Enter}", true);
+    EXPECT_TRUE(shows(o, " Datenträger in Laufwerk C hat keine Bezeichnung\n")) << text(o);
 }
 
 TEST_F(InfoCommands, BreakAndVerifySetAndTellDosFlags) {
