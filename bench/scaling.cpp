@@ -189,19 +189,26 @@ SurveyRun survey_once(const fs::path& root) {
     return SurveyRun{ours.wall_s, find.wall_s, ours.peak_mib};
 }
 
-void BM_SurveyScaling(benchmark::State& state) {
-    const fs::path small = survey_drive(20000), large = survey_drive(200000);
-    SurveyRun s, l;
+// Surveys both drives at each iteration and sums the runs of each; false (told to the
+// state) when a survey failed.
+bool survey_both(benchmark::State& state, const fs::path& small, const fs::path& large, SurveyRun& s, SurveyRun& l) {
     for (auto _ : state) {
         const SurveyRun a = survey_once(small), b = survey_once(large);
         if (a.ours < 0 || b.ours < 0) {
             state.SkipWithError("a survey failed");
-            break;
+            return false;
         }
         s.ours += a.ours, s.find += a.find, l.ours += b.ours, l.find += b.find;
         s.peak_mib = std::max(s.peak_mib, a.peak_mib);
         l.peak_mib = std::max(l.peak_mib, b.peak_mib);
     }
+    return true;
+}
+
+void BM_SurveyScaling(benchmark::State& state) {
+    const fs::path small = survey_drive(20000), large = survey_drive(200000);
+    SurveyRun s, l;
+    if (!survey_both(state, small, large, s, l)) return;
     const double n = double(state.iterations());
     state.counters["survey_20000_s"] = s.ours / n;
     state.counters["survey_200000_s"] = l.ours / n;
@@ -216,16 +223,7 @@ BENCHMARK(BM_SurveyScaling)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_SurveyMillion(benchmark::State& state) {
     const fs::path small = survey_drive(100000, 0), large = survey_drive(1000000, 0);
     SurveyRun s, l;
-    for (auto _ : state) {
-        const SurveyRun a = survey_once(small), b = survey_once(large);
-        if (a.ours < 0 || b.ours < 0) {
-            state.SkipWithError("a survey failed");
-            break;
-        }
-        s.ours += a.ours, s.find += a.find, l.ours += b.ours, l.find += b.find;
-        s.peak_mib = std::max(s.peak_mib, a.peak_mib);
-        l.peak_mib = std::max(l.peak_mib, b.peak_mib);
-    }
+    if (!survey_both(state, small, large, s, l)) return;
     const double n = double(state.iterations());
     state.counters["survey_1000000_s"] = l.ours / n;
     state.counters["find_1000000_s"] = l.find / n;
