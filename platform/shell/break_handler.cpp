@@ -1,4 +1,4 @@
-#include "platform/shell/internal/break_handler.h"
+#include "platform/shell/break_handler.h"
 
 #include <vector>
 

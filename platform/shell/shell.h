@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/pc/machine.h"
-#include "platform/shell/internal/break_handler.h"
+#include "platform/shell/break_handler.h"
 #include "platform/shell/parse.h"
 
 namespace vpc::shell {
