@@ -41,7 +41,7 @@ std::filesystem::path default_root(const std::filesystem::path& exe_folder) {
     std::error_code ec;
     if (std::filesystem::exists(here, ec) || !std::filesystem::is_directory(data_folders(exe_folder).front(), ec))
         return here;
-    // The base directory specification ignores a relative XDG_DATA_HOME.
+    // A relative XDG_DATA_HOME is ignored, as the XDG base directories are.
     const char* xdg = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
     std::filesystem::path base;
