@@ -123,24 +123,7 @@ int rt_system(const char* command) {
     if (!found) return -1;
     crt().flush_streams();
     // The command processor starts as DOS starts a program (4Bh); its code comes from 4Dh.
-    const std::string tail = std::string(" /C ") + command;
-    DosLocal<char[128]> path, text;
-    DosLocal<uint16_t[7]> block;
-    std::strncpy(*path, comspec.c_str(), 127);
-    const std::size_t n = std::min<std::size_t>(tail.size(), 126);
-    (*text)[0] = char(n);
-    std::memcpy(*text + 1, tail.data(), n);
-    (*text)[n + 1] = '\r';
-    (*block)[1] = text.far().off;
-    (*block)[2] = text.far().seg;
-    Regs r{};
-    r.ax = 0x4B00;
-    r.ds = path.far().seg;
-    r.dx = path.far().off;
-    r.es = block.far().seg;
-    r.bx = block.far().off;
-    int86(0x21, r);
-    if (r.carry) return -1;
+    if (vpc::dos_exec(comspec, std::string(" /C ") + command, uint16_t(0))) return -1;
     return vpc::dos_last_exit() & 0xFF;
 }
 

@@ -251,6 +251,15 @@ int dos_exec(const std::string& path, const std::string& tail, const std::vector
     if (const int e = call(a)) return e;
     const uint16_t segment = a.ax;
     for (std::size_t i = 0; i < env.size(); ++i) poke_byte(segment, uint16_t(i), uint8_t(env[i]));
+    const int e = dos_exec(path, tail, segment);
+    Regs f{};
+    f.ah = 0x49;
+    f.es = segment;
+    call(f);
+    return e;
+}
+
+int dos_exec(const std::string& path, const std::string& tail, uint16_t environment) {
     // The tail: its length, at most 126 characters, and a CR.
     DosLocal<char[128]> text;
     const std::size_t n = std::min<std::size_t>(tail.size(), 126);
@@ -258,7 +267,7 @@ int dos_exec(const std::string& path, const std::string& tail, const std::vector
     std::memcpy(*text + 1, tail.data(), n);
     (*text)[n + 1] = '\r';
     DosLocal<uint16_t[7]> block;  // the FCB pointers 0: DOS makes the FCBs from the tail
-    (*block)[0] = segment;
+    (*block)[0] = environment;
     (*block)[1] = text.far().off;
     (*block)[2] = text.far().seg;
     PathBlock p(path);
@@ -268,12 +277,7 @@ int dos_exec(const std::string& path, const std::string& tail, const std::vector
     r.dx = p.far().off;
     r.es = block.far().seg;
     r.bx = block.far().off;
-    const int e = call(r);
-    Regs f{};
-    f.ah = 0x49;
-    f.es = segment;
-    call(f);
-    return e;
+    return call(r);
 }
 
 int dos_last_exit() {

@@ -53,6 +53,8 @@ bool dos_key_waiting();
 // 4B00h: starts a program with this command tail and an environment of these variables
 // ("NAME=value"); 4Dh tells how it ended.
 int dos_exec(const std::string& path, const std::string& tail, const std::vector<std::string>& variables);
+// 4B00h with the environment block at `environment` (0: a copy of the running program's).
+int dos_exec(const std::string& path, const std::string& tail, uint16_t environment);
 // 4Dh: how the last program ended (high byte, 01h: Ctrl+C) and its exit code, told once.
 int dos_last_exit();
 int dos_current_drive();  // 19h, 0 = A:
