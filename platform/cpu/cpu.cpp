@@ -178,12 +178,17 @@ int on_instruction(x86emu_t* e) {
     if (c.entry_tsc == e->x86.R_TSC) return 0;
     c.entry_tsc = e->x86.R_TSC;
     try {
-        Regs r = c.regs();
-        c.m.run_handler_at(at, r);
-        c.set_regs(r);
+        // The handler starts from the flags of the frame, those of the INT (or PUSHF) that
+        // made it, not from what the hook's own code left in them: a function that sets
+        // no carry gives the caller's back, as the IRET of DOS does.
         const uint32_t flags = e->x86.R_SS_BASE + uint16_t(e->x86.R_SP + 4);
         const uint16_t old = c.m.memory.read16(flags);
-        c.m.memory.write16(flags, uint16_t((old & ~(F_CF | F_ZF)) | (e->x86.R_FLG & (F_CF | F_ZF))));
+        Regs r = c.regs();
+        r.carry = old & F_CF;
+        r.zero = old & F_ZF;
+        c.m.run_handler_at(at, r);
+        c.set_regs(r);
+        c.m.memory.write16(flags, uint16_t((old & ~(F_CF | F_ZF)) | (r.carry ? F_CF : 0) | (r.zero ? F_ZF : 0)));
     } catch (...) {
         c.stop_with(std::current_exception());
         return 1;

@@ -46,7 +46,10 @@ INSTANTIATE_TEST_SUITE_P(Table, RealPrograms, ::testing::ValuesIn(kCases), [](co
 });
 
 // A registered program's INT 21h calls pass through a resident program's hook: the PC runs
-// the hook's machine code for a caller that is no machine code itself.
+// the hook's machine code for a caller that is no machine code itself, with no real
+// program running (the hook's compare leaves carry set as it chains to DOS, which must
+// not reach the caller of a function that reports none: 4Dh tells the command processor
+// the exit code for ERRORLEVEL and EXIT).
 TEST(ResidentHook, ServesTheCallsOfARegisteredProgram) {
     const fs::path root = test_folder::fresh("zb_cpu");
     fs::create_directories(root / "a");
@@ -58,7 +61,7 @@ TEST(ResidentHook, ServesTheCallsOfARegisteredProgram) {
     vpc::HeadlessRun r;
     r.config.drives = host_drives::diskette_a_fixed_c(root);
     r.start = "C:\\COMMAND.COM";
-    r.keys = "HOOK21{Enter}NATIVE{Enter}EXIT{Enter}";
+    r.keys = "HOOKED{Enter}NATIVE{Enter}EXIT{Enter}";
     r.timeout_s = 20;
     int passed = -1;  // the calls the hook counted between the registered program's questions
     r.before_start = [&passed](vpc::Machine& m) {
@@ -76,11 +79,13 @@ TEST(ResidentHook, ServesTheCallsOfARegisteredProgram) {
                 int86(0x21, d);
             }
             passed = count() - before;
-            return 0;
+            return 2;
         };
     };
     const vpc::HeadlessOutcome o = vpc::run_headless(r, vpc::command_main);
     EXPECT_EQ(passed, 2) << o.halt.value_or("");
+    EXPECT_EQ(host_drives::get(root / "c" / "OUT.TXT"), "zwei\r\n");  // IF ERRORLEVEL in the batch file
+    EXPECT_EQ(o.status, 2);                                           // EXIT at the prompt
     fs::remove_all(root);
 }
 
