@@ -17,14 +17,14 @@ namespace vpc {
 using namespace dos_error;
 
 namespace {
-Fd open_root(const std::filesystem::path& dir, Machine& m) {
-    Fd fd(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+SharedFd open_root(const std::filesystem::path& dir, Machine& m) {
+    SharedFd fd(Fd(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)));
     if (!fd) m.report_once("drive folder " + dir.string() + " cannot be opened");
     return fd;
 }
 
 // The file system a drive's folder lies on.
-dev_t device_of(const Fd& root) {
+dev_t device_of(const SharedFd& root) {
     struct stat st {};
     return root && ::fstat(root.get(), &st) == 0 ? st.st_dev : 0;
 }
@@ -59,11 +59,11 @@ Dos::Dos(Machine& m, const DosConfig& config, const std::string& start)
         if (d.type != DriveType::Diskette || d.same_as) continue;
         Unit u;
         for (const auto& disk : d.disks) {
-            Fd root = open_root(disk.dir, m);
+            SharedFd root = open_root(disk.dir, m);
             const dev_t device = device_of(root);
             u.disks.push_back(Disk{std::move(root), disk.state, disk.dir.string(), device, {}});
         }
-        if (u.disks.empty()) u.disks.push_back(Disk{Fd(), DisketteState::Empty, "", 0, {}});
+        if (u.disks.empty()) u.disks.push_back(Disk{SharedFd(), DisketteState::Empty, "", 0, {}});
         for (const auto& f : kDisketteFormats)
             if (f.kib == d.capacity_kib) u.format = f;
         unit_of[d.letter] = int(units_.size());
@@ -83,7 +83,7 @@ Dos::Dos(Machine& m, const DosConfig& config, const std::string& start)
             }
             drive.unit = it->second;
         } else {
-            Fd root = open_root(d.dir, m);
+            SharedFd root = open_root(d.dir, m);
             const dev_t device = device_of(root);
             drive.fixed = Disk{std::move(root), DisketteState::Ready, d.dir.string(), device, {}};
         }
@@ -191,50 +191,44 @@ std::string Dos::folder_key(const DosPath& p, std::size_t depth) const {
     return key;
 }
 
-int Dos::folder(const DosPath& p, std::size_t depth) {
+SharedFd Dos::folder(const DosPath& p, std::size_t depth) {
     // Each step goes from the drive's folder down, and a kept handle is used only while
     // its name there still leads to the folder it was opened on: a folder the host moved
     // away (out of the drive, too) or replaced is not reached through what was kept of
     // it. A folder on another file system (a mount point below the drive's folder) is
     // not the drive's.
     const Disk& disk = *disk_of(p.drive);
-    int fd = disk.root.get();
-    for (std::size_t i = 0; i < depth && fd >= 0; ++i) {
+    SharedFd fd = disk.root;
+    for (std::size_t i = 0; i < depth && fd; ++i) {
         const std::string key = folder_key(p, i + 1);
         struct stat st {};
         const FolderHandles::Kept* kept = folders_.find(key);
-        if (kept && ::fstatat(fd, kept->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        if (kept && ::fstatat(fd.get(), kept->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
             FolderId{st.st_dev, st.st_ino} == kept->id) {
-            fd = kept->fd.get();
+            fd = kept->fd;
             continue;
         }
-        const HostEntry* e = lookup(fd, p.dirs[i]);
-        if (!e || !e->dir || ::fstatat(fd, e->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
-            st.st_dev != disk.device)
-            return -1;
+        const HostEntry* e = lookup(fd.get(), p.dirs[i]);
+        if (!e || !e->dir || ::fstatat(fd.get(), e->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISDIR(st.st_mode) || st.st_dev != disk.device)
+            return SharedFd();
         const FolderId id{st.st_dev, st.st_ino};
-        Fd opened = open_beneath(fd, e->host, O_PATH | O_DIRECTORY);
+        Fd opened = open_beneath(fd.get(), e->host, O_PATH | O_DIRECTORY);
         // What was opened must be what was looked at, not a folder put there meanwhile.
-        if (!opened || ::fstat(opened.get(), &st) != 0 || FolderId{st.st_dev, st.st_ino} != id) return -1;
-        fd = opened.get();
-        folders_.put(key, FolderHandles::Kept{std::move(opened), id, e->host});
+        if (!opened || ::fstat(opened.get(), &st) != 0 || FolderId{st.st_dev, st.st_ino} != id) return SharedFd();
+        fd = SharedFd(std::move(opened));
+        folders_.put(key, FolderHandles::Kept{fd, id, e->host});
     }
     return fd;
 }
 
-uint16_t Dos::host_dir(const DosPath& p, Fd& dir) {
-    const int fd = folder(p, p.dirs.size());
-    if (fd < 0) return kPathNotFound;
-    dir = Fd(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
-    return dir ? 0 : dos_error_of(errno, HostTarget::Path);
+uint16_t Dos::host_dir(const DosPath& p, SharedFd& dir) {
+    dir = folder(p, p.dirs.size());
+    return dir ? 0 : kPathNotFound;
 }
 
-void Dos::file_changed(const std::string& dos_path) {
-    DosPath p;
-    if (parse(dos_path, p) != 0) return;
-    const int dir = folder(p, p.dirs.size());
-    Listing* l = dir >= 0 ? listings_.get(dir) : nullptr;
-    if (HostEntry* e = l ? l->find(p.name) : nullptr) e->stat.reset();
+void Dos::file_changed(FolderId folder, const std::string& dos_path) {
+    listings_.changed(folder, dos_path.substr(dos_path.rfind('\\') + 1));
 }
 
 void Dos::forget_folders() {
@@ -258,7 +252,7 @@ uint16_t Dos::change_dir(const std::string& path) {
     if (!p.name.empty()) p.dirs.push_back(p.name);
     p.name.clear();
     if (!fits_as_current(p)) return kPathNotFound;
-    Fd dir;
+    SharedFd dir;
     if (uint16_t e = host_dir(p, dir)) return e;
     drives_[p.drive]->cwd = p.dirs;
     return 0;
@@ -270,13 +264,14 @@ uint16_t Dos::make_dir(const std::string& path) {
     name_last_dir(p);
     if (p.name.empty() || p.wildcards || is_device_name(p.name)) return p.name.empty() ? kPathNotFound : kAccessDenied;
     if (uint16_t e = medium(p.drive, true)) return e;
-    Fd dir;
+    SharedFd dir;
     if (uint16_t e = host_dir(p, dir)) return e;
-    if (!dir) return kPathNotFound;
-    if (lookup(dir.get(), p.name) || full(p.drive) || locked(p)) return kAccessDenied;
+    const Listing* listing = listings_.get(dir.get());
+    if (!listing) return kPathNotFound;
+    if (listing->find(p.name) || full(p.drive) || locked(p)) return kAccessDenied;
     const std::string host = host_name_of_dos(p.name);
     if (::mkdirat(dir.get(), host.c_str(), 0777) != 0) return dos_error_of(errno, HostTarget::New);
-    give_to_folder_owner(dir.get(), host);
+    give_to_folder_owner(dir.get(), host, listing->owner, listing->group);
     listings_.added(dir.get(), HostEntry{p.name, host, true});
     return 0;
 }
@@ -287,7 +282,7 @@ uint16_t Dos::remove_dir(const std::string& path) {
     name_last_dir(p);
     if (p.name.empty() || p.wildcards) return kPathNotFound;
     if (uint16_t e = medium(p.drive, true)) return e;
-    Fd dir;
+    SharedFd dir;
     if (uint16_t e = host_dir(p, dir)) return e;
     const HostEntry* e = dir ? lookup(dir.get(), p.name) : nullptr;
     if (!e || !e->dir) return kPathNotFound;
@@ -314,7 +309,7 @@ uint16_t Dos::remove_file(const std::string& path) {
     if (p.wildcards) return kFileNotFound;
     if (is_device_name(p.name)) return kAccessDenied;
     if (uint16_t e = medium(p.drive, true)) return e;
-    Fd dir;
+    SharedFd dir;
     if (uint16_t e = host_dir(p, dir)) return e;
     const HostEntry* e = dir ? lookup(dir.get(), p.name) : nullptr;
     if (!e) return kFileNotFound;
@@ -338,7 +333,7 @@ uint16_t Dos::rename(const std::string& from, const std::string& to) {
     if (disk_of(a.drive) != disk_of(b.drive)) return kNotSameDevice;
     if (is_device_name(a.name) || is_device_name(b.name)) return kAccessDenied;
     if (uint16_t e = medium(a.drive, true)) return e;
-    Fd dir_a, dir_b;
+    SharedFd dir_a, dir_b;
     if (uint16_t e = host_dir(a, dir_a)) return e;
     if (uint16_t e = host_dir(b, dir_b)) return e;
     if (!dir_a || !dir_b) return kPathNotFound;
@@ -505,7 +500,7 @@ void Dos::program_started(Program& p) {
         DosPath sp;
         if (p.path.size() > 2 && p.path[1] == ':' && parse(p.path, sp) == 0) {
             current_drive_ = sp.drive;
-            Fd dir;
+            SharedFd dir;
             if (medium(sp.drive, false) == 0) {
                 sp.name.clear();
                 if (fits_as_current(sp) && host_dir(sp, dir) == 0) drives_[sp.drive]->cwd = sp.dirs;

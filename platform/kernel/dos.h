@@ -242,7 +242,7 @@ public:
 
 private:
     struct Disk {
-        Fd root;
+        SharedFd root;
         DisketteState state = DisketteState::Ready;
         std::string dir;
         dev_t device = 0;   // the file system of its folder
@@ -275,13 +275,13 @@ private:
     // Checks that the drive's medium can be read (and written): 0 or the DOS error.
     [[nodiscard]] uint16_t medium(int drive, bool write) const;
     [[nodiscard]] uint16_t parse(const std::string& path, DosPath& out) const;
-    // Opens the host folder (beneath the drive's folder) of a path's directory, as a
-    // handle for the *at calls.
-    [[nodiscard]] uint16_t host_dir(const DosPath& p, Fd& dir);
+    // The host folder (beneath the drive's folder) of a path's directory, as a handle for
+    // the *at calls that stays open while the caller holds it.
+    [[nodiscard]] uint16_t host_dir(const DosPath& p, SharedFd& dir);
     // The handle of the folder of the first `depth` directories of `p`, reached from the
     // drive's folder by the names it has now (kept handles that still are those folders
-    // are reused); -1 when there is none.
-    int folder(const DosPath& p, std::size_t depth);
+    // are reused); none when there is none.
+    SharedFd folder(const DosPath& p, std::size_t depth);
     std::string folder_key(const DosPath& p, std::size_t depth) const;
     // The entry `name` in the directory of `p`: its host name, or none.
     const HostEntry* lookup(int dirfd, const std::string& name);
@@ -295,7 +295,7 @@ private:
     Handles& handles();
     // The folder, host name and DOS path of the file or directory a path names (a
     // trailing "\" names the directory), to be read or changed (`write`).
-    [[nodiscard]] uint16_t entry(const std::string& path, bool write, Fd& dir, std::string& host,
+    [[nodiscard]] uint16_t entry(const std::string& path, bool write, SharedFd& dir, std::string& host,
                                  std::string& dos_path);
     void init_standard_handles();
     [[nodiscard]] uint16_t install_handle(std::shared_ptr<OpenFile> f, uint16_t& handle);
@@ -311,8 +311,9 @@ private:
     // Gives a file or directory of the drive its attributes (see set_host_attributes); a
     // drive whose file system keeps only the mode bits says so once.
     [[nodiscard]] uint16_t store_attributes(int drive, int dir, const std::string& host, uint8_t attributes);
-    // DOS changed the file (its size, time or mode): what find first knows of it goes.
-    void file_changed(const std::string& dos_path);
+    // DOS changed the file `dos_path` of the folder (its size, time or mode): what find
+    // first knows of it goes.
+    void file_changed(FolderId folder, const std::string& dos_path);
     // Forgets what is kept of the host's folders (programs start and end, a diskette changes).
     void forget_folders();
 

@@ -130,7 +130,7 @@ uint8_t Dos::fcb_create(FcbRef r) {
 uint8_t Dos::fcb_close(FcbRef r) {
     const auto it = fcb_files_.find(get32(r.fcb + kReserved));
     if (it == fcb_files_.end()) return kFailed;
-    file_changed(it->second->dos_path);
+    file_changed(it->second->folder.folder(), it->second->dos_path);
     fcb_files_.erase(it);
     return kOk;
 }

@@ -119,7 +119,7 @@ uint16_t Dos::open_file(const std::string& path, uint8_t mode, std::shared_ptr<O
         return 0;
     }
     if (uint16_t e = medium(p.drive, false)) return e;
-    Fd dir;
+    SharedFd dir;
     if (uint16_t e = host_dir(p, dir)) return e;
     const Listing* listing = dir ? listings_.get(dir.get()) : nullptr;
     const HostEntry* e = listing ? listing->find(p.name) : nullptr;
@@ -134,8 +134,16 @@ uint16_t Dos::open_file(const std::string& path, uint8_t mode, std::shared_ptr<O
     } else {
         const int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
         f->fd = Fd(::openat(dir.get(), e->host.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!f->fd) return dos_error_of(errno);
+        // A file to be read that find first has looked at since its folder was listed is
+        // not looked at again (a copy opens each file it found).
         struct stat st {};
-        if (!f->fd || ::fstat(f->fd.get(), &st) != 0) return dos_error_of(errno);
+        if (access == 0 && e->stat) {
+            st.st_mode = e->stat->mode;
+            st.st_size = e->stat->size;
+        } else if (::fstat(f->fd.get(), &st) != 0) {
+            return dos_error_of(errno);
+        }
         if (!S_ISREG(st.st_mode) || st.st_size > off_t(kMaxFileSize)) return kAccessDenied;
         // DOS itself keeps a read-only file from being written, whoever runs the PC.
         if (access != 0 && !(st.st_mode & S_IWUSR)) return kAccessDenied;
@@ -147,6 +155,25 @@ uint16_t Dos::open_file(const std::string& path, uint8_t mode, std::shared_ptr<O
     opened = std::move(f);
     return 0;
 }
+
+namespace {
+// Opens the file a create writes, emptied. A name its folder's listing does not hold is
+// made anew, so that what is opened is a new file (`made`) that needs no look; a name
+// that is there, or that the host holds for what DOS does not show or has made since the
+// listing, is opened as it is.
+Fd open_to_create(int dir, const std::string& host, mode_t perm, bool listed, bool& made) {
+    constexpr int kFlags = O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    made = false;
+    if (!listed) {
+        Fd fd(::openat(dir, host.c_str(), kFlags | O_EXCL, perm));
+        if (fd || errno != EEXIST) {
+            made = bool(fd);
+            return fd;
+        }
+    }
+    return Fd(::openat(dir, host.c_str(), kFlags, perm));
+}
+}  // namespace
 
 uint16_t Dos::create(const std::string& path, uint8_t attributes, uint16_t& handle) {
     std::shared_ptr<OpenFile> f;
@@ -167,11 +194,12 @@ uint16_t Dos::create_file(const std::string& path, uint8_t attributes, std::shar
         return 0;
     }
     if (uint16_t e = medium(p.drive, true)) return e;
-    Fd dir;
+    SharedFd dir;
     if (uint16_t e = host_dir(p, dir)) return e;
     if (!dir) return kPathNotFound;
     const Listing* listing = listings_.get(dir.get());
-    const HostEntry* e = listing ? listing->find(p.name) : nullptr;
+    if (!listing) return kPathNotFound;
+    const HostEntry* e = listing->find(p.name);
     if ((e && e->dir) || locked(p) || full(p.drive)) return kAccessDenied;
     f->dos_path = p.text();
     if (sharing_allows(f->dos_path, 2, 0)) return kAccessDenied;
@@ -182,14 +210,19 @@ uint16_t Dos::create_file(const std::string& path, uint8_t attributes, std::shar
         if (::fstatat(dir.get(), host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return dos_error_of(errno);
         if (!(st.st_mode & S_IWUSR)) return kAccessDenied;  // a read-only file is not replaced
     }
-    f->fd =
-        Fd(::openat(dir.get(), host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, perm));
-    struct stat st {};
-    if (!f->fd || ::fstat(f->fd.get(), &st) != 0) return dos_error_of(errno, HostTarget::New);
-    if (!S_ISREG(st.st_mode)) return kAccessDenied;
-    if (!e) give_to_folder_owner(dir.get(), host);
+    bool made = false;
+    f->fd = open_to_create(dir.get(), host, perm, e != nullptr, made);
+    if (!f->fd) return dos_error_of(errno, HostTarget::New);
+    // What was there before is looked at: it may be no file. What the run kept of a file
+    // goes, as a new one may have the inode of one deleted.
+    if (!made || !run_attributes_.letters.empty()) {
+        struct stat st {};
+        if (::fstat(f->fd.get(), &st) != 0) return dos_error_of(errno, HostTarget::New);
+        if (!S_ISREG(st.st_mode)) return kAccessDenied;
+        run_attributes_.forget(st);
+    }
+    if (!e) give_to_folder_owner(dir.get(), host, listing->owner, listing->group);
     // The file takes the attributes asked for (an existing one loses those it had).
-    run_attributes_.forget(st);  // a new file may have the inode of one deleted
     const uint8_t kept = attributes & (kAttrReadOnly | kAttrHidden | kAttrSystem);
     if (e || kept)
         if (const uint16_t a = store_attributes(p.drive, dir.get(), host, uint8_t(kept | kAttrArchive))) {
@@ -202,13 +235,13 @@ uint16_t Dos::create_file(const std::string& path, uint8_t attributes, std::shar
         }
     f->written = f->changed = true;
     f->drive = p.drive;
-    f->folder = listing ? listings_.hold(*listing) : listings_.hold(dir.get());
+    f->folder = listings_.hold(*listing);
     listings_.added(dir.get(), HostEntry{p.name, host, false});
     created = std::move(f);
     return 0;
 }
 
-uint16_t Dos::entry(const std::string& path, bool write, Fd& dir, std::string& host, std::string& dos_path) {
+uint16_t Dos::entry(const std::string& path, bool write, SharedFd& dir, std::string& host, std::string& dos_path) {
     DosPath p;
     if (uint16_t e = parse(path, p)) return e;
     if (p.name.empty() && p.dirs.empty()) return kFileNotFound;  // the root has no entry
@@ -228,7 +261,7 @@ uint16_t Dos::entry(const std::string& path, bool write, Fd& dir, std::string& h
 }
 
 uint16_t Dos::attributes(const std::string& path, uint8_t& attributes) {
-    Fd dir;
+    SharedFd dir;
     std::string host, dos_path;
     if (uint16_t e = entry(path, false, dir, host, dos_path)) return e;
     struct stat st {};
@@ -240,11 +273,11 @@ uint16_t Dos::attributes(const std::string& path, uint8_t& attributes) {
 uint16_t Dos::set_attributes(const std::string& path, uint16_t attributes) {
     // The volume and directory bits are not DOS's to change here.
     if (attributes & ~uint16_t(kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive)) return kAccessDenied;
-    Fd dir;
+    SharedFd dir;
     std::string host, dos_path;
     if (uint16_t e = entry(path, true, dir, host, dos_path)) return e;
     const uint16_t e = store_attributes(dos_path[0] - 'A', dir.get(), host, uint8_t(attributes));
-    file_changed(dos_path);
+    if (const Listing* l = listings_.get(dir.get())) file_changed(l->folder, dos_path);
     return e;
 }
 
@@ -260,7 +293,7 @@ uint16_t Dos::store_attributes(int drive, int dir, const std::string& host, uint
 uint16_t Dos::close(uint16_t handle) {
     const auto f = file_of(handle);
     if (!f) return kInvalidHandle;
-    if (f->kind == OpenFile::Disk && f->changed) file_changed(f->dos_path);
+    if (f->kind == OpenFile::Disk && f->changed) file_changed(f->folder.folder(), f->dos_path);
     handles()[handle].reset();
     // The last handle of a file only read: its host file is kept for the next open.
     if (f.use_count() == 1 && f->kind == OpenFile::Disk && f->access == 0 && !f->changed && f->version)

@@ -36,6 +36,13 @@ HostEntry::Stat stat_of(const struct stat& st, uint8_t attributes) {
     return HostEntry::Stat{st.st_mode, st.st_size, st.st_mtime, attributes};
 }
 
+// The host's local time's offset from UTC at `t`, in seconds.
+long utc_offset(time_t t) {
+    std::tm local{};
+    localtime_r(&t, &local);
+    return local.tm_gmtoff;
+}
+
 void put16(uint8_t* p, uint16_t v) {
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);
@@ -68,8 +75,16 @@ time_t host_time(uint16_t time, uint16_t date) {
     tm.tm_hour = time >> 11;
     tm.tm_min = (time >> 5) & 0x3F;
     tm.tm_sec = (time & 0x1F) * 2;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
+    // The host's local time, read with the offset from UTC in force before a change of
+    // offset near it, or after the change when the time lies only there; a time that a
+    // change skips is taken with the offset before it, as mktime takes them. localtime_r
+    // reads the host's time zone once; mktime would look at its file on every call.
+    const time_t as_utc = timegm(&tm);
+    const long before = utc_offset(as_utc - 86400), after = utc_offset(as_utc + 86400);
+    const time_t t = as_utc - before;
+    if (utc_offset(t) == before) return t;
+    const time_t later = as_utc - after;
+    return utc_offset(later) == after ? later : t;
 }
 
 uint16_t Dos::find_first(const std::string& pattern, uint8_t attributes, uint8_t* dta) {
@@ -77,7 +92,7 @@ uint16_t Dos::find_first(const std::string& pattern, uint8_t attributes, uint8_t
     if (uint16_t e = parse(pattern, p)) return e;
     if (uint16_t e = medium(p.drive, false)) return e;
     if (p.name.empty()) return kFileNotFound;
-    Fd dir;
+    SharedFd dir;
     if (uint16_t e = host_dir(p, dir)) return e;
     if (!dir) return kPathNotFound;
 

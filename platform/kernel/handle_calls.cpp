@@ -70,7 +70,7 @@ uint16_t Dos::create_new(const std::string& path, uint8_t attributes, uint16_t& 
     if (uint16_t e = parse(path, p)) return e;
     if (!p.name.empty() && !p.wildcards && !is_device_name(p.name)) {
         if (uint16_t e = medium(p.drive, true)) return e;
-        Fd dir;
+        SharedFd dir;
         if (uint16_t e = host_dir(p, dir)) return e;
         if (dir && lookup(dir.get(), p.name)) return kFileExists;
     }

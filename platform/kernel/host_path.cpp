@@ -13,7 +13,7 @@ uint16_t Dos::host_path(const std::string& path, std::string& host) {
     DosPath p;
     if (uint16_t e = parse(path, p)) return e;
     if (p.name.empty() || p.wildcards) return kFileNotFound;
-    Fd dir;
+    SharedFd dir;
     if (uint16_t e = host_dir(p, dir)) return e;
     const HostEntry* e = lookup(dir.get(), p.name);
     if (!e) return kFileNotFound;

@@ -62,11 +62,11 @@ Fd open_beneath(int root, const std::string& relative, int flags, mode_t mode) {
     return open_by_steps(root, relative, flags, mode);
 }
 
-void give_to_folder_owner(int dir, const std::string& name) {
-    struct stat st {};
-    if (::geteuid() != 0 || ::fstat(dir, &st) != 0 || st.st_uid == 0) return;
+void give_to_folder_owner(int dir, const std::string& name, uid_t owner, gid_t group) {
+    static const bool as_root = ::geteuid() == 0;
+    if (!as_root || owner == 0) return;
     // Where the host does not allow it, the entry stays root's.
-    if (::fchownat(dir, name.c_str(), st.st_uid, st.st_gid, AT_SYMLINK_NOFOLLOW) != 0) return;
+    if (::fchownat(dir, name.c_str(), owner, group, AT_SYMLINK_NOFOLLOW) != 0) return;
 }
 
 namespace {
@@ -166,6 +166,8 @@ Listing* ListingCache::get(int dir) {
     if (auto it = current(st); it != lru_.end()) return &it->listing;
     Listing listing = read_listing(dir);
     listing.folder = FolderId{st.st_dev, st.st_ino};
+    listing.owner = st.st_uid;
+    listing.group = st.st_gid;
     listing.version = ++versions_;
     ++reads_;
     const std::size_t bytes = bytes_of(listing);
@@ -213,6 +215,12 @@ void ListingCache::removed(int dir, const std::string& dos) {
         l.erase(dos);
         return -heap;
     });
+}
+
+void ListingCache::changed(FolderId folder, const std::string& dos) {
+    const auto found = index_.find(folder);
+    if (found == index_.end()) return;
+    if (HostEntry* e = found->second->listing.find(dos)) e->stat.reset();
 }
 
 void ListingCache::evict() {

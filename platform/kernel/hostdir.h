@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -35,14 +36,27 @@ private:
     int fd_ = -1;
 };
 
+// A host file descriptor that several may hold: it is closed when the last of them lets go.
+class SharedFd {
+public:
+    SharedFd() = default;
+    explicit SharedFd(Fd fd) : fd_(std::make_shared<const Fd>(std::move(fd))) {}
+    int get() const { return fd_ ? fd_->get() : -1; }
+    explicit operator bool() const { return fd_ && *fd_; }
+
+private:
+    std::shared_ptr<const Fd> fd_;
+};
+
 // Opens `relative` (host names joined by '/', "" for the folder itself) beneath the
 // folder `root`: no "..", symbolic link or absolute path may lead out of it, whatever
 // happens to the folders meanwhile. errno is set on failure.
 Fd open_beneath(int root, const std::string& relative, int flags, mode_t mode = 0);
 
 // What root makes in a folder of another user's goes to that user, as if the user had
-// made it: a run as root leaves no files of root's among a user's.
-void give_to_folder_owner(int dir, const std::string& name);
+// made it: a run as root leaves no files of root's among a user's. `owner` and `group`
+// are the folder's (as its listing holds them).
+void give_to_folder_owner(int dir, const std::string& name, uid_t owner, gid_t group);
 
 // One entry of a folder as DOS sees it.
 struct HostEntry {
@@ -70,6 +84,8 @@ using FolderId = std::pair<dev_t, ino_t>;
 struct Listing {
     std::vector<HostEntry> entries;
     FolderId folder{};  // the folder listed
+    uid_t owner = 0;    // the folder's owner and group, as they were when it was last looked at
+    gid_t group = 0;
     // Changes whenever the listing is read anew or changed: while it stays the same, each
     // name still leads to the file it led to.
     uint64_t version = 0;
@@ -117,6 +133,10 @@ public:
     // An entry was created (or truncated) in `dir`, or removed from it, through DOS.
     void added(int dir, HostEntry e);
     void removed(int dir, const std::string& dos);
+    // DOS changed the file of the entry (its size, time or mode) in the folder: what find
+    // first knew of it goes. No host call: a listing that is no longer current is read
+    // anew anyway.
+    void changed(FolderId folder, const std::string& dos);
     // Marks the open folder `dir`, or the folder of a listing got, in use for as long
     // as the hold lives (no hold when the folder cannot be looked at).
     ListingHold hold(int dir);
@@ -156,12 +176,13 @@ private:
 // Directory handles of recently used folders by a key of the caller's (drive and DOS
 // directory path), at most `max` of them, each with the folder it was opened on. The
 // caller checks a kept handle against what its path names now before using it; DOS
-// forgets them all when it removes or renames a folder.
+// forgets them all when it removes or renames a folder. A handle handed out stays open
+// for its holder when it is forgotten here.
 class FolderHandles {
 public:
     explicit FolderHandles(std::size_t max = 64) : max_(max) {}
     struct Kept {
-        Fd fd;
+        SharedFd fd;
         FolderId id;
         std::string host;  // its name in the folder above
     };

@@ -11,7 +11,7 @@ namespace {
 constexpr const char* kLabelXattr = "user.dos.label";
 constexpr std::size_t kLabelSize = 11;
 
-std::string folder_path(const Fd& root) { return "/proc/self/fd/" + std::to_string(root.get()); }
+std::string folder_path(const SharedFd& root) { return "/proc/self/fd/" + std::to_string(root.get()); }
 }  // namespace
 
 uint16_t Dos::volume_label(int drive, std::string& label) const {

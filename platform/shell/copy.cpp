@@ -124,7 +124,7 @@ int open_source(const Source& s, char mode, Reader& r) {
     return dos_open(s.full, 0x00, r.handle);
 }
 
-// The next piece into the block; 0 bytes at the source's end.
+// The next piece into the block; 0 bytes once the source has ended.
 int read_piece(Reader& r, CopyBlock& block, std::size_t& got) {
     got = 0;
     if (r.ended) return 0;
@@ -134,7 +134,8 @@ int read_piece(Reader& r, CopyBlock& block, std::size_t& got) {
             got = std::size_t(static_cast<const uint8_t*>(z) - block.data());
             r.ended = true;
         }
-    if (got == 0) r.ended = true;
+    // A file reads short only at its end: no further read is needed to find it.
+    if (got < CopyBlock::kSize) r.ended = true;
     return 0;
 }
 

@@ -22,10 +22,21 @@ TEST(DosOwnership, WhatRootMakesInAnotherUsersFolderIsThatUsers) {
     ASSERT_EQ(d.make_dir("C:\\USER\\SUB"), 0);
     ASSERT_EQ(d.create("C:\\MINE.TXT", 0, h), 0);
     d.close(h);
+    // A folder DOS has listed that the host gives to another user meanwhile.
+    pc.folder("c/LATER");
+    ASSERT_EQ(d.create("C:\\LATER\\FIRST.TXT", 0, h), 0);
+    d.close(h);
+    ASSERT_EQ(::chown(pc.host("c/LATER").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(d.create("C:\\LATER\\SECOND.TXT", 0, h), 0);
+    d.close(h);
     struct Case {
         const char* path;
         uid_t owner;
-    } cases[] = {{"c/USER/NEW.TXT", 65534}, {"c/USER/SUB", 65534}, {"c/MINE.TXT", 0}};
+    } cases[] = {{"c/USER/NEW.TXT", 65534},
+                 {"c/USER/SUB", 65534},
+                 {"c/MINE.TXT", 0},
+                 {"c/LATER/FIRST.TXT", 0},
+                 {"c/LATER/SECOND.TXT", 65534}};
     for (const Case& c : cases) {
         struct stat st {};
         ASSERT_EQ(::lstat(pc.host(c.path).c_str(), &st), 0) << c.path;
