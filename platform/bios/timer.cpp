@@ -57,6 +57,10 @@ Timer::Timer(Machine& m) : m_(m), last_ticks_(m.clock.ticks_since_midnight()), b
 
 uint32_t Timer::poll() {
     m_.clock.poll();
+    return follow_clock();
+}
+
+uint32_t Timer::follow_clock() {
     const uint32_t ticks = m_.clock.ticks_since_midnight();
     if (ticks < last_ticks_) m_.memory.write8(kMidnight, 1);
     last_ticks_ = ticks;
@@ -106,7 +110,7 @@ void Timer::interrupt(Regs& r) {
         m_.memory.write8(kMidnight, 0);
         return;
     }
-    case 0x01: set_time_of_day_us((uint64_t(r.cx) << 16 | r.dx) * 65536 * 1000000 / 1193180); return;
+    case 0x01: set_time_of_day_us(Clock::tick_start_of_day_us(uint32_t(r.cx) << 16 | r.dx)); return;
     case 0x02: {
         poll();
         const uint32_t t = m_.clock.time_of_day_hundredths();
@@ -162,9 +166,10 @@ Timer& install_timer(Machine& m) {
     Timer& t = m.add<Timer>(m);
     m.install_handler(0x1A, [&t](Regs& r) { t.interrupt(r); });
     // The timer's interrupt, as the processor delivers it to a program's machine code: the
-    // tick count moves on and INT 1Ch, which a program may hook, follows.
+    // tick count moves on to the clock's (the interrupt is no look at the clock that moves
+    // PC time on) and INT 1Ch, which a program may hook, follows.
     m.install_handler(0x08, [&t, &m](Regs&) {
-        t.poll();
+        t.follow_clock();
         Regs r{};
         m.interrupt(0x1C, r);
     });

@@ -28,6 +28,9 @@ public:
 
     // A look at the clock: PC time moves on, 0040:006C follows. Returns the ticks.
     uint32_t poll();
+    // 0040:006C (and the midnight flag at 0040:0070) brought to the clock's tick count,
+    // PC time left as it is. Returns the ticks.
+    uint32_t follow_clock();
     void interrupt(Regs& r);
     // Port 3DAh: bit 3 (and bit 0) set during the vertical retrace, about 70 times a second.
     uint8_t read_status();

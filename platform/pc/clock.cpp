@@ -46,9 +46,14 @@ uint32_t Clock::time_of_day_hundredths() const {
     return uint32_t(us_since_boot_midnight() / 10000 % kHundredthsPerDay);
 }
 
+// The BIOS counts 1573040 ticks a day (about 18.2065 a second) and restarts at midnight:
+// the count is computed from the time of day, so it never drifts from it.
 uint32_t Clock::ticks_since_midnight() const {
-    // 1193180 / 65536 ticks a second; computed from microseconds so it never drifts.
-    return uint32_t(us_since_boot_midnight() * 1193180 / 65536 / 1000000 % kTicksPerDay);
+    return uint32_t(us_since_boot_midnight() % kUsPerDay * kTicksPerDay / kUsPerDay);
+}
+
+uint64_t Clock::tick_start_of_day_us(uint32_t tick) {
+    return (uint64_t(tick) * kUsPerDay + kTicksPerDay - 1) / kTicksPerDay;
 }
 
 uint32_t Clock::days_since_boot() const { return uint32_t(us_since_boot_midnight() / kUsPerDay); }
@@ -59,11 +64,9 @@ void Clock::set_time_of_day_us(uint64_t us) {
 }
 
 uint64_t Clock::next_tick_us() const {
-    const uint64_t now = us_since_boot_midnight();
-    const uint64_t ticks = now * 1193180 / 65536 / 1000000;
-    // The first microsecond whose tick count is the next one.
-    const uint64_t next = ((ticks + 1) * 65536 * 1000000 + 1193180 - 1) / 1193180;
-    return elapsed_us() + (next - now);
+    const uint64_t now = us_since_boot_midnight() % kUsPerDay;
+    // The first microsecond whose tick count is the next one (midnight after the last).
+    return elapsed_us() + (tick_start_of_day_us(ticks_since_midnight() + 1) - now);
 }
 
 }  // namespace vpc

@@ -28,7 +28,10 @@ public:
     void pass_until_us(uint64_t us);
 
     uint32_t time_of_day_hundredths() const;
+    // The BIOS tick count: 1573040 ticks a day from midnight.
     uint32_t ticks_since_midnight() const;
+    // The time of day, in microseconds, at which the tick count becomes `tick`.
+    static uint64_t tick_start_of_day_us(uint32_t tick);
     // The midnights the clock has passed since boot.
     uint32_t days_since_boot() const;
     // Sets the PC's time of day (never the host's): the clock runs on from there, on

@@ -63,10 +63,12 @@ TEST(Timer, MidnightFlagIsReportedOnce) {
     Regs r{};
     m->interrupt(0x1A, r);
     EXPECT_EQ(r.al, 0);
+    EXPECT_EQ(uint32_t(r.cx) << 16 | r.dx, 1573039u);  // the day's last tick: it restarts at midnight
     m->clock.pass_ms(100);
     m->interrupt(0x1A, r);
     EXPECT_EQ(r.al, 1);
     EXPECT_EQ(r.cx, 0);
+    EXPECT_EQ(r.dx, 1);  // 0.09 s after midnight
     m->interrupt(0x1A, r);
     EXPECT_EQ(r.al, 0);
 }

@@ -32,6 +32,9 @@ inline const Case kCases[] = {
     {"RESIDENT", "", "Resident\r\n", 0, nullptr, true},
     {"TICKS >OUT.TXT", "", "Drei Ticks\r\n", 0, nullptr, true},
     {"VIDEO >OUT.TXT", "", "bAA\r\n", 0, nullptr, true},
+    // Ten seconds of instructions are 182.07 ticks of 1573040 a day, however often the
+    // timer's interrupt came meanwhile (DOSBox's instructions take their own time).
+    {"RATE >OUT.TXT", "", "", 182, nullptr, false},
     {"TEXT >OUT.TXT", "", "Kein Programm\r\n", 0, nullptr, false},
     {"CTRLC >OUT.TXT", "{Ctrl+C}x", "x gelesen: x\r\n", 1, nullptr, false},
     {"KEYS >OUT.TXT", "q", "q\r\n", 0, nullptr, false},
