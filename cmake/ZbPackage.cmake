@@ -1,5 +1,5 @@
 # The Debian package of an installation: `cpack -G DEB` in the build folder. dpkg-shlibdeps
-# fills in the libraries the programs link (ncursesw, libzip, libx86emu3, the C++ runtime). The
+# fills in the libraries the programs link (ncursesw, zlib, libx86emu3, the C++ runtime). The
 # maintainer is set at configure time (-DZB_MAINTAINER="Name <address>"), by default the
 # git author of the checkout.
 execute_process(COMMAND git config user.name WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}

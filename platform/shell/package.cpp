@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <optional>
 #include <set>
+#include <utility>
 
 #include "platform/kernel/dos.h"
 #include "platform/kernel/dos_calls.h"
@@ -13,8 +13,8 @@
 #include "platform/shell/internal/commands.h"
 #include "platform/shell/internal/console.h"
 #include "platform/shell/internal/package_archive.h"
-#include "platform/shell/internal/package_cleanup.h"
 #include "platform/shell/internal/package_names.h"
+#include "platform/shell/internal/package_signals.h"
 #include "platform/shell/shell.h"
 
 namespace vpc::shell {
@@ -28,11 +28,11 @@ constexpr uint64_t kLargestFile = 0xFFFFFFFFull;
 
 const char* no_room() { return "Nicht genügend Speicherplatz auf dem Datenträger"_cp; }
 
-// The package file, read through the DOS. Small reads (libzip reads every header
-// by itself) are served from one buffer of a fixed size, filled by the piece.
+// The package file, read through the DOS straight into two windows in PC memory, one
+// for the walk through the central directory and one for the entries' data: each
+// serves the reads that fall into what it holds and is filled again by the piece.
 class DosFile : public PackageSource {
 public:
-    DosFile() : buffer_(std::make_unique<char[]>(kBuffer)) {}
     int open(const std::string& path) {
         if (const int e = dos_open(path, 0, handle_)) return e;
         uint32_t end = 0;
@@ -47,65 +47,65 @@ public:
         handle_ = -1;
     }
     uint64_t size() const override { return size_; }
-    bool read_at(uint64_t offset, void* buffer, std::size_t n, std::size_t& done) override {
-        done = 0;
+    bool read(Stream stream, uint64_t offset, std::size_t n, const char*& data, std::size_t& got) override {
+        got = 0;
         if (offset >= size_) return offset == size_;
-        n = std::size_t(std::min<uint64_t>(n, size_ - offset));
-        if (n >= kBuffer) return read_file(offset, buffer, n, done);
-        if (offset < held_at_ || offset + n > held_at_ + held_) {
-            held_ = 0;
-            if (!read_file(offset, buffer_.get(), kBuffer, held_)) return false;
-            held_at_ = offset;
+        Window& w = stream == Stream::Data ? data_ : directory_;
+        if (offset < w.at || offset >= w.at + w.held) {
+            w.held = 0;
+            if (offset != position_ && dos_seek(handle_, 0, int32_t(uint32_t(offset)), position_)) return false;
+            uint16_t done = 0;
+            if (dos_read_at(handle_, w.far, w.size, done)) return false;
+            position_ += done;
+            w.at = offset;
+            w.held = done;
         }
-        done = std::size_t(std::min<uint64_t>(n, held_at_ + held_ - offset));
-        std::memcpy(buffer, buffer_.get() + (offset - held_at_), done);
+        data = w.bytes + (offset - w.at);
+        got = std::size_t(std::min<uint64_t>(n, w.at + w.held - offset));
         return true;
     }
 
 private:
-    static constexpr std::size_t kBuffer = 64 * 1024;
-    bool read_file(uint64_t offset, void* buffer, std::size_t n, std::size_t& done) {
-        if (offset != position_ && dos_seek(handle_, 0, int32_t(uint32_t(offset)), position_)) return false;
-        const int e = dos_read(handle_, buffer, n, done);
-        position_ += uint32_t(done);
-        return e == 0;
-    }
-
+    static constexpr uint16_t kData = 16 * 1024, kDirectory = 4 * 1024;
+    struct Window {
+        FarPtr far;
+        const char* bytes;
+        uint16_t size;
+        uint64_t at = 0;
+        std::size_t held = 0;
+    };
     int handle_ = -1;
     uint64_t size_ = 0;  // at most 4 GiB - 1: DOS file sizes are 32 bits
     uint32_t position_ = 0;
-    std::unique_ptr<char[]> buffer_;
-    uint64_t held_at_ = 0;
-    std::size_t held_ = 0;
+    DosLocal<uint8_t[kData]> data_block_;
+    DosLocal<uint8_t[kDirectory]> directory_block_;
+    Window data_{data_block_.far(), reinterpret_cast<const char*>(*data_block_.get()), kData};
+    Window directory_{directory_block_.far(), reinterpret_cast<const char*>(*directory_block_.get()), kDirectory};
 };
 
-// The offset of the first of `signatures` (each four bytes) in the file, read in pieces;
-// none when it holds none.
-std::optional<uint64_t> find_signature(PackageSource& file, std::initializer_list<const char*> signatures) {
+// Whether the file holds one of `signatures` (each four bytes), read in pieces.
+bool holds_signature(PackageSource& file, std::initializer_list<const char*> signatures) {
     constexpr std::size_t kOverlap = 3;
     char piece[8192];
     uint64_t at = 0;
     std::size_t kept = 0;
     for (;;) {
-        std::size_t done = 0;
-        if (!file.read_at(at + kept, piece + kept, sizeof piece - kept, done) || done == 0) return std::nullopt;
-        const std::size_t n = kept + done;
+        std::size_t n = kept;
+        while (n < sizeof piece) {
+            const char* data = nullptr;
+            std::size_t got = 0;
+            if (!file.read(PackageSource::Stream::Data, at + n, sizeof piece - n, data, got) || got == 0) break;
+            std::memcpy(piece + n, data, got);
+            n += got;
+        }
+        if (n == kept) return false;
         for (std::size_t i = 0; i + 4 <= n; ++i)
             for (const char* s : signatures)
-                if (std::memcmp(piece + i, s, 4) == 0) return at + i;
+                if (std::memcmp(piece + i, s, 4) == 0) return true;
         kept = std::min(kOverlap, n);
         std::memmove(piece, piece + n - kept, kept);
         at += n - kept;
     }
-}
-
-// The archive, read where its offsets hold: from the file's start (a stub the archiver
-// accounted for) or from its first local header (a stub put in front of it).
-std::unique_ptr<PackageArchive> open_archive(DosFile& file) {
-    if (auto a = PackageArchive::open(file, 0)) return a;
-    const auto first = find_signature(file, {kLocalHeader});
-    if (!first || *first == 0) return nullptr;
-    return PackageArchive::open(file, *first);
 }
 
 std::string parent_of(const std::string& path) {
@@ -113,50 +113,68 @@ std::string parent_of(const std::string& path) {
     return slash == 2 ? path.substr(0, 3) : path.substr(0, slash);
 }
 
-// One extraction: the files written so far under temporary names, the directories it
-// made, and what the signal handler must remove.
+// The temporary name `number` in the folder of `path`.
+std::string temp_beside(const std::string& path, uint32_t number) {
+    const std::string folder = parent_of(path);
+    char name[16];
+    std::snprintf(name, sizeof name, "ZB%06X.$$$", number & 0xFFFFFF);
+    return folder + (folder.back() == '\\' ? "" : "\\") + name;
+}
+
+// One extraction. Nothing is kept for each entry but a bit (written or not) and, for a
+// file that replaces one, the number of its temporary name: the places come from the
+// central directory again, in a walk over it that puts the files in place or removes
+// them.
 class Extraction {
 public:
-    Extraction(Machine& m, std::string name, std::string dir) : m_(m), name_(std::move(name)), dir_(std::move(dir)) {}
+    Extraction(std::string name, std::string dir) : name_(std::move(name)), dir_(std::move(dir)) {}
 
     int run(const std::string& path);
-    // Removes what an unfinished extraction left (temporary files, directories it made)
-    // and closes the package.
+    // Removes what an unfinished extraction left (the files written, not yet in their
+    // place, and the directories it made) and closes the package.
     void finish();
 
 private:
-    // A file written completely, not yet in its place: under `temp` when a file was
-    // there, else in its place already (`temp` empty).
-    struct Pending {
-        std::string temp, path;
-        std::size_t slot;
-        const std::string& written() const { return temp.empty() ? path : temp; }
+    // A file written beside the one it replaces, under a temporary name.
+    struct Replacement {
+        uint64_t index;  // the entry's
+        uint32_t temp;
     };
 
-    int write_all(PackageArchive& archive);
-    int write_file(PackageArchive& archive, uint64_t index, const PackageEntry& entry, const std::string& path);
-    int write_entry(PackageArchive& archive, uint64_t index, const PackageEntry& entry, int handle,
-                    const std::string& path);
-    int put_in_place();
+    int write_all();
+    int write_file(uint64_t index, const PackageEntry& entry, const std::string& path);
+    int write_entry(const PackageEntry& entry, int handle, const std::string& path);
+    int put_in_place(const std::string& package);
+    // Deletes the file there and puts the new one in its place.
+    static int replace(const std::string& temp, const std::string& path);
     // Creates each missing directory of `dir` ("C:\ZEB\SUB").
     void make_dirs(const std::string& dir);
-    // Where the file for `path` is written: a name in its folder that no file has when
-    // a file is there, else `path` itself. 0, or the DOS error that keeps the file there
-    // from being replaced (read-only, a directory).
-    int writing_name(const std::string& path, std::string& temp);
-    void drop(const Pending& p);
+    // Whether a file is there that the new one replaces (written under a temporary
+    // name that no file in its folder has then). 0, or the DOS error that keeps the file
+    // there from being replaced (read-only, a directory).
+    int writing_name(const std::string& path, bool& replaces, uint32_t& temp);
+    // Calls `each` with the place of every entry written from `from` on and the
+    // temporary name it lies under (empty: in its place).
+    template <class Each>
+    void walk_written(uint64_t from, Each each);
+    void damaged() const { put_line("Das Archiv " + name_ + " ist beschädigt"_cp); }
 
-    Machine& m_;
+    PackageSignals signals_;  // first: it raises a signal caught only once all is done
     std::string name_, dir_;
     DosFile file_;
-    PackageCleanup cleanup_;
-    std::vector<Pending> pending_;
+    CopyBlock block_;  // each inflated piece, written from here in one DOS call
+    std::unique_ptr<PackageArchive> archive_;
+    std::vector<bool> written_;  // of each entry: its file written
+    std::vector<Replacement> replacements_;
     std::set<std::string> known_dirs_;
     std::vector<std::string> made_dirs_;
-    unsigned next_temp_ = 0;
-    bool written_ = false;      // every file written: from here on they replace what is there
+    uint32_t next_temp_ = 0;
+    std::string writing_;  // the file being written, if any
+    int writing_handle_ = -1;
+    std::string self_temp_;     // the package's own replacement, put in place once it is closed
+    bool written_all_ = false;  // every file written: from here on they replace what is there
     int refused_ = 0;           // 1 when some entry was refused
-    std::size_t in_place_ = 0;  // pending files dealt with (put in place or dropped)
+    uint64_t placed_ = 0;       // the entries dealt with (put in place or dropped)
 };
 
 void Extraction::make_dirs(const std::string& dir) {
@@ -168,28 +186,37 @@ void Extraction::make_dirs(const std::string& dir) {
     }
 }
 
-int Extraction::writing_name(const std::string& path, std::string& temp) {
-    temp.clear();
+int Extraction::writing_name(const std::string& path, bool& replaces, uint32_t& temp) {
+    replaces = false;
     int h = -1;
     const int there = dos_open(path, 2, h);
     if (there == kFileNotFound) return 0;
     if (there) return there;
     dos_close(h);
-    const std::string folder = parent_of(path);
+    replaces = true;
     for (int tries = 0; tries < 1000; ++tries) {
-        char name[16];
-        std::snprintf(name, sizeof name, "ZB%06X.$$$", next_temp_++ & 0xFFFFFF);
-        temp = folder + (folder.back() == '\\' ? "" : "\\") + name;
-        const int taken = dos_open(temp, 0, h);
+        temp = next_temp_++;
+        const int taken = dos_open(temp_beside(path, temp), 0, h);
         if (taken == kFileNotFound) return 0;
         if (!taken) dos_close(h);
     }
     return kAccessDenied;
 }
 
-void Extraction::drop(const Pending& p) {
-    dos_delete(p.written());
-    cleanup_.release(p.slot);
+template <class Each>
+void Extraction::walk_written(uint64_t from, Each each) {
+    PackageArchive::Cursor c;
+    PackageEntry entry;
+    auto r = std::lower_bound(replacements_.begin(), replacements_.end(), from,
+                              [](const Replacement& a, uint64_t i) { return a.index < i; });
+    while (c.index < written_.size() && archive_->next(c, entry)) {
+        const uint64_t index = c.index - 1;
+        PackagePlace place;
+        std::string refusal;
+        if (index < from || !written_[index] || !entry_place(dir_, entry.name, place, refusal)) continue;
+        const bool replaces = r != replacements_.end() && r->index == index;
+        each(index, place.path, replaces ? temp_beside(place.path, (r++)->temp) : std::string());
+    }
 }
 
 int Extraction::run(const std::string& path) {
@@ -197,31 +224,38 @@ int Extraction::run(const std::string& path) {
         put_line(dos_error_text(e));
         return 1;
     }
-    std::unique_ptr<PackageArchive> archive = open_archive(file_);
-    if (!archive) {
-        put_line("Das Archiv " + name_ + " ist beschädigt"_cp);
+    archive_ = PackageArchive::open(file_);
+    if (!archive_ || !archive_->whole()) {
+        damaged();
         return 2;
     }
-    if (const int status = write_all(*archive)) return status;
-    // Everything is read: the package may be one of the files it replaces.
-    archive.reset();
-    file_.close();
-    return std::max(refused_, put_in_place());
+    if (const int status = write_all()) return status;
+    return std::max(refused_, put_in_place(path));
 }
 
-int Extraction::write_all(PackageArchive& archive) {
+int Extraction::write_all() {
     make_dirs(dir_);
-    PackageNames names(dir_);
-    const uint64_t count = archive.count();
-    for (uint64_t i = 0; i < count; ++i) {
-        PackageEntry entry;
-        if (!archive.entry(i, entry)) {
-            put_line("Das Archiv " + name_ + " ist beschädigt"_cp);
+    PackageNames names(dir_, [this](uint32_t at, std::string& name) {
+        PackageArchive::Cursor c{at, 0};
+        PackageEntry e;
+        if (!archive_->next(c, e)) return false;
+        name = std::move(e.name);
+        return true;
+    });
+    written_.assign(archive_->count(), false);
+    PackageArchive::Cursor c;
+    PackageEntry entry;
+    while (c.index < archive_->count()) {
+        if (signals_.caught()) return 1;
+        // The directory of a package read through the DOS is shorter than 4 GiB.
+        const auto at = uint32_t(c.at);
+        if (!archive_->next(c, entry)) {
+            damaged();
             return 2;
         }
-        PackageNames::Place place;
+        PackagePlace place;
         std::string refusal;
-        if (!names.place(entry.name, place, refusal)) {
+        if (!names.place(entry.name, at, place, refusal)) {
             put_line(refusal);
             refused_ = 1;
             continue;
@@ -231,14 +265,13 @@ int Extraction::write_all(PackageArchive& archive) {
             continue;
         }
         make_dirs(parent_of(place.path));
-        if (const int status = write_file(archive, i, entry, place.path)) return status;
+        if (const int status = write_file(c.index - 1, entry, place.path)) return status;
     }
-    written_ = true;
+    written_all_ = true;
     return 0;
 }
 
-int Extraction::write_file(PackageArchive& archive, uint64_t index, const PackageEntry& entry,
-                           const std::string& path) {
+int Extraction::write_file(uint64_t index, const PackageEntry& entry, const std::string& path) {
     // Refused before anything is written: more than the drive has room for, or than a
     // DOS file can hold.
     uint64_t free = 0;
@@ -246,92 +279,119 @@ int Extraction::write_file(PackageArchive& archive, uint64_t index, const Packag
         put_line(std::string(no_room()) + " - " + path);
         return 1;
     }
-    Pending p;
-    p.path = path;
-    int h = -1;
-    if (const int e = writing_name(path, p.temp)) {
+    bool replaces = false;
+    uint32_t temp = 0;
+    if (const int e = writing_name(path, replaces, temp)) {
         put_line(std::string(dos_error_text(e)) + " - " + path);
         return 1;
     }
-    if (const int e = dos_create(p.written(), h)) {
+    writing_ = replaces ? temp_beside(path, temp) : path;
+    if (const int e = dos_create(writing_, writing_handle_)) {
+        writing_.clear();
         put_line(std::string(create_error_text(e, path)) + " - " + path);
         return 1;
     }
-    std::string host;
-    Dos* dos = m_.find<Dos>();
-    p.slot = cleanup_.add(dos && dos->host_path(p.written(), host) == 0 ? host : "");
-    const int status = write_entry(archive, index, entry, h, path);
-    dos_close(h);
+    const int status = write_entry(entry, writing_handle_, path);
+    dos_close(std::exchange(writing_handle_, -1));
     if (status) {
-        drop(p);
+        dos_delete(writing_);
+        writing_.clear();
         return status;
     }
-    pending_.push_back(std::move(p));
+    writing_.clear();
+    if (replaces) replacements_.push_back({index, temp});
+    written_[index] = true;
     return 0;
 }
 
-int Extraction::write_entry(PackageArchive& archive, uint64_t index, const PackageEntry& entry, int handle,
-                            const std::string& path) {
+int Extraction::write_entry(const PackageEntry& entry, int handle, const std::string& path) {
     int error = 0;
     bool short_write = false;
-    // Each piece goes to DOS in one write of up to a whole block.
-    CopyBlock block;
-    const auto read = archive.read(index, entry.size, [&](const char* piece, std::size_t n) {
-        for (std::size_t at = 0; at < n && !error && !short_write; at += CopyBlock::kSize) {
-            const std::size_t part = std::min(CopyBlock::kSize, n - at);
-            std::memcpy(block.data(), piece + at, part);
+    const auto read =
+        archive_->read(entry, reinterpret_cast<char*>(block_.data()), CopyBlock::kSize, [&](std::size_t n) {
+            if (signals_.caught()) return false;
             std::size_t done = 0;
-            error = dos_write(handle, block, part, done);
-            short_write = !error && done < part;
-        }
-        return !error && !short_write;
-    });
+            error = dos_write(handle, block_, n, done);
+            short_write = !error && done < n;
+            return !error && !short_write;
+        });
     if (error || short_write) {
         put_line(std::string(short_write ? no_room() : create_error_text(error, path)) + " - " + path);
         return 1;
     }
+    if (read == PackageArchive::Read::Stopped) return 1;
     if (read != PackageArchive::Read::Complete) {
         put_line("Das Archiv " + name_ + " ist beschädigt: "_cp + entry.name);
         return 2;
     }
     // The file gets the date and time the archive holds for it.
-    if (entry.has_time) {
-        uint16_t time = 0, date = 0;
-        dos_stamp(entry.time, time, date);
-        dos_set_file_time(handle, time, date);
-    }
+    dos_set_file_time(handle, entry.time, entry.date);
     return 0;
 }
 
-int Extraction::put_in_place() {
+int Extraction::replace(const std::string& temp, const std::string& path) {
+    int e = dos_delete(path);
+    if (e == kFileNotFound) e = 0;
+    if (!e) e = dos_rename(temp, path);
+    return e;
+}
+
+int Extraction::put_in_place(const std::string& package) {
+    // The package may be one of the files it replaces: that one goes once it is closed.
+    std::string self, self_path;
     int status = 0;
-    for (; in_place_ < pending_.size(); ++in_place_) {
-        const Pending& p = pending_[in_place_];
-        int e = 0;
-        if (!p.temp.empty()) {
-            // Complete from here on: a signal between the two calls leaves the new file
-            // under its temporary name rather than neither file.
-            cleanup_.release(p.slot);
-            e = dos_delete(p.path);
-            if (e == kFileNotFound) e = 0;
-            if (!e) e = dos_rename(p.temp, p.path);
+    if (dos_truename(package, self)) self.clear();
+    bool stopped = false;
+    walk_written(0, [&](uint64_t index, const std::string& path, const std::string& temp) {
+        if (stopped || (stopped = signals_.caught())) return;
+        std::string canonical;
+        if (!temp.empty() && !self.empty() && dos_truename(path, canonical) == 0 && canonical == self) {
+            self_temp_ = temp;
+            self_path = path;
+            placed_ = index + 1;
+            return;
         }
+        const int e = temp.empty() ? 0 : replace(temp, path);
+        placed_ = index + 1;
         if (e) {
-            put_line(std::string(dos_error_text(e)) + " - " + p.path);
-            drop(p);
+            dos_delete(temp);
+            put_line(std::string(dos_error_text(e)) + " - " + path);
             status = 1;
-            continue;
+            return;
         }
-        cleanup_.release(p.slot);
-        put_line("  Entpacke: " + p.path);
+        put_line("  Entpacke: " + path);
+    });
+    if (stopped) return 1;
+    placed_ = written_.size();
+    archive_.reset();
+    file_.close();
+    if (self_temp_.empty()) return status;
+    if (signals_.caught()) return 1;
+    const int e = replace(self_temp_, self_path);
+    if (e) {
+        dos_delete(self_temp_);
+        put_line(std::string(dos_error_text(e)) + " - " + self_path);
+        status = 1;
+    } else {
+        put_line("  Entpacke: " + self_path);
     }
+    self_temp_.clear();
     return status;
 }
 
 void Extraction::finish() {
-    for (; in_place_ < pending_.size(); ++in_place_) drop(pending_[in_place_]);
-    if (!written_)
+    if (writing_handle_ >= 0) dos_close(std::exchange(writing_handle_, -1));
+    if (!writing_.empty()) dos_delete(writing_);
+    writing_.clear();
+    if (archive_ && placed_ < written_.size())
+        walk_written(placed_, [](uint64_t, const std::string& path, const std::string& temp) {
+            dos_delete(temp.empty() ? path : temp);
+        });
+    if (!self_temp_.empty()) dos_delete(self_temp_);
+    self_temp_.clear();
+    if (!written_all_)
         for (auto it = made_dirs_.rbegin(); it != made_dirs_.rend(); ++it) dos_rmdir(*it);
+    archive_.reset();
     file_.close();
 }
 
@@ -339,7 +399,7 @@ void Extraction::finish() {
 
 bool is_package(const std::string& path) {
     DosFile file;
-    const bool found = file.open(path) == 0 && find_signature(file, {kLocalHeader, kEndOfCentralDirectory});
+    const bool found = file.open(path) == 0 && holds_signature(file, {kLocalHeader, kEndOfCentralDirectory});
     file.close();
     return found;
 }
@@ -360,12 +420,16 @@ int run_package(Shell& shell, const std::string& name, const std::string& path, 
     }
     int status = 0;
     try {
-        Extraction x(shell.machine(), name, dir);
+        Extraction x(name, dir);
         try {
             status = x.run(path);
         } catch (const std::bad_alloc&) {
             put_line("Nicht genügend Speicher"_cp);
             status = 8;
+        } catch (...) {
+            // Ctrl+C at the console, or the machine that stops: the drive as it was.
+            x.finish();
+            throw;
         }
         x.finish();
     } catch (const std::bad_alloc&) {

@@ -1,6 +1,6 @@
 #include "platform/shell/internal/package_names.h"
 
-#include <vector>
+#include <string_view>
 
 #include "platform/kernel/names.h"
 #include "platform/seam/cp437.h"
@@ -28,23 +28,22 @@ bool entry_parts(const std::string& name, std::vector<std::string>& parts, bool&
     return !parts.empty();
 }
 
-}  // namespace
-
-bool PackageNames::take(const std::string& path, bool is_dir, const std::string& entry, std::string& holder) {
-    const auto [it, added] = taken_.try_emplace(path, Taken{entry, is_dir});
-    if (added || (is_dir && it->second.is_dir)) return true;
-    holder = it->second.entry;
-    return false;
+// The path's hash without its lowest bit, never 0 (an empty slot).
+uint64_t key_of(const std::string& path) {
+    const uint64_t h = std::hash<std::string_view>{}(path) << 1;
+    return h ? h : 2;
 }
 
-bool PackageNames::place(const std::string& entry, Place& out, std::string& refusal) {
+}  // namespace
+
+bool entry_place(const std::string& target, const std::string& entry, PackagePlace& out, std::string& refusal) {
     std::vector<std::string> parts;
     bool is_dir = false;
     if (!entry_parts(entry, parts, is_dir)) {
         refusal = "Eintrag außerhalb des Zielverzeichnisses abgelehnt: "_cp + entry;
         return false;
     }
-    std::string text = target_;
+    std::string text = target;
     for (const auto& p : parts) text += (text.back() == '\\' ? "" : "\\") + p;
     uint16_t error = 0;
     const auto p = parse_dos_path(text, 0, {}, error);
@@ -60,19 +59,57 @@ bool PackageNames::place(const std::string& entry, Place& out, std::string& refu
     }
     out.path = p->text();
     out.is_dir = is_dir;
+    return true;
+}
+
+bool PackageNames::holds(uint32_t at, const std::string& path, std::string& name) const {
+    PackagePlace place;
+    std::string refusal;
+    if (!name_at_(at, name) || !entry_place(target_, name, place, refusal)) return false;
+    return place.path.compare(0, path.size(), path) == 0 &&
+           (place.path.size() == path.size() || place.path[path.size()] == '\\');
+}
+
+void PackageNames::grow() {
+    std::vector<Slot> old(std::max<std::size_t>(64, slots_.size() * 2));
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+        if (!s.low && !s.high) continue;
+        std::size_t i = (uint64_t(s.high) << 32 | s.low) >> 1 & mask;
+        while (slots_[i].low || slots_[i].high) i = (i + 1) & mask;
+        slots_[i] = s;
+    }
+}
+
+bool PackageNames::take(const std::string& path, bool is_dir, uint32_t at, std::string& holder) {
+    // At most four in five slots used: the run of slots to look through stays short.
+    if ((used_ + 1) * 5 > slots_.size() * 4) grow();
+    const uint64_t key = key_of(path);
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = key >> 1 & mask;
+    for (; slots_[i].low || slots_[i].high; i = (i + 1) & mask) {
+        const Slot& s = slots_[i];
+        const uint64_t held = uint64_t(s.high) << 32 | s.low;
+        if ((held | 1) != (key | 1) || !holds(s.at, path, holder)) continue;
+        return is_dir && (held & 1);
+    }
+    const uint64_t stored = key | (is_dir ? 1 : 0);
+    slots_[i] = {uint32_t(stored), uint32_t(stored >> 32), at};
+    ++used_;
+    return true;
+}
+
+bool PackageNames::place(const std::string& entry, uint32_t at, PackagePlace& out, std::string& refusal) {
+    if (!entry_place(target_, entry, out, refusal)) return false;
     // The directories on the way are taken as directories; an entry whose way or place
     // another entry holds is refused whole.
     std::string holder;
-    DosPath way = *p;
-    way.name.clear();
-    const std::size_t own = target_.size();
     bool ok = true;
-    for (std::size_t n = 0; ok && n < p->dirs.size(); ++n) {
-        way.dirs.assign(p->dirs.begin(), p->dirs.begin() + long(n) + 1);
-        const std::string dir = way.dir_text();
-        if (dir.size() > own) ok = take(dir, true, entry, holder);
-    }
-    if (ok) ok = take(out.path, is_dir, entry, holder);
+    for (std::size_t slash = out.path.find('\\', target_.size()); ok && slash != std::string::npos;
+         slash = out.path.find('\\', slash + 1))
+        if (slash > target_.size()) ok = take(out.path.substr(0, slash), true, at, holder);
+    if (ok) ok = take(out.path, out.is_dir, at, holder);
     if (!ok) {
         refusal = "Eintrag abgelehnt: " + entry + " ergibt denselben DOS-Namen wie " + holder + " (" + out.path + ")";
         return false;
