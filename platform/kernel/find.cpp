@@ -120,6 +120,7 @@ uint16_t Dos::find_first(const std::string& pattern, uint8_t attributes, uint8_t
         // The stats come from the listing; a file is looked at on the host once.
         // A name without wildcards is looked up, not matched against every entry.
         Listing* listing = listings_.get(dir.get());
+        if (listing) s.folder = listings_.hold(*listing);
         HostEntry* named = listing && !p.wildcards ? listing->find(p.name) : nullptr;
         const std::span<HostEntry> candidates = !listing      ? std::span<HostEntry>()
                                                 : p.wildcards ? std::span<HostEntry>(listing->entries)
@@ -145,7 +146,6 @@ uint16_t Dos::find_first(const std::string& pattern, uint8_t attributes, uint8_t
     std::memcpy(dta + kDtaSearch, &id, sizeof id);
     if (s.found.size() > 1) {
         if (searches_.size() >= kMaxSearches) searches_.erase(searches_.begin());
-        s.folder = listings_.hold(dir.get());
         searches_[id] = std::move(s);
     }
     return 0;

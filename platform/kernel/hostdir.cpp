@@ -89,10 +89,13 @@ Listing read_listing(int dir) {
     Listing listing;
     const Fd fd(::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd) return listing;
+    std::vector<HostEntry> read;  // in the folder's order
     alignas(8) char buffer[32768];
     for (;;) {
         const long n = read_folder_records(fd.get(), buffer, sizeof buffer);
         if (n <= 0) break;
+        // Room for at least the records of this piece (most folders come in one).
+        read.reserve(read.size() + std::size_t(n) / 24);
         for (long at = 0; at < n;) {
             // getdents64 fills in the records that glibc knows as dirent64.
             const auto* e = reinterpret_cast<const dirent64*>(buffer + at);
@@ -106,17 +109,22 @@ Listing read_listing(int dir) {
             if (type != DT_DIR && type != DT_REG) continue;
             auto dos = dos_name_of_host(e->d_name);
             if (!dos) continue;
-            listing.entries.push_back(HostEntry{std::move(*dos), e->d_name, type == DT_DIR});
+            read.push_back(HostEntry{std::move(*dos), e->d_name, type == DT_DIR});
         }
     }
-    std::sort(listing.entries.begin(), listing.entries.end(), [](const HostEntry& a, const HostEntry& b) {
-        const int c = a.dos.compare(b.dos);
-        return c != 0 ? c < 0 : a.host < b.host;
+    // Sorted by their places, so that each entry moves once.
+    std::vector<uint32_t> order(read.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        const int c = read[a].dos.compare(read[b].dos);
+        return c != 0 ? c < 0 : read[a].host < read[b].host;
     });
-    listing.entries.erase(std::unique(listing.entries.begin(), listing.entries.end(),
-                                      [](const HostEntry& a, const HostEntry& b) { return a.dos == b.dos; }),
-                          listing.entries.end());
-    for (HostEntry& e : listing.entries) e.fcb = fcb_form(e.dos);
+    listing.entries.reserve(read.size());
+    for (const uint32_t i : order) {
+        if (!listing.entries.empty() && listing.entries.back().dos == read[i].dos) continue;
+        listing.entries.push_back(std::move(read[i]));
+        listing.entries.back().fcb = fcb_form(listing.entries.back().dos);
+    }
     return listing;
 }
 }  // namespace

@@ -1,6 +1,8 @@
 #include "platform/kernel/names.h"
 
+#include <array>
 #include <cstring>
+#include <string_view>
 
 #include "platform/kernel/country.h"
 #include "platform/pc/utf8.h"
@@ -43,13 +45,25 @@ bool dos_name_char(uint8_t c) {
     return std::strchr("\"*+,./:;<=>?[\\]|", c) == nullptr;
 }
 
+namespace {
+// dos_name_char of every character, looked up: a listing asks it of every name's
+// every character.
+struct NameChars {
+    std::array<bool, 256> allowed{};
+    NameChars() {
+        for (int c = 0; c < 256; ++c) allowed[std::size_t(c)] = dos_name_char(uint8_t(c));
+    }
+};
+const NameChars kNameChars;
+}  // namespace
+
 bool valid_dos_name(const std::string& name) {
     const auto dot = name.find('.');
     const std::size_t base = dot == std::string::npos ? name.size() : dot;
     const std::size_t ext = dot == std::string::npos ? 0 : name.size() - dot - 1;
     if (base < 1 || base > 8 || ext > 3 || (dot != std::string::npos && ext == 0)) return false;
     for (std::size_t i = 0; i < name.size(); ++i)
-        if (i != dot && !dos_name_char(uint8_t(name[i]))) return false;
+        if (i != dot && !kNameChars.allowed[uint8_t(name[i])]) return false;
     return true;
 }
 
@@ -57,11 +71,17 @@ std::optional<std::string> dos_name_of_host(const std::string& host) {
     std::string dos;
     std::size_t i = 0;
     while (i < host.size()) {
-        const long c = cp437::decode_utf8(host.data(), host.size(), i);
-        const int b = c < 0 ? -1 : cp437::from_unicode(char32_t(c));
-        if (b < 0x20 || (b < 0x80 && b != c)) return std::nullopt;  // not in the code page, or a symbol
+        if (dos.size() == 12) return std::nullopt;
+        int b = uint8_t(host[i]);
+        if (b < 0x80) {
+            ++i;  // ASCII is the code page's own
+        } else {
+            const long c = cp437::decode_utf8(host.data(), host.size(), i);
+            b = c < 0 ? -1 : cp437::from_unicode(char32_t(c));
+            if (b < 0x80 && b != c) return std::nullopt;  // not in the code page, or a symbol
+        }
+        if (b < 0x20) return std::nullopt;
         dos += char(dos_upper(uint8_t(b)));
-        if (dos.size() > 12) return std::nullopt;
     }
     // A file named after a device cannot be named through DOS: the name opens the device.
     if (!valid_dos_name(dos) || is_device_name(dos)) return std::nullopt;
@@ -84,8 +104,9 @@ FcbName fcb_form(const std::string& name) {
         for (std::size_t i = 0; i < name.size(); ++i) f[i] = '.';
         return f;
     }
-    const auto dot = name.find('.');
-    auto fill = [&](const std::string& part, std::size_t at, std::size_t width) {
+    const std::string_view whole(name);
+    const auto dot = whole.find('.');
+    auto fill = [&](std::string_view part, std::size_t at, std::size_t width) {
         for (std::size_t i = 0; i < part.size() && i < width; ++i) {
             if (part[i] == '*') {
                 for (std::size_t k = i; k < width; ++k) f[at + k] = '?';
@@ -94,8 +115,8 @@ FcbName fcb_form(const std::string& name) {
             f[at + i] = part[i];
         }
     };
-    fill(name.substr(0, dot), 0, 8);
-    if (dot != std::string::npos) fill(name.substr(dot + 1), 8, 3);
+    fill(whole.substr(0, dot), 0, 8);
+    if (dot != std::string_view::npos) fill(whole.substr(dot + 1), 8, 3);
     return f;
 }
 
@@ -185,10 +206,10 @@ std::optional<DosPath> parse_dos_path(const std::string& path, int current_drive
 }
 
 bool is_device_name(const std::string& name) {
-    const std::string base = name.substr(0, name.find('.'));
-    static const char* const kDevices[] = {"CON",  "NUL",  "PRN",  "AUX",  "COM1", "COM2",
-                                           "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
-    for (const char* d : kDevices)
+    const std::string_view base = std::string_view(name).substr(0, name.find('.'));
+    static constexpr std::string_view kDevices[] = {"CON",  "NUL",  "PRN",  "AUX",  "COM1", "COM2",
+                                                    "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
+    for (const std::string_view d : kDevices)
         if (base == d) return true;
     return false;
 }
