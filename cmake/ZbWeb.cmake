@@ -44,6 +44,13 @@ function(zb_web_sources var dir)
   set(${var} ${kept} ${web} PARENT_SCOPE)
 endfunction()
 
+# Asyncify's remove list (web/program/asyncify_remove.txt without its comments) as the
+# JSON list that emscripten reads from a file.
+file(STRINGS ${CMAKE_SOURCE_DIR}/web/program/asyncify_remove.txt zb_asyncify_remove REGEX "^[^#]")
+list(JOIN zb_asyncify_remove "\",\n\"" zb_asyncify_remove)
+file(WRITE ${CMAKE_BINARY_DIR}/asyncify_remove.json "[\"${zb_asyncify_remove}\"]\n")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/program/asyncify_remove.txt)
+
 # A program of the site: `exe` with the folders it needs preloaded (each "host@page"),
 # waiting for keys through the page (Asyncify), started by the page with its arguments.
 function(zb_web_program exe)
@@ -56,7 +63,9 @@ function(zb_web_program exe)
     "SHELL:--js-library ${page}/page_library.js"
     "SHELL:--pre-js ${page}/page_pre.js"
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144 "SHELL:-s ASYNCIFY_IMPORTS=['zb_page_wait']"
+    -sASYNCIFY_REMOVE=@${CMAKE_BINARY_DIR}/asyncify_remove.json
     -sALLOW_MEMORY_GROWTH=1 -sINVOKE_RUN=0 -sFORCE_FILESYSTEM=1 -lidbfs.js
     "SHELL:-s EXPORTED_FUNCTIONS=['_main','_malloc','_zb_page_resized']")
-  set_property(TARGET ${exe} APPEND PROPERTY LINK_DEPENDS ${page}/page_library.js ${page}/page_pre.js)
+  set_property(TARGET ${exe} APPEND PROPERTY LINK_DEPENDS ${page}/page_library.js ${page}/page_pre.js
+               ${CMAKE_BINARY_DIR}/asyncify_remove.json)
 endfunction()

@@ -31,7 +31,7 @@ build() {
   cmake --build build-web/host -j"$jobs" --target zb_msgconv zb_fontconv >>build-web/host.log 2>&1 ||
     { tail -20 build-web/host.log; exit 1; }
   echo "The programs (WebAssembly):"
-  emcmake cmake -S . -B build-web/wasm -DCMAKE_BUILD_TYPE=Release -DZB_WEB_PREFIX="$here/build-web/prefix" \
+  emcmake cmake -S . -B build-web/wasm -DCMAKE_BUILD_TYPE=MinSizeRel -DZB_WEB_PREFIX="$here/build-web/prefix" \
     -DZB_HOST_TOOLS="$here/build-web/host/platform/tools" >build-web/wasm.log 2>&1 || { tail -20 build-web/wasm.log; exit 1; }
   cmake --build build-web/wasm -j"$jobs" --target zbupdate_exe zbdos_exe logo_exe pmdemo_exe >>build-web/wasm.log 2>&1 ||
     { grep -E 'error' build-web/wasm.log | head -20; tail -20 build-web/wasm.log; exit 1; }
