@@ -178,8 +178,8 @@ bool Dos::locked(const DosPath& p) const {
     return false;
 }
 
-const HostEntry* Dos::lookup(int dirfd, const std::string& name) {
-    const Listing* l = listings_.get(dirfd);
+const HostEntry* Dos::lookup(const SharedFd& dir, const std::string& name) {
+    const Listing* l = listings_.get(dir);
     return l ? l->find(name) : nullptr;
 }
 
@@ -208,7 +208,7 @@ SharedFd Dos::folder(const DosPath& p, std::size_t depth) {
             fd = kept->fd;
             continue;
         }
-        const HostEntry* e = lookup(fd.get(), p.dirs[i]);
+        const HostEntry* e = lookup(fd, p.dirs[i]);
         if (!e || !e->dir || ::fstatat(fd.get(), e->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISDIR(st.st_mode) || st.st_dev != disk.device)
             return SharedFd();
@@ -266,7 +266,7 @@ uint16_t Dos::make_dir(const std::string& path) {
     if (uint16_t e = medium(p.drive, true)) return e;
     SharedFd dir;
     if (uint16_t e = host_dir(p, dir)) return e;
-    const Listing* listing = listings_.get(dir.get());
+    const Listing* listing = listings_.get(dir);
     if (!listing) return kPathNotFound;
     if (listing->find(p.name) || full(p.drive) || locked(p)) return kAccessDenied;
     const std::string host = host_name_of_dos(p.name);
@@ -284,7 +284,7 @@ uint16_t Dos::remove_dir(const std::string& path) {
     if (uint16_t e = medium(p.drive, true)) return e;
     SharedFd dir;
     if (uint16_t e = host_dir(p, dir)) return e;
-    const HostEntry* e = dir ? lookup(dir.get(), p.name) : nullptr;
+    const HostEntry* e = dir ? lookup(dir, p.name) : nullptr;
     if (!e || !e->dir) return kPathNotFound;
     // The current directory of a letter of this drive cannot go.
     std::vector<std::string> target = p.dirs;
@@ -311,7 +311,7 @@ uint16_t Dos::remove_file(const std::string& path) {
     if (uint16_t e = medium(p.drive, true)) return e;
     SharedFd dir;
     if (uint16_t e = host_dir(p, dir)) return e;
-    const HostEntry* e = dir ? lookup(dir.get(), p.name) : nullptr;
+    const HostEntry* e = dir ? lookup(dir, p.name) : nullptr;
     if (!e) return kFileNotFound;
     if (e->dir || locked(p) || sharing_allows(p.text(), 0xFF, 0) != 0) return kAccessDenied;
     struct stat st {};
@@ -337,12 +337,11 @@ uint16_t Dos::rename(const std::string& from, const std::string& to) {
     if (uint16_t e = host_dir(a, dir_a)) return e;
     if (uint16_t e = host_dir(b, dir_b)) return e;
     if (!dir_a || !dir_b) return kPathNotFound;
-    const HostEntry* e = lookup(dir_a.get(), a.name);
+    const HostEntry* e = lookup(dir_a, a.name);
     if (!e) return kFileNotFound;
     const std::string host_a = e->host, host_b = host_name_of_dos(b.name);
     const bool is_dir = e->dir;
-    if (lookup(dir_b.get(), b.name) || locked(a) || locked(b) || sharing_allows(a.text(), 0xFF, 0) != 0)
-        return kAccessDenied;
+    if (lookup(dir_b, b.name) || locked(a) || locked(b) || sharing_allows(a.text(), 0xFF, 0) != 0) return kAccessDenied;
     // A read-only file keeps its name, as DOS's rename refuses it.
     struct stat st {};
     if (::fstatat(dir_a.get(), host_a.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return dos_error_of(errno);

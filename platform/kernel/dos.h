@@ -284,7 +284,7 @@ private:
     SharedFd folder(const DosPath& p, std::size_t depth);
     std::string folder_key(const DosPath& p, std::size_t depth) const;
     // The entry `name` in the directory of `p`: its host name, or none.
-    const HostEntry* lookup(int dirfd, const std::string& name);
+    const HostEntry* lookup(const SharedFd& dir, const std::string& name);
     bool locked(const DosPath& p) const;
     // The network name of a network drive's root ("\\SERVER\G").
     static std::string network_name(int drive);

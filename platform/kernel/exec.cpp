@@ -68,7 +68,7 @@ uint16_t Dos::exec(const std::string& path, ProgramStart start, int& status) {
     // Any other file is loaded from its drive, when it is a program file.
     if (!program) {
         SharedFd dir;
-        const bool exists = medium(p.drive, false) == 0 && host_dir(p, dir) == 0 && lookup(dir.get(), p.name);
+        const bool exists = medium(p.drive, false) == 0 && host_dir(p, dir) == 0 && lookup(dir, p.name);
         return exists ? exec_file(p, args, std::move(start), status) : kFileNotFound;
     }
     std::string started = path;

@@ -121,7 +121,7 @@ uint16_t Dos::open_file(const std::string& path, uint8_t mode, std::shared_ptr<O
     if (uint16_t e = medium(p.drive, false)) return e;
     SharedFd dir;
     if (uint16_t e = host_dir(p, dir)) return e;
-    const Listing* listing = dir ? listings_.get(dir.get()) : nullptr;
+    const Listing* listing = dir ? listings_.get(dir) : nullptr;
     const HostEntry* e = listing ? listing->find(p.name) : nullptr;
     if (!e) return kFileNotFound;
     if (e->dir || locked(p)) return kAccessDenied;
@@ -197,7 +197,7 @@ uint16_t Dos::create_file(const std::string& path, uint8_t attributes, std::shar
     SharedFd dir;
     if (uint16_t e = host_dir(p, dir)) return e;
     if (!dir) return kPathNotFound;
-    const Listing* listing = listings_.get(dir.get());
+    const Listing* listing = listings_.get(dir);
     if (!listing) return kPathNotFound;
     const HostEntry* e = listing->find(p.name);
     if ((e && e->dir) || locked(p) || full(p.drive)) return kAccessDenied;
@@ -252,7 +252,7 @@ uint16_t Dos::entry(const std::string& path, bool write, SharedFd& dir, std::str
     if (p.wildcards || is_device_name(p.name)) return kFileNotFound;
     if (uint16_t e = medium(p.drive, write)) return e;
     if (uint16_t e = host_dir(p, dir)) return e;
-    const HostEntry* e = lookup(dir.get(), p.name);
+    const HostEntry* e = lookup(dir, p.name);
     if (!e) return kFileNotFound;
     if (write && locked(p)) return kAccessDenied;
     host = e->host;
@@ -277,7 +277,7 @@ uint16_t Dos::set_attributes(const std::string& path, uint16_t attributes) {
     std::string host, dos_path;
     if (uint16_t e = entry(path, true, dir, host, dos_path)) return e;
     const uint16_t e = store_attributes(dos_path[0] - 'A', dir.get(), host, uint8_t(attributes));
-    if (const Listing* l = listings_.get(dir.get())) file_changed(l->folder, dos_path);
+    if (const Listing* l = listings_.get(dir)) file_changed(l->folder, dos_path);
     return e;
 }
 

@@ -119,7 +119,7 @@ uint16_t Dos::find_first(const std::string& pattern, uint8_t attributes, uint8_t
                 if (fcb_match(want, fcb_form(dot))) s.found.push_back(entry_of(dot, stat_of(st, kAttrDirectory)));
         // The stats come from the listing; a file is looked at on the host once.
         // A name without wildcards is looked up, not matched against every entry.
-        Listing* listing = listings_.get(dir.get());
+        Listing* listing = listings_.get(dir);
         if (listing) s.folder = listings_.hold(*listing);
         HostEntry* named = listing && !p.wildcards ? listing->find(p.name) : nullptr;
         const std::span<HostEntry> candidates = !listing      ? std::span<HostEntry>()

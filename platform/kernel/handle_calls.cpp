@@ -72,7 +72,7 @@ uint16_t Dos::create_new(const std::string& path, uint8_t attributes, uint16_t& 
         if (uint16_t e = medium(p.drive, true)) return e;
         SharedFd dir;
         if (uint16_t e = host_dir(p, dir)) return e;
-        if (dir && lookup(dir.get(), p.name)) return kFileExists;
+        if (dir && lookup(dir, p.name)) return kFileExists;
     }
     return create(path, attributes, handle);
 }

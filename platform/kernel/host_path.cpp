@@ -15,7 +15,7 @@ uint16_t Dos::host_path(const std::string& path, std::string& host) {
     if (p.name.empty() || p.wildcards) return kFileNotFound;
     SharedFd dir;
     if (uint16_t e = host_dir(p, dir)) return e;
-    const HostEntry* e = lookup(dir.get(), p.name);
+    const HostEntry* e = lookup(dir, p.name);
     if (!e) return kFileNotFound;
     char folder[PATH_MAX];
     const std::string link = "/proc/self/fd/" + std::to_string(dir.get());

@@ -168,10 +168,23 @@ ListingCache::Lru::iterator ListingCache::current(const struct stat& st) {
     return lru_.end();
 }
 
-Listing* ListingCache::get(int dir) {
+Listing* ListingCache::get(const SharedFd& dir) {
+    if (in_call_)
+        for (const auto& [held, id] : looked_at_)
+            if (held == dir) {
+                auto found = index_.find(id);
+                if (found == index_.end()) break;
+                lru_.splice(lru_.begin(), lru_, found->second);
+                return &found->second->listing;
+            }
     struct stat st {};
-    if (::fstat(dir, &st) != 0) return nullptr;
+    if (::fstat(dir.get(), &st) != 0) return nullptr;
+    if (in_call_) looked_at_.emplace_back(dir, FolderId{st.st_dev, st.st_ino});
     if (auto it = current(st); it != lru_.end()) return &it->listing;
+    return read(dir.get(), st);
+}
+
+Listing* ListingCache::read(int dir, const struct stat& st) {
     Listing listing = read_listing(dir);
     listing.folder = FolderId{st.st_dev, st.st_ino};
     listing.owner = st.st_uid;
@@ -184,6 +197,16 @@ Listing* ListingCache::get(int dir) {
     bytes_ += bytes;
     evict();
     return &lru_.front().listing;
+}
+
+void ListingCache::call_started() {
+    in_call_ = true;
+    looked_at_.clear();
+}
+
+void ListingCache::call_ended() {
+    in_call_ = false;
+    looked_at_.clear();
 }
 
 // The services look a folder's listing up just before they change it, so a cached

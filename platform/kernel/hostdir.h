@@ -43,6 +43,8 @@ public:
     explicit SharedFd(Fd fd) : fd_(std::make_shared<const Fd>(std::move(fd))) {}
     int get() const { return fd_ ? fd_->get() : -1; }
     explicit operator bool() const { return fd_ && *fd_; }
+    // The same descriptor (not merely the same number: one held is never given again).
+    bool operator==(const SharedFd& o) const { return fd_ == o.fd_; }
 
 private:
     std::shared_ptr<const Fd> fd_;
@@ -129,7 +131,13 @@ public:
     explicit ListingCache(std::size_t max_bytes = std::size_t(4) << 20) : max_bytes_(max_bytes) {}
     // The listing of the open folder `dir`; none when it cannot be read. Valid until
     // the next call of get.
-    Listing* get(int dir);
+    Listing* get(const SharedFd& dir);
+    // A DOS call starts and ends: within it a folder is looked at on the host once (the
+    // call's own changes reach the listing through `added` and `removed`). Calls nest (a
+    // program started by one makes its own): each start and each end looks anew, and so
+    // does what runs outside a call.
+    void call_started();
+    void call_ended();
     // An entry was created (or truncated) in `dir`, or removed from it, through DOS.
     void added(int dir, HostEntry e);
     void removed(int dir, const std::string& dos);
@@ -158,6 +166,7 @@ private:
     using Lru = std::list<Cached>;
     // The cached listing of the folder with this stat while it is current, or none.
     Lru::iterator current(const struct stat& st);
+    Listing* read(int dir, const struct stat& st);
     template <class Change>
     void apply(int dir, Change change);
     void evict();
@@ -171,6 +180,9 @@ private:
     Lru lru_;  // most recently used first
     std::map<FolderId, Lru::iterator> index_;
     std::map<FolderId, std::size_t> in_use_;  // the holds of each folder
+    // The folders looked at in the DOS call that runs, their handles held until it ends.
+    bool in_call_ = false;
+    std::vector<std::pair<SharedFd, FolderId>> looked_at_;
 };
 
 // Directory handles of recently used folders by a key of the caller's (drive and DOS

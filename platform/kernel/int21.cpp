@@ -44,9 +44,22 @@ void put_asciz(Machine& m, uint16_t seg, uint16_t off, const std::string& s, std
     for (std::size_t i = 0; i < n; ++i) m.memory.write8(linear(seg, uint16_t(off + i)), uint8_t(s[i]));
     m.memory.write8(linear(seg, uint16_t(off + n)), 0);
 }
+
+// One call of the dispatcher, for the listings: a folder is looked at once in it.
+class CallScope {
+public:
+    explicit CallScope(ListingCache& c) : c_(c) { c_.call_started(); }
+    ~CallScope() { c_.call_ended(); }
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+private:
+    ListingCache& c_;
+};
 }  // namespace
 
 void Dos::interrupt(Regs& r) {
+    const CallScope call(listings_);
     auto result = [&](uint16_t error, uint16_t ax) {
         if (error) last_error_ = error;
         r.carry = error != 0;

@@ -13,6 +13,7 @@
 
 #include "kernel/dos_machine.h"
 #include "platform/kernel/dos.h"
+#include "platform/kernel/dos_calls.h"
 #include "platform/kernel/hostdir.h"
 
 namespace {
@@ -225,8 +226,9 @@ TEST(DosFolderCache, AWalkOverManyFoldersKeepsMemoryAndHandlesBounded) {
     vpc::ListingCache cache(4 * 1024);
     for (int pass = 0; pass < 2; ++pass)
         for (int f = 0; f < 100; ++f) {
-            vpc::Fd dir(::open(pc.host("c/D" + std::to_string(f)).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-            const vpc::Listing* l = cache.get(dir.get());
+            const vpc::SharedFd dir(
+                vpc::Fd(::open(pc.host("c/D" + std::to_string(f)).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)));
+            const vpc::Listing* l = cache.get(dir);
             ASSERT_NE(l, nullptr);
             EXPECT_EQ(l->entries.size(), 10u);
             EXPECT_LE(cache.bytes(), 4u * 1024);
@@ -271,12 +273,13 @@ TEST(DosFolderCache, FoldersInUseKeepTheirListingsWhateverElseIsListed) {
 TEST(DosFolderCache, AFileOpenedAgainIsTheOneItsNameGivesNow) {
     // A file read and closed is opened again after each of these changes; each time the
     // open reads what the name gives by then, or finds nothing (a batch file is opened
-    // for every line while others may change it).
+    // for every line while others may change it). Called directly and through INT 21h,
+    // where DOS looks at a folder once per call.
     DosMachine pc;
     pc.fixed('C', "c");
     pc.put("c/T.BAT", "alt");
     vpc::Dos& d = *pc.machine().find<vpc::Dos>();
-    auto read = [&]() -> std::string {
+    auto read_directly = [&]() -> std::string {
         uint16_t h = 0;
         if (d.open("C:\\T.BAT", 0, h) != 0) return "(fehlt)";
         uint8_t buffer[16] = {};
@@ -284,6 +287,15 @@ TEST(DosFolderCache, AFileOpenedAgainIsTheOneItsNameGivesNow) {
         EXPECT_EQ(d.read(h, buffer, sizeof buffer, done), 0);
         d.close(h);
         return std::string(reinterpret_cast<const char*>(buffer), done);
+    };
+    auto read_by_calls = [&]() -> std::string {
+        int h = 0;
+        if (vpc::dos_open("C:\\T.BAT", 0, h) != 0) return "(fehlt)";
+        char buffer[16] = {};
+        std::size_t done = 0;
+        EXPECT_EQ(vpc::dos_read(h, buffer, sizeof buffer, done), 0);
+        vpc::dos_close(h);
+        return std::string(buffer, done);
     };
     struct Case {
         const char* change;
@@ -307,12 +319,22 @@ TEST(DosFolderCache, AFileOpenedAgainIsTheOneItsNameGivesNow) {
          },
          "dos"},
         {"deleted on the host", [&] { fs::remove(pc.host("c/T.BAT")); }, "(fehlt)"},
+        {"put back on the host", [&] { pc.put("c/t.bat", "wieder"); }, "wieder"},
     };
-    for (const auto& c : cases) {
-        read();
-        c.make();
-        EXPECT_EQ(read(), c.then) << c.change;
-    }
+    auto each_case = [&](const std::function<std::string()>& read, const char* how) {
+        pc.put("c/T.BAT", "alt");
+        for (const auto& c : cases) {
+            read();
+            c.make();
+            EXPECT_EQ(read(), c.then) << c.change << ", " << how;
+        }
+        fs::remove(pc.host("c/t.bat"));
+    };
+    each_case(read_directly, "directly");
+    pc.run([&] {
+        each_case(read_by_calls, "through INT 21h");
+        return 0;
+    });
 }
 
 }  // namespace
