@@ -35,6 +35,8 @@ struct Cpu::Core {
     std::exception_ptr pending;  // a machine exception, carried past the library's frames
     bool calling = false;        // runs a handler for the machine, until the return stub
     bool returned = false;
+    const Program* program = nullptr;  // whose code it runs
+    bool jumped = false;  // the machine's handler running now was reached by a jump: its IRET frame is on the stack
     uint64_t entry_tsc = UINT64_MAX;  // when a handler was last run at its entry address
 
     Core(Cpu& c, Machine& machine) : cpu(c), m(machine), emu(x86emu_new(X86EMU_PERM_RWX, X86EMU_PERM_RWX)) {}
@@ -186,10 +188,13 @@ int on_instruction(x86emu_t* e) {
         Regs r = c.regs();
         r.carry = old & F_CF;
         r.zero = old & F_ZF;
+        c.jumped = true;
         c.m.run_handler_at(at, r);
+        c.jumped = false;
         c.set_regs(r);
         c.m.memory.write16(flags, uint16_t((old & ~(F_CF | F_ZF)) | (r.carry ? F_CF : 0) | (r.zero ? F_ZF : 0)));
     } catch (...) {
+        c.jumped = false;
         c.stop_with(std::current_exception());
         return 1;
     }
@@ -222,6 +227,8 @@ Cpu::Core& Cpu::core_at(std::size_t depth) {
     c.pending = nullptr;
     c.calling = false;
     c.returned = false;
+    c.jumped = false;
+    c.program = m_.current_program();
     c.entry_tsc = UINT64_MAX;
     return c;
 }
@@ -294,7 +301,7 @@ void Cpu::run(const CpuStart& s) {
     e->x86.R_ESI = s.si;
     e->x86.R_EDI = s.di;
     e->x86.R_EBP = s.bp;
-    e->x86.R_FLG = F_ALWAYS_ON | F_IF;
+    e->x86.R_FLG = F_ALWAYS_ON | s.flags;
     e->x86.mode = 0;
     run_core(c);
     m_.halt(126, "the program's code returned to the machine at " + c.where());
@@ -343,6 +350,51 @@ void Cpu::call(uint8_t, FarPtr entry, Regs& r) {
     c.calling = true;
     run_core(c);
     r = c.regs();
+}
+
+std::optional<CpuStart> Cpu::interrupted() const {
+    if (!depth_ || cores_[depth_ - 1]->program != m_.current_program()) return std::nullopt;
+    const Core& c = *cores_[depth_ - 1];
+    const x86emu_t* e = c.emu;
+    CpuStart s;
+    s.cs = e->x86.R_CS;
+    s.ip = e->x86.R_IP;
+    s.ss = e->x86.R_SS;
+    s.sp = e->x86.R_SP;
+    s.ds = e->x86.R_DS;
+    s.es = e->x86.R_ES;
+    s.ax = e->x86.R_AX;
+    s.bx = e->x86.R_BX;
+    s.cx = e->x86.R_CX;
+    s.dx = e->x86.R_DX;
+    s.si = e->x86.R_SI;
+    s.di = e->x86.R_DI;
+    s.bp = e->x86.R_BP;
+    s.flags = uint16_t(e->x86.R_FLG);
+    if (c.jumped) {
+        // The handler's IRET takes the code back where the frame says.
+        const uint32_t frame = e->x86.R_SS_BASE;
+        s.ip = m_.memory.read16(frame + s.sp);
+        s.cs = m_.memory.read16(frame + uint16_t(s.sp + 2));
+        s.flags = m_.memory.read16(frame + uint16_t(s.sp + 4));
+        s.sp = uint16_t(s.sp + 6);
+    }
+    return s;
+}
+
+void Cpu::continue_interrupted_at(const CpuStart& state, FarPtr to) {
+    Core& c = *cores_[depth_ - 1];
+    x86emu_t* e = c.emu;
+    if (c.jumped) {
+        const uint32_t frame = e->x86.R_SS_BASE;
+        m_.memory.write16(frame + uint16_t(state.sp - 6), to.off);
+        m_.memory.write16(frame + uint16_t(state.sp - 4), to.seg);
+        m_.memory.write16(frame + uint16_t(state.sp - 2), state.flags);
+        return;
+    }
+    x86emu_set_seg_register(e, e->x86.R_CS_SEL, to.seg);
+    e->x86.R_EIP = to.off;
+    e->x86.R_FLG = F_ALWAYS_ON | state.flags;
 }
 
 uint64_t Cpu::instructions() const {

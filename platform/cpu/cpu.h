@@ -7,16 +7,18 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/pc/machine.h"
 
 namespace vpc {
 
-// The registers a program starts with.
+// The registers a program starts with (or goes on with).
 struct CpuStart {
     uint16_t cs = 0, ip = 0, ss = 0, sp = 0, ds = 0, es = 0;
     uint16_t ax = 0, bx = 0, cx = 0, dx = 0, si = 0, di = 0, bp = 0;
+    uint16_t flags = 0x0202;  // interrupts on
 };
 
 class Cpu : public Component {
@@ -33,6 +35,13 @@ public:
     // Runs the program's handler at `entry` for interrupt n with these registers, until
     // it returns (IRET, or RETF that leaves the flags), on the running program's stack.
     void call(uint8_t n, FarPtr entry, Regs& r);
+
+    // The running program's machine code whose interrupt the machine handles now, as it
+    // goes on once the handler returns; none when the program's own code made no call
+    // (a registered program's, or a handler the machine called).
+    std::optional<CpuStart> interrupted() const;
+    // That code goes on at `to` instead, with the flags of `state`.
+    void continue_interrupted_at(const CpuStart& state, FarPtr to);
 
     // Instructions run since the machine started.
     uint64_t instructions() const;

@@ -122,7 +122,7 @@ int raw_put(DosFile* f, uint8_t c) {
 
 DosFile* new_stream(uint16_t handle, bool text, bool read, bool write, bool append) {
     Crt& c = crt();
-    const uint32_t buffer = c.machine().arena.allocate(kBufferSize);
+    const uint32_t buffer = c.machine().arena.allocate_bytes(kBufferSize, c.machine().memory_owner());
     if (!buffer) return nullptr;
     auto* f = new DosFile;
     f->handle = handle;
@@ -136,7 +136,7 @@ DosFile* new_stream(uint16_t handle, bool text, bool read, bool write, bool appe
 }
 
 void release(DosFile* f) {
-    crt().machine().arena.release(f->buffer);
+    crt().machine().arena.release_at(f->buffer);
     delete f;
 }
 

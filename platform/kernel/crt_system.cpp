@@ -15,25 +15,34 @@ Crt& crt() { return *vpc::current_machine().find<Crt>(); }
 void* allocate(std::size_t size) {
     Crt& c = crt();
     vpc::Machine& m = c.machine();
-    const auto& faults = m.find<vpc::Dos>()->config().faults;
-    ++c.allocations;
-    if (std::find(faults.fail_alloc.begin(), faults.fail_alloc.end(), c.allocations) != faults.fail_alloc.end())
-        return nullptr;
-    if (size > 0xFFFF0) return nullptr;
+    if (c.next_allocation_fails() || size > 0xFFFF0) return nullptr;
     // Requests count in paragraphs, as the heap hands them out.
     const uint32_t bytes = uint32_t((std::max<std::size_t>(size, 1) + 15) & ~std::size_t(15));
     Crt::Running& r = c.running();
-    if (faults.memory_kib && r.heap_bytes + bytes > *faults.memory_kib * 1024ull) return nullptr;
-    const uint32_t addr = m.arena.allocate(bytes + vpc::kRedzone);
+    if (r.heap_bytes + bytes > c.heap_limit()) return nullptr;
+    const uint32_t addr = m.arena.allocate_bytes(bytes + vpc::kRedzone, m.memory_owner());
     if (!addr) return nullptr;
     // Under the sanitizer the bytes after the request are untouchable (a redzone).
     vpc::poison(m.memory.at(addr) + size, bytes + vpc::kRedzone - size);
     r.blocks[addr] = bytes;
     r.heap_bytes += bytes;
-    if (r.program) r.program->owned.push_back(addr);
     return m.memory.at(addr);
 }
 }  // namespace
+
+namespace vpc {
+
+bool Crt::next_allocation_fails() {
+    const auto& fail = m_.find<Dos>()->config().faults.fail_alloc;
+    return std::find(fail.begin(), fail.end(), ++allocations) != fail.end();
+}
+
+uint64_t Crt::heap_limit() const {
+    const auto& kib = m_.find<Dos>()->config().faults.memory_kib;
+    return kib ? *kib * 1024ull : UINT64_MAX;
+}
+
+}  // namespace vpc
 
 void* rt_malloc(std::size_t size) { return allocate(size); }
 
@@ -57,11 +66,7 @@ void rt_free(void* p) {
     }
     r.heap_bytes -= it->second;
     r.blocks.erase(it);
-    m.arena.release(uint32_t(addr));
-    if (r.program) {
-        auto& owned = r.program->owned;
-        owned.erase(std::remove(owned.begin(), owned.end(), uint32_t(addr)), owned.end());
-    }
+    m.arena.release_at(uint32_t(addr));
 }
 
 namespace {
@@ -101,9 +106,8 @@ const char* rt_getenv(const char* name) {
     const std::string entry = key + "=" + *value;
     auto& slot = r.env[entry];
     if (!slot) {
-        slot = m.arena.allocate(value->size() + 1);
+        slot = m.arena.allocate_bytes(value->size() + 1, m.memory_owner());
         if (!slot) return nullptr;
-        if (r.program) r.program->owned.push_back(slot);
         std::memcpy(m.memory.at(slot), value->c_str(), value->size() + 1);
     }
     return reinterpret_cast<const char*>(m.memory.at(slot));

@@ -100,6 +100,7 @@ Dos::Dos(Machine& m, const DosConfig& config, const std::string& start)
             if (drive_exists(n)) current_drive_ = n;
 
     init_standard_handles();
+    write_list_of_lists();
     m.on_program_start.push_back([this](Program& p) { program_started(p); });
     m.on_program_end.push_back([this](Program& p) { program_ended(p); });
 }
@@ -515,9 +516,8 @@ void Dos::program_ended(Program& p) {
         for (uint8_t n = 0; n < 3; ++n) m_.set_vector(uint8_t(0x22 + n), program_handles_.back().saved_vectors[n]);
         program_handles_.pop_back();
     }
-    last_exit_ = uint16_t((ended_by_break_ ? 0x0100 : ended_resident_ ? 0x0300 : 0x0000) | (p.status & 0xFF));
+    last_exit_ = uint16_t((ended_by_break_ ? 0x0100 : p.resident ? 0x0300 : 0x0000) | (p.status & 0xFF));
     ended_by_break_ = false;
-    ended_resident_ = false;
     // FCBs stay open when their program ends, as on DOS, until the last program has ended.
     if (program_handles_.empty()) {
         searches_.clear();

@@ -75,6 +75,9 @@ struct FoundEntry {
     uint32_t size = 0;
 };
 
+struct CpuStart;
+struct ExeHeader;
+
 class Dos : public Component {
 public:
     // DOS as `config` describes it, on the drive of the start program `start`.
@@ -208,8 +211,9 @@ public:
     FarPtr dta() const { return dta_; }
     void set_dta(FarPtr p) { dta_ = p; }
 
-    // 48h, 49h, 4Ah: memory blocks of the running program (segment and size in
-    // paragraphs), from its heap; `largest`: what a failed request could have had.
+    // 48h, 49h, 4Ah: memory blocks (segment and size in paragraphs) on the chain of memory
+    // control blocks, the running program's heap; `largest`: what a failed request could
+    // have had (4Ah's block has it then).
     [[nodiscard]] uint16_t allocate_memory(uint16_t paragraphs, uint16_t& segment, uint16_t& largest);
     [[nodiscard]] uint16_t free_memory(uint16_t segment);
     [[nodiscard]] uint16_t resize_memory(uint16_t segment, uint16_t paragraphs, uint16_t& largest);
@@ -224,9 +228,14 @@ public:
     // The environment block of the running program (PSP:2Ch); 0 when none is running.
     uint16_t program_environment() const;
     // 4B00h for a program file on a drive: a real .EXE (by its MZ header) or .COM (by its
-    // name) loaded as DOS loads it and run on the processor. 0, 08h (too little memory)
-    // or 0Bh (neither, a broken header, or a PC without a processor for it).
+    // name) loaded as DOS loads it and run on the processor; with the start's `load_only`
+    // (4B01h) loaded for the calling machine code to run. 0, 01h (4B01h from no machine
+    // code), 08h (too little memory) or 0Bh (neither, a broken header, or a PC without a
+    // processor for it).
     uint16_t exec_file(const DosPath& p, const std::vector<std::string>& args, ProgramStart start, int& status);
+    // 4B03h: the overlay file `path` loaded at `segment`, an .EXE's load module with its
+    // relocations by `relocation`, any other file as it is; no PSP, no memory block.
+    [[nodiscard]] uint16_t load_overlay(const std::string& path, uint16_t segment, uint16_t relocation);
     // 31h and INT 27h: the running program ends and keeps this much of its memory block.
     [[noreturn]] void end_resident(uint16_t paragraphs, uint8_t code);
 
@@ -348,9 +357,18 @@ private:
     // Builds the environment block and the PSP of a program that starts.
     void build_program_blocks(Program& p, Running& r, uint16_t parent);
     std::vector<Running> program_handles_;
-    // A program file's PSP moves to the start of its memory block, whose end is `top`.
-    void place_psp(uint16_t segment, uint16_t top);
-    bool ended_resident_ = false;
+    // 52h's variables: the chain's first control block before them, the sector size, the
+    // drives and LASTDRIVE, the NUL device; the lists DOS keeps in C++ are FFFF:FFFF.
+    void write_list_of_lists();
+    [[nodiscard]] uint16_t read_program_file(const std::string& path, std::vector<uint8_t>& file);
+    // Paragraphs a program file needs at least and takes at most, its PSP included.
+    struct ProgramSize {
+        uint32_t need = 0, want = 0;
+    };
+    // Loads a program file into the largest block, its PSP (the one DOS built) at the
+    // block's start, and gives the registers it starts with; false when it does not fit.
+    bool load_program(const std::vector<uint8_t>& file, const std::optional<ExeHeader>& exe, ProgramSize size,
+                      CpuStart& s);
     // The FCB calls: an FCB (its start after an extended FCB's header) and its attribute.
     struct FcbRef {
         uint8_t* fcb;

@@ -71,6 +71,8 @@ uint16_t Dos::exec(const std::string& path, ProgramStart start, int& status) {
         const bool exists = medium(p.drive, false) == 0 && host_dir(p, dir) == 0 && lookup(dir, p.name);
         return exists ? exec_file(p, args, std::move(start), status) : kFileNotFound;
     }
+    // Only a program file's machine code can be loaded for its caller to run.
+    if (start.load_only) return kBadFormat;
     std::string started = path;
     for (char& ch : started) ch = char(dos_upper(uint8_t(ch)));
     status = m_.run_program(program, parsed ? started : p.text(), args, std::move(start));
@@ -102,18 +104,23 @@ void Dos::build_program_blocks(Program& p, Running& r, uint16_t parent) {
     std::vector<std::string> vars = variables();
     if (p.start.environment) environment_variables(m_.memory, p.start.environment, vars);
     const std::vector<uint8_t> env = environment_block(vars, p.path);
-    if (const uint32_t at = m_.arena.allocate(env.size())) {
-        p.owned.push_back(at);
-        std::copy(env.begin(), env.end(), m_.memory.at(at));
-        r.environment = f.environment = uint16_t(at >> 4);
+    const uint32_t env_at = m_.arena.allocate_bytes(env.size(), kDosOwner);
+    if (env_at) std::copy(env.begin(), env.end(), m_.memory.at(env_at));
+    // The PSP, with the default transfer area at its offset 80h. The program owns both
+    // blocks, as every block it allocates.
+    const uint32_t psp_at = m_.arena.allocate_bytes(256, kDosOwner);
+    if (!psp_at) {
+        if (env_at) m_.arena.release_at(env_at);
+        return;
     }
-    // The PSP, with the default transfer area at its offset 80h.
-    if (const uint32_t psp = m_.arena.allocate(256)) {
-        p.owned.push_back(psp);
-        fill_psp(m_.memory, uint16_t(psp >> 4), f);
-        r.psp = uint16_t(psp >> 4);
-        dta_ = FarPtr{r.psp, 0x80};
+    r.psp = p.owner = uint16_t(psp_at >> 4);
+    m_.arena.set_owner(r.psp, r.psp);
+    if (env_at) {
+        r.environment = f.environment = uint16_t(env_at >> 4);
+        m_.arena.set_owner(r.environment, r.psp);
     }
+    fill_psp(m_.memory, r.psp, f);
+    dta_ = FarPtr{r.psp, 0x80};
 }
 
 }  // namespace vpc

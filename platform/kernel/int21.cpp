@@ -356,10 +356,18 @@ void Dos::interrupt(Regs& r) {
         return;
     }
     case 0x4B: {
-        if (r.al != 0x00) break;
+        if (r.al == 0x03) {
+            // The parameter block: the segment to load at, the relocation factor.
+            const uint16_t segment = m_.memory.read16(linear(r.es, r.bx));
+            const uint16_t relocation = m_.memory.read16(linear(r.es, uint16_t(r.bx + 2)));
+            result(load_overlay(path(r.ds, r.dx), segment, relocation), r.ax);
+            return;
+        }
+        if (r.al > 0x01) break;
         // The parameter block at ES:BX: the environment's segment, then the command tail
         // (a count, the text).
         ProgramStart start;
+        if (r.al == 0x01) start.load_only = FarPtr{r.es, r.bx};
         start.environment = m_.memory.read16(linear(r.es, r.bx));
         const uint16_t off = m_.memory.read16(linear(r.es, uint16_t(r.bx + 2)));
         const uint16_t seg = m_.memory.read16(linear(r.es, uint16_t(r.bx + 4)));
@@ -397,6 +405,10 @@ void Dos::interrupt(Regs& r) {
         return;
     }
     case 0x4F: result(find_next(buffer(dta_.seg, dta_.off)), 0); return;
+    case 0x52:
+        r.es = uint16_t(kListOfLists >> 4);
+        r.bx = kListOfLists & 0xF;
+        return;
     case 0x51:
     case 0x62: r.bx = program_handles_.empty() ? 0 : program_handles_.back().psp; return;
     case 0x54: r.al = verifying_ ? 1 : 0; return;

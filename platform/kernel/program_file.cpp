@@ -3,6 +3,7 @@
 #include "platform/kernel/program_file.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "platform/cpu/cpu.h"
@@ -49,16 +50,20 @@ std::optional<ExeHeader> exe_header(const std::vector<uint8_t>& f, bool& broken)
     return h;
 }
 
-uint16_t Dos::exec_file(const DosPath& p, const std::vector<std::string>& args, ProgramStart start, int& status) {
-    Cpu* cpu = m_.find<Cpu>();
+uint16_t Dos::read_program_file(const std::string& path, std::vector<uint8_t>& file) {
     uint16_t handle = 0;
-    if (const uint16_t e = open(p.text(), 0x00, handle)) return e;
-    auto file = std::make_shared<std::vector<uint8_t>>();
+    if (const uint16_t e = open(path, 0x00, handle)) return e;
     uint8_t chunk[4096];
     for (uint16_t done = 0; read(handle, chunk, sizeof chunk, done) == 0 && done;)
-        file->insert(file->end(), chunk, chunk + done);
+        file.insert(file.end(), chunk, chunk + done);
     close(handle);
+    return 0;
+}
 
+uint16_t Dos::exec_file(const DosPath& p, const std::vector<std::string>& args, ProgramStart start, int& status) {
+    Cpu* cpu = m_.find<Cpu>();
+    auto file = std::make_shared<std::vector<uint8_t>>();
+    if (const uint16_t e = read_program_file(p.text(), *file)) return e;
     bool broken = false;
     const std::optional<ExeHeader> exe = exe_header(*file, broken);
     const std::string& name = p.name;
@@ -66,99 +71,151 @@ uint16_t Dos::exec_file(const DosPath& p, const std::vector<std::string>& args, 
     // Only an MZ header or a .COM's name makes a program: a text file is never run.
     if (broken || (!exe && !com) || !cpu) return kBadFormat;
     // Paragraphs the program needs at least and would take at most, with its PSP.
-    uint32_t need = 0, want = 0;
+    ProgramSize size;
     if (exe) {
         const uint32_t module = 0x10 + (exe->image_size + 15) / 16;
-        need = module + exe->min_alloc;
-        want = module + exe->max_alloc;
+        size.need = module + exe->min_alloc;
+        size.want = module + exe->max_alloc;
     } else {
         if (file->size() > kMaxComImage) return kInsufficientMemory;
-        need = (0x100 + uint32_t(file->size()) + kComStack + 15) / 16;
-        want = 0xFFFF;  // a .COM takes the largest block there is
+        size.need = (0x100 + uint32_t(file->size()) + kComStack + 15) / 16;
+        size.want = 0xFFFF;  // a .COM takes the largest block there is
     }
-    if (need > m_.arena.largest_free() / 16) return kInsufficientMemory;
+    if (size.need > m_.arena.largest_free() / 16) return kInsufficientMemory;
+    // The machine code that asked, where it goes on: 4B01h leaves the program loaded for
+    // it to run, which only machine code can.
+    const std::optional<CpuStart> caller = cpu->interrupted();
+    const std::optional<FarPtr> load_only = start.load_only;
+    if (load_only && !caller) return kInvalidFunction;
+    start.machine_code = true;
 
     const std::string path = p.text();
-    auto run = [this, cpu, file, exe, need, want, path](int, char**) -> int {
-        // The largest block once the program's PSP and environment have their own.
-        const uint32_t room = uint32_t(m_.arena.largest_free() / 16);
-        if (room < need) {
+    bool loaded = false;
+    FarPtr terminate{};  // where a caller goes on once the program it loaded has ended
+    auto run = [&](int, char**) -> int {
+        CpuStart s;
+        if (!load_program(*file, exe, size, s)) {
             m_.report_once("not enough conventional memory to load " + path);
             return kInsufficientMemory;
         }
-        const uint32_t paragraphs = std::min({room, want, uint32_t(0xFFFF)});
-        const uint32_t block = m_.arena.allocate(paragraphs * 16);
-        Program& program = *m_.current_program();
-        program.owned.push_back(block);
-        // The block is the program's own memory block: 49h and 4Ah work on it.
-        Crt::Running& crt = m_.find<Crt>()->running();
-        crt.blocks[block] = paragraphs * 16;
-        crt.heap_bytes += paragraphs * 16;
-        const uint16_t psp = uint16_t(block >> 4);
-        place_psp(psp, uint16_t(psp + paragraphs));
-
-        CpuStart s;
-        s.ds = s.es = psp;
-        if (exe) {
-            const uint16_t load = uint16_t(psp + 0x10);
-            std::copy_n(file->begin() + exe->image_offset, exe->image_size, m_.memory.at(uint32_t(load) << 4));
-            for (const auto& [off, seg] : exe->relocations) {
-                const uint32_t at = linear(uint16_t(load + seg), off);
-                m_.memory.write16(at, uint16_t(m_.memory.read16(at) + load));
-            }
-            s.cs = uint16_t(load + exe->cs);
-            s.ip = exe->ip;
-            s.ss = uint16_t(load + exe->ss);
-            s.sp = exe->sp;
-        } else {
-            std::copy(file->begin(), file->end(), m_.memory.at(block + 0x100));
-            s.cs = s.ss = psp;
-            s.ip = 0x100;
-            // The stack at the segment's end (or the block's), on a zero word: a RET
-            // reaches the INT 20h at PSP:0000.
-            s.sp = uint16_t(std::min<uint32_t>(paragraphs * 16, 0x10000) - 2);
-            m_.memory.write16(block + s.sp, 0);
+        loaded = true;
+        const uint32_t psp = uint32_t(program_handles_.back().psp) << 4;
+        // The program ends at the caller's return address (its INT 22h, PSP:0Ah).
+        if (caller) {
+            m_.memory.write16(psp + 0x0A, caller->ip);
+            m_.memory.write16(psp + 0x0C, caller->cs);
         }
-        // AL and AH: FFh where the first or second FCB of the PSP names a drive that
-        // does not exist. The others as DOS 3.30 leaves them.
-        for (int n = 0; n < 2; ++n) {
-            const uint8_t drive = m_.memory.read8(block + (n ? 0x6C : 0x5C));
-            if (drive && !drive_exists(drive - 1)) s.ax |= uint16_t(0xFF << (8 * n));
+        if (!load_only) cpu->run(s);
+        // 4B01h: the parameter block gets the program's stack, with AX on it, and its
+        // entry; its PSP is the current one, and the caller goes on.
+        s.sp = uint16_t(s.sp - 2);
+        m_.memory.write16(linear(s.ss, s.sp), s.ax);
+        const uint32_t block = linear(load_only->seg, load_only->off);
+        m_.memory.write16(block + 0x0E, s.sp);
+        m_.memory.write16(block + 0x10, s.ss);
+        m_.memory.write16(block + 0x12, s.ip);
+        m_.memory.write16(block + 0x14, s.cs);
+        CpuStart back = *caller;
+        back.ax = 0;
+        back.flags &= uint16_t(~0x0001);  // carry clear: it worked
+        try {
+            cpu->run(back);
+        } catch (const ProgramExit&) {
+            const uint32_t ended = uint32_t(program_handles_.back().psp) << 4;
+            terminate = FarPtr{m_.memory.read16(ended + 0x0C), m_.memory.read16(ended + 0x0A)};
+            throw;
         }
-        s.cx = 0x00FF;
-        s.dx = psp;
-        s.si = s.ip;
-        s.di = s.sp;
-        s.bp = 0x0882;
-        cpu->run(s);
     };
     status = m_.run_program(run, path, args, std::move(start));
+    if (!load_only) return 0;
+    if (!loaded) return kInsufficientMemory;
+    cpu->continue_interrupted_at(*caller, terminate);
     return 0;
 }
 
-void Dos::place_psp(uint16_t segment, uint16_t top) {
+bool Dos::load_program(const std::vector<uint8_t>& file, const std::optional<ExeHeader>& exe, ProgramSize size,
+                       CpuStart& s) {
+    // The PSP DOS built moves to the start of the program's block, the largest there is:
+    // its own block is given back first, so that the program's may begin where it was.
     Running& r = program_handles_.back();
-    std::copy_n(m_.memory.at(uint32_t(r.psp) << 4), 256, m_.memory.at(uint32_t(segment) << 4));
-    m_.memory.write16((uint32_t(segment) << 4) + 0x02, top);
-    r.psp = segment;
-    dta_ = FarPtr{segment, 0x80};
+    std::array<uint8_t, 256> psp_bytes{};
+    std::copy_n(m_.memory.at(uint32_t(r.psp) << 4), psp_bytes.size(), psp_bytes.begin());
+    m_.arena.release_at(uint32_t(r.psp) << 4);
+    const uint32_t room = uint32_t(m_.arena.largest_free() / 16);
+    uint16_t psp = 0, largest = 0;
+    if (room < size.need || m_.arena.allocate(uint16_t(room), kDosOwner, psp, largest) != ChainResult::done)
+        return false;
+    const uint32_t paragraphs = std::min({room, size.want, uint32_t(0xFFFF)});
+    static_cast<void>(m_.arena.resize(psp, uint16_t(paragraphs), largest));  // shrinking never fails
+    const uint32_t block = uint32_t(psp) << 4;
+    std::copy(psp_bytes.begin(), psp_bytes.end(), m_.memory.at(block));
+    m_.memory.write16(block + 0x02, uint16_t(psp + paragraphs));
+    r.psp = m_.current_program()->owner = psp;
+    m_.arena.set_owner(psp, psp);
+    if (r.environment) m_.arena.set_owner(r.environment, psp);
+    dta_ = FarPtr{psp, 0x80};
+
+    s.ds = s.es = psp;
+    if (exe) {
+        const uint16_t load = uint16_t(psp + 0x10);
+        std::copy_n(file.begin() + exe->image_offset, exe->image_size, m_.memory.at(uint32_t(load) << 4));
+        for (const auto& [off, seg] : exe->relocations) {
+            const uint32_t at = linear(uint16_t(load + seg), off);
+            m_.memory.write16(at, uint16_t(m_.memory.read16(at) + load));
+        }
+        s.cs = uint16_t(load + exe->cs);
+        s.ip = exe->ip;
+        s.ss = uint16_t(load + exe->ss);
+        s.sp = exe->sp;
+    } else {
+        std::copy(file.begin(), file.end(), m_.memory.at(block + 0x100));
+        s.cs = s.ss = psp;
+        s.ip = 0x100;
+        // The stack at the segment's end (or the block's), on a zero word: a RET
+        // reaches the INT 20h at PSP:0000.
+        s.sp = uint16_t(std::min<uint32_t>(paragraphs * 16, 0x10000) - 2);
+        m_.memory.write16(block + s.sp, 0);
+    }
+    // AL and AH: FFh where the first or second FCB of the PSP names a drive that
+    // does not exist. The others as DOS 3.30 leaves them.
+    for (int n = 0; n < 2; ++n) {
+        const uint8_t drive = m_.memory.read8(block + (n ? 0x6C : 0x5C));
+        if (drive && !drive_exists(drive - 1)) s.ax |= uint16_t(0xFF << (8 * n));
+    }
+    s.cx = 0x00FF;
+    s.dx = psp;
+    s.si = s.ip;
+    s.di = s.sp;
+    s.bp = 0x0882;
+    return true;
+}
+
+uint16_t Dos::load_overlay(const std::string& path, uint16_t segment, uint16_t relocation) {
+    std::vector<uint8_t> file;
+    if (const uint16_t e = read_program_file(path, file)) return e;
+    bool broken = false;
+    const std::optional<ExeHeader> exe = exe_header(file, broken);
+    if (broken) return kBadFormat;
+    const uint32_t at = uint32_t(segment) << 4;
+    const uint32_t from = exe ? exe->image_offset : 0;
+    const uint32_t size = exe ? exe->image_size : uint32_t(file.size());
+    if (at + size > kMemorySize) return kInsufficientMemory;
+    std::copy_n(file.begin() + from, size, m_.memory.at(at));
+    if (exe)
+        for (const auto& [off, seg] : exe->relocations) {
+            const uint32_t word = linear(uint16_t(segment + seg), off);
+            m_.memory.write16(word, uint16_t(m_.memory.read16(word) + relocation));
+        }
+    return 0;
 }
 
 void Dos::end_resident(uint16_t paragraphs, uint8_t code) {
-    // DOS keeps at least the PSP's first 60h bytes.
-    const uint32_t bytes = std::max<uint32_t>(paragraphs, 6) * 16;
-    if (!program_handles_.empty()) {
-        const uint32_t block = uint32_t(program_handles_.back().psp) << 4;
-        Crt::Running& crt = m_.find<Crt>()->running();
-        if (auto it = crt.blocks.find(block); it != crt.blocks.end()) {
-            // Shrinking a block in place never fails.
-            static_cast<void>(m_.arena.resize(block, std::min(bytes, it->second)));
-            crt.heap_bytes -= it->second;
-            crt.blocks.erase(it);
-            if (Program* p = m_.current_program()) std::erase(p->owned, block);
-        }
+    // DOS keeps at least the PSP's first 60h bytes, and every other block of the program.
+    if (!program_handles_.empty() && program_handles_.back().psp) {
+        uint16_t largest = 0;
+        static_cast<void>(m_.arena.resize(program_handles_.back().psp, std::max<uint16_t>(paragraphs, 6), largest));
     }
-    ended_resident_ = true;
+    if (Program* p = m_.current_program()) p->resident = true;
     throw ProgramExit{code};
 }
 

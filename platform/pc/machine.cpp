@@ -38,7 +38,12 @@ Machine::Machine(PcConfig config, bool virtual_time)
     : clock(virtual_time, config.clock_hundredths), config_(std::move(config)) {
     // The model byte at F000:FFFE.
     memory.write8(linear(kRomSegment, 0xFFFE), config_.model);
-    // Under the sanitizer the PC stack is untouchable but for the blocks pushed on it.
+    // The PC stack is DOS's block at the chain's start; under the sanitizer it is
+    // untouchable but for the blocks pushed on it.
+    if (arena.allocate_bytes(kStackEnd - kStackStart, kDosOwner) != kStackStart) {
+        std::fprintf(stderr, "virtual PC: the PC stack is not the first memory block\n");
+        std::abort();
+    }
     poison(memory.at(kStackStart), kStackEnd - kStackStart);
 }
 
@@ -198,51 +203,12 @@ int Machine::run_program(ProgramMain main, const std::string& dos_path, const st
     program->path = dos_path;
     program->args = args;
     program->start = std::move(start);
-
-    // The data image, value-initialised block by block.
-    const DataLayout& layout = data_layout();
-    program->data = arena.allocate((layout.size ? layout.size : 16) + kRedzone);
-    if (!program->data) {
-        report_once("not enough conventional memory to load " + dos_path);
-        return 8;  // DOS: insufficient memory
-    }
-    std::memset(memory.at(program->data), 0, layout.size);
-    program->owned.push_back(program->data);
-
-    // argv in PC memory, as the program's startup code would build it from the PSP.
-    std::vector<std::string> argv_text{dos_path};
-    argv_text.insert(argv_text.end(), args.begin(), args.end());
-    std::size_t bytes = (argv_text.size() + 1) * sizeof(char*);
-    for (const auto& a : argv_text) bytes += a.size() + 1;
-    const uint32_t argv_block = arena.allocate(bytes);
-    if (!argv_block) {
-        arena.release(program->data);
-        report_once("not enough conventional memory to load " + dos_path);
-        return 8;
-    }
-    program->owned.push_back(argv_block);
-    auto** argv = reinterpret_cast<char**>(memory.at(argv_block));
-    char* text = reinterpret_cast<char*>(memory.at(argv_block)) + (argv_text.size() + 1) * sizeof(char*);
-    for (std::size_t i = 0; i < argv_text.size(); ++i) {
-        std::memcpy(text, argv_text[i].c_str(), argv_text[i].size() + 1);
-        argv[i] = text;
-        text += argv_text[i].size() + 1;
-    }
-    argv[argv_text.size()] = nullptr;
-
     Program& running = *program;
     programs_running_.push_back(std::move(program));
     MachineBinding bind(*this);
     // A nested program's stack starts behind an untouchable gap.
     const uint32_t stack_mark = stack_top;
     stack_top += uint32_t(kRedzone);
-    for (const auto& blk : layout.blocks) blk.init(memory.at(running.data + blk.offset));
-    // Under the sanitizer the gaps between the blocks are untouchable.
-    for (std::size_t i = 0; kRedzone && i < layout.blocks.size(); ++i) {
-        const std::size_t end = layout.blocks[i].offset + layout.blocks[i].size;
-        const std::size_t next = i + 1 < layout.blocks.size() ? layout.blocks[i + 1].offset : layout.size + kRedzone;
-        poison(memory.at(running.data + uint32_t(end)), next - end);
-    }
 
     int status = 0;
     auto finish = [&] {
@@ -257,12 +223,22 @@ int Machine::run_program(ProgramMain main, const std::string& dos_path, const st
             } catch (const ProgramExit&) {
             }
         }
-        for (uint32_t blk : running.owned) arena.release(blk);
+        if (running.owner && !running.resident) arena.release_owned(running.owner);
         programs_running_.pop_back();
         if (programs_running_.empty()) halting_ = false;  // the run is over: the machine may run again
     };
     try {
         for (auto& hook : on_program_start) hook(running);
+        char** argv = nullptr;
+        std::vector<std::string> argv_text{dos_path};
+        if (!running.start.machine_code) {
+            argv = load_data_image(running, argv_text);
+            if (!argv) {
+                report_once("not enough conventional memory to load " + dos_path);
+                finish();
+                return 8;  // DOS: insufficient memory
+            }
+        }
         status = main(int(argv_text.size()), argv);
     } catch (const ProgramExit& e) {
         status = e.status;
@@ -273,6 +249,42 @@ int Machine::run_program(ProgramMain main, const std::string& dos_path, const st
     running.status = status & 0xFF;
     finish();
     return status & 0xFF;
+}
+
+char** Machine::load_data_image(Program& running, std::vector<std::string>& argv_text) {
+    // The data image, value-initialised block by block. Without DOS there is no PSP: the
+    // image's block stands for it as the owner of the program's blocks.
+    const DataLayout& layout = data_layout();
+    running.data = arena.allocate_bytes((layout.size ? layout.size : 16) + kRedzone, memory_owner());
+    if (!running.data) return nullptr;
+    if (!running.owner) {
+        running.owner = uint16_t(running.data >> 4);
+        arena.set_owner(running.owner, running.owner);
+    }
+    std::memset(memory.at(running.data), 0, layout.size);
+    for (const auto& blk : layout.blocks) blk.init(memory.at(running.data + blk.offset));
+    // Under the sanitizer the gaps between the blocks are untouchable.
+    for (std::size_t i = 0; kRedzone && i < layout.blocks.size(); ++i) {
+        const std::size_t end = layout.blocks[i].offset + layout.blocks[i].size;
+        const std::size_t next = i + 1 < layout.blocks.size() ? layout.blocks[i + 1].offset : layout.size + kRedzone;
+        poison(memory.at(running.data + uint32_t(end)), next - end);
+    }
+
+    // argv in PC memory, as the program's startup code would build it from the PSP.
+    argv_text.insert(argv_text.end(), running.args.begin(), running.args.end());
+    std::size_t bytes = (argv_text.size() + 1) * sizeof(char*);
+    for (const auto& a : argv_text) bytes += a.size() + 1;
+    const uint32_t argv_block = arena.allocate_bytes(bytes, running.owner);
+    if (!argv_block) return nullptr;
+    auto** argv = reinterpret_cast<char**>(memory.at(argv_block));
+    char* text = reinterpret_cast<char*>(memory.at(argv_block)) + (argv_text.size() + 1) * sizeof(char*);
+    for (std::size_t i = 0; i < argv_text.size(); ++i) {
+        std::memcpy(text, argv_text[i].c_str(), argv_text[i].size() + 1);
+        argv[i] = text;
+        text += argv_text[i].size() + 1;
+    }
+    argv[argv_text.size()] = nullptr;
+    return argv;
 }
 
 MachineBinding::MachineBinding(Machine& m) : previous_(g_bound) { g_bound = &m; }

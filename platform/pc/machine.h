@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/arena.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/description.h"
 #include "platform/pc/memory.h"
@@ -81,6 +82,11 @@ struct ProgramStart {
     uint16_t environment = 0;         // the environment block to copy (segment); 0: the command processor's
     // 4B00h's two FCBs for PSP:5Ch and 6Ch; none: DOS parses the tail's first two names.
     std::optional<std::array<std::array<uint8_t, 16>, 2>> fcbs;
+    // A program file's machine code: it has no data image and no argv in PC memory.
+    bool machine_code = false;
+    // 4B01h: DOS loads the program, fills this parameter block's SS:SP and CS:IP, and
+    // the caller runs it.
+    std::optional<FarPtr> load_only;
 };
 
 // One running DOS program.
@@ -89,8 +95,11 @@ struct Program {
     ProgramStart start;
     uint32_t data = 0;              // linear address of its data image
     std::vector<std::string> args;  // argv[1..]
-    std::vector<uint32_t> owned;    // arena blocks released when it ends
-    int status = 0;                 // its exit status, once it has ended
+    // The owner of its memory blocks, which are freed when it ends: its PSP (DOS sets it),
+    // else the segment of its data image.
+    uint16_t owner = 0;
+    bool resident = false;  // it ended keeping its memory
+    int status = 0;         // its exit status, once it has ended
 };
 
 class Machine {
@@ -104,7 +113,12 @@ public:
 
     Memory memory;
     Clock clock;
-    Arena arena{kArenaStart, kArenaEnd, memory.at(0)};
+    Arena arena{memory, kArenaStart >> 4, kMemoryTop >> 4};
+    // The owner of the memory blocks allocated now: the running program's, else DOS.
+    uint16_t memory_owner() {
+        const Program* p = current_program();
+        return p && p->owner ? p->owner : kDosOwner;
+    }
 
     // --- interrupts
     FarPtr vector(uint8_t n) const;
@@ -217,6 +231,9 @@ public:
 
 private:
     void check_calls();
+    // Builds the running program's data image and its argv (with the program's name in
+    // `argv_text` first); none when memory runs out.
+    char** load_data_image(Program& running, std::vector<std::string>& argv_text);
     uint64_t calls_since_key_wait_ = 0;
     uint64_t next_call_check_ = 0;
     PcConfig config_;

@@ -1,10 +1,9 @@
 // The PC's memory: 1 MiB by segment:offset (plus the 64 KiB that FFFF:FFFF reaches),
-// the layout the platform gives it, and the allocator for conventional memory.
+// and the layout the platform gives it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <vector>
 
 namespace vpc {
@@ -12,12 +11,15 @@ namespace vpc {
 constexpr uint32_t kMemorySize = 0x110000;
 
 // Where things live in the first megabyte.
-constexpr uint32_t kBiosData = 0x00400;    // 0040:0000
-constexpr uint32_t kDosTables = 0x00600;   // 0060:0000, DOS's own tables (country information)
-constexpr uint32_t kArenaStart = 0x08000;  // 0800:0000, program images and heaps
-constexpr uint32_t kArenaEnd = 0x90000;    // 9000:0000
-constexpr uint32_t kStackStart = 0x90000;  // 9000:0000, the PC stack for local blocks
-constexpr uint32_t kStackEnd = 0xA0000;
+constexpr uint32_t kBiosData = 0x00400;     // 0040:0000
+constexpr uint32_t kDosTables = 0x00600;    // 0060:0000, DOS's own tables (country information)
+constexpr uint32_t kListOfLists = 0x00902;  // 0090:0002, DOS's variables (INT 21h 52h)
+// Conventional memory, DOS's chain of memory control blocks: its first block is DOS's,
+// the PC stack for the programs' local blocks; program images and heaps follow.
+constexpr uint32_t kArenaStart = 0x08000;  // 0800:0000, the first control block
+constexpr uint32_t kStackStart = 0x08010;  // 0801:0000
+constexpr uint32_t kStackEnd = 0x18010;
+constexpr uint32_t kMemoryTop = 0xA0000;  // A000:0000
 constexpr uint16_t kMonoSegment = 0xB000;
 constexpr uint16_t kColourSegment = 0xB800;
 constexpr uint16_t kRomSegment = 0xF000;
@@ -42,32 +44,6 @@ struct Memory {
         if (b < bytes.data() || b >= bytes.data() + bytes.size()) return -1;
         return long(b - bytes.data());
     }
-};
-
-// First-fit allocator of conventional memory in paragraphs, with coalescing. Given the
-// memory it hands out, it marks free memory as untouchable for the sanitizer.
-class Arena {
-public:
-    Arena(uint32_t start, uint32_t end, uint8_t* memory = nullptr);
-    ~Arena();
-    Arena(const Arena&) = delete;
-    Arena& operator=(const Arena&) = delete;
-    // Linear address of a block of at least `bytes` (paragraph-aligned), or 0.
-    uint32_t allocate(std::size_t bytes);
-    void release(uint32_t addr);
-    // Grows or shrinks the block at `addr` where it lies; false when what follows it is
-    // taken (or it is no block).
-    [[nodiscard]] bool resize(uint32_t addr, std::size_t bytes);
-    std::size_t free_bytes() const;
-    // The largest block allocate could hand out now; what the block at `addr` could grow to.
-    std::size_t largest_free() const;
-    std::size_t room_at(uint32_t addr) const;
-
-private:
-    std::map<uint32_t, uint32_t> free_;  // start -> size
-    std::map<uint32_t, uint32_t> used_;
-    uint32_t start_, end_;
-    uint8_t* memory_;
 };
 
 }  // namespace vpc

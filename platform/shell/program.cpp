@@ -112,7 +112,9 @@ bool Shell::run_external(const std::string& word, const std::string& tail, bool 
     }
     // A real program file, loaded by DOS and run on the PC's processor.
     int status = 0;
-    const uint16_t e = m_.find<Dos>()->exec(found->path, ProgramStart{tail, 0, std::nullopt}, status);
+    ProgramStart start;
+    start.tail = tail;
+    const uint16_t e = m_.find<Dos>()->exec(found->path, std::move(start), status);
     if (e == 0) {
         errorlevel = status;
         after_program();

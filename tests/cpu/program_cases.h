@@ -35,7 +35,14 @@ inline const Case kCases[] = {
     // Ten seconds of instructions are 182.07 ticks of 1573040 a day, however often the
     // timer's interrupt came meanwhile (DOSBox's instructions take their own time).
     {"RATE >OUT.TXT", "", "", 182, nullptr, false},
+    {"MCBS >OUT.TXT", "",
+     "Kette bis zum Ende des Programms\r\nEigene Bloecke: UP\r\n4Ah: der Rest ist frei\r\n48h: ein Block des "
+     "Programms\r\n49h: zweimal frei\r\n48h: der groesste freie Block\r\n4Ah: so gross wie moeglich\r\n",
+     0, nullptr, true},
+    {"MEMEXEC >OUT.TXT", "", "Beendet: alles frei\r\nResident: 3 Bloecke\r\n", 0, nullptr, true},
     {"TEXT >OUT.TXT", "", "Kein Programm\r\n", 0, nullptr, false},
+    // DOSBox stops at a broken chain.
+    {"BADMCB >OUT.TXT", "", "48h: 07h, 4Ah: 07h, heil wieder frei\r\n", 0, nullptr, false},
     {"CTRLC >OUT.TXT", "{Ctrl+C}x", "x gelesen: x\r\n", 1, nullptr, false},
     {"KEYS >OUT.TXT", "q", "q\r\n", 0, nullptr, false},
     {"HALT >OUT.TXT", "", "", 126, "halted the processor (HLT) at ", false},

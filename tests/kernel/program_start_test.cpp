@@ -176,24 +176,27 @@ TEST(ProgramStart, AnEnvironmentWithoutItsEndIsRefusedAndOneGivenBackIsFree) {
     m.programs["SEE.COM"] = seeing_main;
     pc.run([&] {
         // 32 KiB of text with no empty string: error 0Ah, nothing started.
-        const uint32_t bad = m.arena.allocate(vpc::kMaxEnvironment + 16);
+        const uint32_t bad = m.arena.allocate_bytes(vpc::kMaxEnvironment + 16, vpc::kDosOwner);
         EXPECT_NE(bad, 0u);
         std::memset(m.memory.at(bad), 'x', vpc::kMaxEnvironment + 16);
         g_seen = {};
         EXPECT_EQ(exec("C:\\SEE.COM", uint16_t(bad >> 4), ""), 0x0A);
         EXPECT_TRUE(g_seen.path.empty());
-        m.arena.release(bad);
-        // 49h releases the program's own environment block, once.
+        m.arena.release_at(bad);
+        // 49h releases the program's own environment block: its control block says free
+        // (and a second 49h still finds it there, as on DOS).
         Regs r{};
         r.ah = 0x62;
         int86(0x21, r);
         const uint16_t env = m.memory.read16((uint32_t(r.bx) << 4) + 0x2C);
-        for (const uint16_t expected : {0, 0x09}) {
+        EXPECT_EQ(m.memory.read16((uint32_t(env - 1) << 4) + 1), r.bx);
+        for (int twice = 0; twice < 2; ++twice) {
             Regs f{};
             f.ah = 0x49;
             f.es = env;
             int86(0x21, f);
-            EXPECT_EQ(f.carry ? f.ax : 0, expected);
+            EXPECT_FALSE(f.carry);
+            EXPECT_EQ(m.memory.read16((uint32_t(env - 1) << 4) + 1), 0);
         }
         return 0;
     });

@@ -40,7 +40,7 @@ TEST(DosServices, MemoryBlocksComeFromTheProgramsHeap) {
             {0x4A00, 0x0100, seg, false, 0, -1},       // and grow back into what it gave up
             {0x4A00, 0x0010, 0x1234, true, 0x09, -1},  // no block of the program's
             {0x4900, 0, 0x1234, true, 0x09, -1},      {0x4900, 0, seg, false, 0, -1},
-            {0x4900, 0, seg, true, 0x09, -1},  // not twice
+            {0x4900, 0, seg, false, 0, -1},  // twice: its control block is still there, as on DOS
         };
         // A block grows as far as what follows it is free: the most it can have, then that.
         const Regs most = call(0x4A00, 0xFFFF, seg);
@@ -150,8 +150,13 @@ TEST(DosServices, AProgramStartsAnotherThroughExec) {
             const char* path;
             uint16_t error;
         } cases[] = {
-            {0x4B00, "c:\\child.exe", 0},     {0x4B00, "C:\\DATA.EXE", 0x0B},  {0x4B00, "C:\\NOSUCH.EXE", 0x02},
-            {0x4B00, "Q:\\NOSUCH.EXE", 0x03}, {0x4B03, "C:\\CHILD.EXE", 0x01},  // no overlays
+            {0x4B00, "c:\\child.exe", 0},
+            {0x4B00, "C:\\DATA.EXE", 0x0B},
+            {0x4B00, "C:\\NOSUCH.EXE", 0x02},
+            {0x4B00, "Q:\\NOSUCH.EXE", 0x03},
+            {0x4B01, "C:\\CHILD.EXE", 0x0B},  // the machine's programs have no image
+                                              // to load
+            {0x4B03, "C:\\CHILD.EXE", 0x02},  // nor an overlay file
         };
         for (const auto& c : cases) {
             dos_test::PcText path(c.path), tail(std::string("\x07 a  b\tc\r"));

@@ -29,8 +29,11 @@ public:
     };
     Running& running();
     Machine& machine() { return m_; }
-    // Allocations of the whole run, counted for the fail_alloc fault.
+    // Allocations of the whole run, counted for the fail_alloc fault: whether this one fails.
     uint32_t allocations = 0;
+    bool next_allocation_fails();
+    // The heap the memory_kib fault leaves a program (its blocks from 48h included).
+    uint64_t heap_limit() const;
 
     // Flushes and closes every stream of the running program (standard output included
     // when `all`); returns the number closed besides standard output.

@@ -1,0 +1,80 @@
+// Conventional memory as DOS 3.3 keeps it: a chain of memory control blocks in PC memory,
+// where programs read it too. Before every block lies its 16-byte control block: 'M' (the
+// last one 'Z') at 0, the owner's PSP at 1 (0000h free, 0008h DOS), the size in paragraphs
+// at 3. Each block's control block follows the one before it; the last block ends at the
+// top of memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/pc/memory.h"
+
+namespace vpc {
+
+constexpr uint16_t kFreeOwner = 0x0000;
+constexpr uint16_t kDosOwner = 0x0008;
+
+// How a call on the chain went.
+enum class ChainResult : uint8_t {
+    done,
+    broken,     // a control block without its 'M' or 'Z' on the way
+    too_small,  // no block is as large as asked
+    no_block,   // the segment has no control block in front of it
+};
+
+// Under the sanitizer the contents of free blocks are untouchable, control blocks never.
+class Arena {
+public:
+    // One free block from the control block at segment `first` up to `top`.
+    Arena(Memory& memory, uint16_t first, uint16_t top);
+    ~Arena();
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+
+    uint16_t first() const { return first_; }
+
+    // 48h: the first free block of at least `paragraphs` becomes `owner`'s, cut to that
+    // size; free blocks next to each other merge on the way. `largest`: too_small's most.
+    [[nodiscard]] ChainResult allocate(uint16_t paragraphs, uint16_t owner, uint16_t& segment, uint16_t& largest);
+    // 49h: the block at `segment` becomes free (merged with its neighbours only by later
+    // calls), whatever its control block says of its owner.
+    [[nodiscard]] ChainResult release(uint16_t segment);
+    // 4Ah: the block takes in the free blocks after it and keeps `paragraphs` of them, the
+    // rest a free block of its own; where that is too little it keeps all (`largest`).
+    [[nodiscard]] ChainResult resize(uint16_t segment, uint16_t paragraphs, uint16_t& largest);
+    // A program's end: every block of `owner` becomes free.
+    void release_owned(uint16_t owner);
+    void set_owner(uint16_t segment, uint16_t owner);
+
+    // The PC's own blocks by byte counts and linear addresses: a block of at least
+    // `bytes` (0 when there is none), and giving back one it handed out.
+    uint32_t allocate_bytes(std::size_t bytes, uint16_t owner);
+    void release_at(uint32_t address);
+    // Bytes: the largest block allocate could hand out now, and all that is free.
+    std::size_t largest_free() const;
+    std::size_t free_bytes() const;
+
+private:
+    struct Header {
+        uint8_t type;
+        uint16_t owner, size;
+    };
+    Header header(uint32_t segment) const;
+    void put(uint32_t segment, const Header& h);
+    // Writes a control block where there was none.
+    void create(uint32_t segment, const Header& h);
+    // Takes the free blocks after the one at `segment` (its control block's) into it.
+    ChainResult merge_following(uint32_t segment, Header& h);
+    // Cuts the block to `paragraphs`, the rest becoming a free block.
+    void split(uint32_t segment, Header& h, uint16_t paragraphs);
+    bool in_chain(uint32_t segment) const;
+    // Each run of free blocks as the one block it merges into.
+    template <class F>
+    void for_each_free_run(F&& f) const;
+
+    Memory& memory_;
+    uint16_t first_, top_;
+};
+
+}  // namespace vpc
