@@ -16,7 +16,10 @@
 #include <thread>
 
 #include "fixture.h"
+#include "platform/bios/keyboard.h"
+#include "platform/pc/machine.h"
 #include "platform/seam/crt.h"
+#include "platform/seam/pc.h"
 
 namespace shell_test {
 namespace {
@@ -62,13 +65,18 @@ protected:
 };
 
 // An archive written byte by byte, for entries whose sizes lie: the data goes into
-// stored deflate blocks, and the size in the headers is `declared` (above 4 GiB in the
-// ZIP64 fields), whatever the data is.
+// stored deflate blocks (or is stored), and the size in the headers is `declared` (above
+// 4 GiB in the ZIP64 fields), whatever the data is.
 struct RawEntry {
     std::string name, data;
     uint64_t declared;
 };
-std::string raw_zip(const std::vector<RawEntry>& entries) {
+struct RawForm {
+    bool stored = false;      // method 0 instead of deflate
+    std::size_t counted = 0;  // the bytes of a stub before it that its offsets count
+    bool zip64_end = false;   // the end record's fields saturated, the values in a ZIP64 end record
+};
+std::string raw_zip(const std::vector<RawEntry>& entries, const RawForm& form = {}) {
     auto le = [](uint64_t v, int bytes) {
         std::string s;
         for (int i = 0; i < bytes; ++i) s += char(v >> (8 * i));
@@ -84,23 +92,31 @@ std::string raw_zip(const std::vector<RawEntry>& entries) {
     };
     std::string body, central;
     for (const auto& e : entries) {
-        std::string deflated;
-        for (std::size_t at = 0; at == 0 || at < e.data.size(); at += 65535) {
+        std::string packed = form.stored ? e.data : "";
+        for (std::size_t at = 0; !form.stored && (at == 0 || at < e.data.size()); at += 65535) {
             const std::size_t n = std::min<std::size_t>(65535, e.data.size() - at);
-            deflated += char(at + n >= e.data.size() ? 1 : 0) + le(n, 2) + le(~n & 0xFFFF, 2) + e.data.substr(at, n);
+            packed += char(at + n >= e.data.size() ? 1 : 0) + le(n, 2) + le(~n & 0xFFFF, 2) + e.data.substr(at, n);
         }
         const bool big = e.declared > 0xFFFFFFFFull;
         const std::string sizes =
-            big ? le(0xFFFFFFFF, 4) + le(0xFFFFFFFF, 4) : le(deflated.size(), 4) + le(e.declared, 4);
-        const std::string extra = big ? le(1, 2) + le(16, 2) + le(e.declared, 8) + le(deflated.size(), 8) : "";
-        const std::string common = le(big ? 45 : 20, 2) + le(0, 2) + le(8, 2) + le(0, 4) + le(crc32(e.data), 4) +
-                                   sizes + le(e.name.size(), 2) + le(extra.size(), 2);
-        central += "PK\x01\x02" + le(20, 2) + common + le(0, 2) + le(0, 2) + le(0, 2) + le(0, 4) + le(body.size(), 4) +
-                   e.name + extra;
-        body += "PK\x03\x04" + common + e.name + extra + deflated;
+            big ? le(0xFFFFFFFF, 4) + le(0xFFFFFFFF, 4) : le(packed.size(), 4) + le(e.declared, 4);
+        const std::string extra = big ? le(1, 2) + le(16, 2) + le(e.declared, 8) + le(packed.size(), 8) : "";
+        const std::string common = le(big ? 45 : 20, 2) + le(0, 2) + le(form.stored ? 0 : 8, 2) + le(0, 4) +
+                                   le(crc32(e.data), 4) + sizes + le(e.name.size(), 2) + le(extra.size(), 2);
+        central += "PK\x01\x02" + le(20, 2) + common + le(0, 2) + le(0, 2) + le(0, 2) + le(0, 4) +
+                   le(form.counted + body.size(), 4) + e.name + extra;
+        body += "PK\x03\x04" + common + e.name + extra + packed;
     }
-    return body + central + "PK\x05\x06" + le(0, 4) + le(entries.size(), 2) + le(entries.size(), 2) +
-           le(central.size(), 4) + le(body.size(), 4) + le(0, 2);
+    const uint64_t n = entries.size(), directory = form.counted + body.size();
+    std::string end64;
+    if (form.zip64_end)
+        end64 = "PK\x06\x06" + le(44, 8) + le(45, 2) + le(45, 2) + le(0, 4) + le(0, 4) + le(n, 8) + le(n, 8) +
+                le(central.size(), 8) + le(directory, 8) + "PK\x06\x07" + le(0, 4) + le(directory + central.size(), 8) +
+                le(1, 4);
+    const uint64_t n16 = form.zip64_end ? 0xFFFF : n, size32 = form.zip64_end ? 0xFFFFFFFF : central.size(),
+                   at32 = form.zip64_end ? 0xFFFFFFFF : directory;
+    return body + central + end64 + "PK\x05\x06" + le(0, 4) + le(n16, 2) + le(n16, 2) + le(size32, 4) + le(at32, 4) +
+           le(0, 2);
 }
 
 TEST_F(Package, ExtractsEveryEntryIntoTheTargetReplacingWhatIsThere) {
@@ -132,6 +148,32 @@ TEST_F(Package, ExtractsEveryEntryIntoTheTargetReplacingWhatIsThere) {
     put_package("c/ZEB/ZBZIP.EXE", make_zip({{"ZBZIP.EXE", "neu"}}));
     EXPECT_EQ(run("C:\\ZEB\\ZBZIP -o C:\\ZEB").status, 0);
     EXPECT_EQ(get("ZEB/ZBZIP.EXE"), "neu");
+}
+
+TEST_F(Package, ReadsStoredAndDeflatedEntriesWhereverTheArchiveStarts) {
+    std::string long_data;  // more than one piece and one deflate block
+    for (int i = 0; i < 9000; ++i) long_data += "Zeile " + std::to_string(i) + "\r\n";
+    const std::vector<RawEntry> entries{{"EINS.TXT", "eins", 4}, {"SUB/ZWEI.TXT", long_data, long_data.size()}};
+    const std::string stub = "MZ" + std::string(510, '\x01');
+    struct Case {
+        const char* what;
+        std::string file;  // the whole package
+    } cases[] = {
+        {"an archive without a stub", raw_zip(entries)},
+        {"stored entries", stub + raw_zip(entries, {.stored = true})},
+        {"offsets that count the stub", stub + raw_zip(entries, {.counted = stub.size()})},
+        {"a ZIP64 end record", stub + raw_zip(entries, {.zip64_end = true})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(host("ZEB"));
+        fs::create_directories(root() / "a");
+        std::ofstream(root() / "a" / "ZBZIP.EXE", std::ios::binary) << c.file;
+        auto o = run("A:\\ZBZIP -o C:\\ZEB");
+        EXPECT_EQ(o.status, 0) << text(o);
+        EXPECT_EQ(get("ZEB/EINS.TXT"), "eins");
+        EXPECT_EQ(get("ZEB/SUB/ZWEI.TXT"), long_data);
+    }
 }
 
 TEST_F(Package, RefusesEntriesThatWouldLeaveTheTarget) {
@@ -238,6 +280,10 @@ TEST_F(PackageNotWhole, ADamagedOrTruncatedPackageLeavesTheDriveAsItWas) {
     std::string longer = good;  // inflates to more than the headers say
     put32(longer, local + 22, 100);
     put32(longer, central + 24, 100);
+    std::string elsewhere = good;  // its local header after the central directory
+    put32(elsewhere, central + 42, uint32_t(good.size()));
+    std::string unknown = good;  // packed in a way no archiver here writes
+    for (std::size_t at : {local + 8, central + 10}) unknown[at] = 99;
     struct Case {
         const char* what;
         std::string zip;
@@ -247,6 +293,8 @@ TEST_F(PackageNotWhole, ADamagedOrTruncatedPackageLeavesTheDriveAsItWas) {
     } cases[] = {
         {"a check sum that fails", bad_sum, 2, "Das Archiv ZBZIP.EXE ist beschädigt: ZWEI.TXT"},
         {"an entry longer than it says", longer, 2, "Das Archiv ZBZIP.EXE ist beschädigt: ZWEI.TXT"},
+        {"an entry packed in an unknown way", unknown, 2, "Das Archiv ZBZIP.EXE ist beschädigt: ZWEI.TXT"},
+        {"an entry outside the archive", elsewhere, 2, "Das Archiv ZBZIP.EXE ist beschädigt"},
         {"cut in the last entry", good.substr(0, local + 80), 2, "Das Archiv ZBZIP.EXE ist beschädigt"},
         {"an entry larger than a DOS file",
          raw_zip({{"ZB.EXE", "neu", 3}, {"SUB/NEU.TXT", "neu", 3}, {"ZWEI.TXT", "klein", 5ull << 30}}), 1,
@@ -264,6 +312,25 @@ TEST_F(PackageNotWhole, ADamagedOrTruncatedPackageLeavesTheDriveAsItWas) {
         EXPECT_TRUE(shows(o, c.message)) << text(o);
         expect_as_before(o);
     }
+}
+
+TEST_F(PackageNotWhole, CtrlBreakDuringTheExtractionLeavesTheDriveAsItWas) {
+    put_package("a/ZBZIP.EXE", make_zip({{"ZB.EXE", "neu"}, {"SUB/NEU.TXT", "neu"}, {"../BOESE.TXT", "x"}}));
+    // Pressed while the second file is written; the message that refuses the third
+    // entry meets it.
+    int writes = 0;
+    before_start_ = [&writes](vpc::Machine& m) {
+        const FarPtr dos = m.vector(0x21);
+        m.install_handler(0x21, [&writes, &m, dos](Regs& r) {
+            if (r.ah == 0x40 && r.bx >= 5 && ++writes == 2)
+                m.find<vpc::Keyboard>()->type(vpc::KeyStroke{0x0000, vpc::kCtrl});
+            m.run_handler_at(vpc::linear(dos.seg, dos.off), r);
+        });
+    };
+    auto o = run("A:\\ZBZIP -o C:\\ZEB");
+    EXPECT_EQ(writes, 2);
+    EXPECT_TRUE(shows(o, "^C")) << text(o);
+    expect_as_before(o);
 }
 
 // Drive C: over a small tmpfs of its own (we run as root; elsewhere the test is skipped).
