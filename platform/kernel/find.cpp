@@ -33,7 +33,7 @@ FoundEntry entry_of(const std::string& name, const HostEntry::Stat& st) {
 }
 
 HostEntry::Stat stat_of(const struct stat& st, uint8_t attributes) {
-    return HostEntry::Stat{st.st_mode, st.st_size, st.st_mtime, attributes};
+    return HostEntry::Stat{.size = st.st_size, .mtime = st.st_mtime, .mode = st.st_mode, .attributes = attributes};
 }
 
 // The host's local time's offset from UTC at `t`, in seconds.

@@ -70,13 +70,13 @@ void give_to_folder_owner(int dir, const std::string& name, uid_t owner, gid_t g
 }
 
 namespace {
-bool by_dos(const HostEntry& e, const std::string& n) { return e.dos < n; }
+bool by_dos(const HostEntry& e, std::string_view n) { return e.dos.view() < n; }
 
 // What an entry holds of the host's memory.
 // What an entry holds of the host's memory besides its own size.
 std::size_t heap_of(const HostEntry& e) {
     auto heap = [](const std::string& s) { return s.capacity() > 15 ? s.capacity() + 1 : 0; };
-    return heap(e.dos) + heap(e.host);
+    return heap(e.host);
 }
 
 std::size_t bytes_of(const Listing& l) {
@@ -116,12 +116,12 @@ Listing read_listing(int dir) {
     std::vector<uint32_t> order(read.size());
     for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        const int c = read[a].dos.compare(read[b].dos);
+        const int c = read[a].dos.view().compare(read[b].dos.view());
         return c != 0 ? c < 0 : read[a].host < read[b].host;
     });
     listing.entries.reserve(read.size());
     for (const uint32_t i : order) {
-        if (!listing.entries.empty() && listing.entries.back().dos == read[i].dos) continue;
+        if (!listing.entries.empty() && listing.entries.back().dos == read[i].dos.view()) continue;
         listing.entries.push_back(std::move(read[i]));
         listing.entries.back().fcb = fcb_form(listing.entries.back().dos);
     }
@@ -139,8 +139,8 @@ HostEntry* Listing::find(const std::string& dos) {
 }
 
 bool Listing::insert(HostEntry e) {
-    auto it = std::lower_bound(entries.begin(), entries.end(), e.dos, by_dos);
-    if (it != entries.end() && it->dos == e.dos) {
+    auto it = std::lower_bound(entries.begin(), entries.end(), e.dos.view(), by_dos);
+    if (it != entries.end() && it->dos == e.dos.view()) {
         it->stat.reset();
         return false;
     }

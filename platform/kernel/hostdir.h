@@ -5,13 +5,16 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -60,18 +63,35 @@ Fd open_beneath(int root, const std::string& relative, int flags, mode_t mode = 
 // are the folder's (as its listing holds them).
 void give_to_folder_owner(int dir, const std::string& name, uid_t owner, gid_t group);
 
+// An upper-case 8.3 name ("NAME.EXT") held in place: a listing keeps one for each
+// entry of a folder, whatever its number.
+class ShortName {
+public:
+    ShortName() = default;
+    ShortName(const std::string& name) : size_(uint8_t(std::min(name.size(), sizeof text_))) {
+        std::memcpy(text_, name.data(), size_);
+    }
+    std::string_view view() const { return {text_, size_}; }
+    operator std::string() const { return std::string(view()); }
+    bool operator==(std::string_view other) const { return view() == other; }
+
+private:
+    char text_[12] = {};
+    uint8_t size_ = 0;
+};
+
 // One entry of a folder as DOS sees it.
 struct HostEntry {
-    std::string dos;   // upper-case 8.3 name
+    ShortName dos;     // upper-case 8.3 name
     std::string host;  // the host's name
     bool dir = false;
     FcbName fcb{};  // the padded form of `dos`, for matching (the listing fills it in)
     // What find first reports of the file, once looked at; DOS forgets it when it
     // changes the file.
     struct Stat {
-        mode_t mode;
         off_t size;
         time_t mtime;
+        mode_t mode;
         uint8_t attributes;  // as DOS sees them (platform/kernel/attributes.h)
     };
     std::optional<Stat> stat{};
