@@ -40,7 +40,11 @@ inline const Case kCases[] = {
      "Programms\r\n49h: zweimal frei\r\n48h: der groesste freie Block\r\n4Ah: so gross wie moeglich\r\n",
      0, nullptr, true},
     {"MEMEXEC >OUT.TXT", "", "Beendet: alles frei\r\nResident: 3 Bloecke\r\n", 0, nullptr, true},
+    {"OVERLAY >OUT.TXT", "", "Aus dem Overlay\r\nRoh geladen\r\nZurueck\r\n", 0, nullptr, true},
+    {"LOADRUN >OUT.TXT", "", " xyz!|\r\nGeladen, gelaufen, zurueck\r\n", 5, nullptr, true},
     {"TEXT >OUT.TXT", "", "Kein Programm\r\n", 0, nullptr, false},
+    // 4B01h through a resident INT 21h hook that chains to DOS with a far jump.
+    {"LOADHOOK", "", " xyz!|\r\nGeladen, gelaufen, zurueck\r\n", 5, nullptr, false},
     // DOSBox stops at a broken chain.
     {"BADMCB >OUT.TXT", "", "48h: 07h, 4Ah: 07h, heil wieder frei\r\n", 0, nullptr, false},
     {"CTRLC >OUT.TXT", "{Ctrl+C}x", "x gelesen: x\r\n", 1, nullptr, false},
@@ -49,7 +53,7 @@ inline const Case kCases[] = {
     {"INVALID >OUT.TXT", "", "", 126, "invalid opcode (0Fh 0Bh) at ", false},
 };
 
-// Drive C:'s folder with the programs, a text file and the batch file that leaves a
+// Drive C:'s folder with the programs, a text file and the batch files that leave a
 // program resident for the next one (31h's code is the errorlevel).
 inline void lay_out_drive_c(const fs::path& c) {
     fs::create_directories(c);
@@ -57,6 +61,7 @@ inline void lay_out_drive_c(const fs::path& c) {
         fs::copy_file(f.path(), c / f.path().filename());
     host_drives::put(c / "LIESMICH.TXT", "Nur Text\r\n");
     host_drives::put(c / "RESIDENT.BAT", "@TSR\r\n@IF ERRORLEVEL 7 USETSR >OUT.TXT\r\n");
+    host_drives::put(c / "LOADHOOK.BAT", "@HOOK21\r\n@LOADRUN >OUT.TXT\r\n");
 }
 
 }  // namespace cpu_test
