@@ -10,7 +10,7 @@ set(ZB_HOST_TOOLS "" CACHE PATH "The folder of a native build whose zb_msgconv a
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-foreach(lib LIBZIP:zip ZLIB:z LIBPNG:png16)
+foreach(lib ZLIB:z LIBPNG:png16)
   string(REPLACE ":" ";" pair ${lib})
   list(GET pair 0 name)
   list(GET pair 1 file)
@@ -18,7 +18,6 @@ foreach(lib LIBZIP:zip ZLIB:z LIBPNG:png16)
   set_target_properties(PkgConfig::${name} PROPERTIES IMPORTED_LOCATION ${ZB_WEB_PREFIX}/lib/lib${file}.a
                         INTERFACE_INCLUDE_DIRECTORIES ${ZB_WEB_PREFIX}/include)
 endforeach()
-set_target_properties(PkgConfig::LIBZIP PROPERTIES INTERFACE_LINK_LIBRARIES PkgConfig::ZLIB)
 set_target_properties(PkgConfig::LIBPNG PROPERTIES INTERFACE_LINK_LIBRARIES PkgConfig::ZLIB)
 set(X86EMU_INCLUDE_DIR ${ZB_WEB_PREFIX}/include CACHE PATH "libx86emu's header for the web build")
 set(X86EMU_LIBRARY ${ZB_WEB_PREFIX}/lib/libx86emu.a CACHE FILEPATH "libx86emu for the web build")
