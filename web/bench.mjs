@@ -62,17 +62,20 @@ try {
   });
   await context.close();
 
-  // The page with one program, each file gzipped as a server would send it.
+  // The page with one program, each file gzipped as a server would send it; the WebGL
+  // renderer loads after the first screen, and only where a graphics processor draws.
   const files = ['index.html', 'page.js', 'page.css', 'zip.js', 'xterm/xterm.js', 'xterm/xterm.css',
-                 'xterm/addon-webgl.js', 'zbupdate.js', 'zbupdate.wasm', 'zbupdate.data'];
+                 'zbupdate.js', 'zbupdate.wasm', 'zbupdate.data', 'xterm/addon-webgl.js'];
   const sizes = Object.fromEntries(files.map((f) => [f, gzipSync(readFileSync(join(site, f)), { level: 9 }).length]));
-  const total = Object.values(sizes).reduce((a, b) => a + b, 0);
+  const total = Object.values(sizes).reduce((a, b) => a + b, 0) - sizes['xterm/addon-webgl.js'];
 
   console.log(`navigation to the first screen: median ${median(firsts).toFixed(0)} ms (${firsts.map((t) => t.toFixed(0)).join(', ')})`);
   console.log(`key to frame: median ${median(keys).toFixed(2)} ms, max ${Math.max(...keys).toFixed(2)} ms (${keys.length} keys)`);
   console.log(`idle main thread: ${(100 * idle).toFixed(2)} % of 3 s`);
-  console.log(`the page with zbupdate, gzipped: ${(total / 1024).toFixed(0)} KiB (wasm ${(sizes['zbupdate.wasm'] / 1024).toFixed(0)} KiB, ` +
-              `xterm.js ${(sizes['xterm/xterm.js'] / 1024).toFixed(0)} KiB, WebGL renderer ${(sizes['xterm/addon-webgl.js'] / 1024).toFixed(0)} KiB)`);
+  const kib = (bytes) => (bytes / 1024).toFixed(0) + ' KiB';
+  console.log(`the page with zbupdate, gzipped: ${kib(total)} (${(total / 1000).toFixed(0)} kB; wasm ${kib(sizes['zbupdate.wasm'])}, ` +
+              `xterm.js ${kib(sizes['xterm/xterm.js'])}), and ${kib(sizes['xterm/addon-webgl.js'])} more for the WebGL renderer ` +
+              `where a graphics processor draws`);
 } finally {
   await env.close();
 }

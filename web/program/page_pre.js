@@ -4,11 +4,16 @@
 // when the page calls Module.zbStart.
 Module['noInitialRun'] = true;
 Module['preRun'] = (Module['preRun'] || []).concat(function () {
+  // The page loads the program beside xterm.js: the runtime waits for the page's terminal
+  // (page.js calls zbPageReady), reading the drives meanwhile.
+  if (!Module['zbIo']) {
+    addRunDependency('zb-page');
+    Module['zbPageReady'] = function () { removeRunDependency('zb-page'); };
+  }
   // The standard streams stay terminals (a program asks), with the page's terminal behind.
-  var io = Module['zbIo'];
   [TTY.default_tty_ops, TTY.default_tty1_ops].forEach(function (ops) {
-    ops.get_char = function () { return io.readByte(); };  // undefined: nothing yet
-    ops.put_char = function (tty, b) { io.writeByte(b); };
+    ops.get_char = function () { return Module['zbIo'].readByte(); };  // undefined: nothing yet
+    ops.put_char = function (tty, b) { Module['zbIo'].writeByte(b); };
     ops.fsync = function () {};
   });
   ENV['TERM'] = 'xterm-256color';
@@ -22,8 +27,8 @@ Module['preRun'] = (Module['preRun'] || []).concat(function () {
   FS.mkdir('/pc');
   FS.mount(IDBFS, {}, '/pc');
   addRunDependency('zb-drives');
-  FS.syncfs(true, function (err) {
-    if (err) Module['printErr']('The machine kept in this browser could not be read: ' + err);
+  FS.syncfs(true, function (e) {
+    if (e) err('The machine kept in this browser could not be read: ' + e);
     removeRunDependency('zb-drives');
   });
 });
@@ -31,9 +36,9 @@ Module['preRun'] = (Module['preRun'] || []).concat(function () {
 // Writes the drives back to IndexedDB; `done` after.
 Module['zbSave'] = function (done) {
   Module['zbDirty'] = false;
-  FS.syncfs(false, function (err) {
-    if (err) Module['printErr']('The machine could not be kept in this browser: ' + err);
-    if (done) done(err);
+  FS.syncfs(false, function (e) {
+    if (e) err('The machine could not be kept in this browser: ' + e);
+    if (done) done(e);
   });
 };
 

@@ -3,28 +3,20 @@
 // browser, and the buttons that lay the demo out anew and download the machine.
 'use strict';
 (function () {
-  const params = new URLSearchParams(location.search);
-  const programs = ['zbupdate', 'zbdos', 'logo', 'pmdemo'];
-  const program = programs.includes(params.get('program')) ? params.get('program') : 'zbupdate';
-  const args = params.getAll('arg');
+  const program = window.zbProgram;  // index.html's choice, which loads already
+  const args = new URLSearchParams(location.search).getAll('arg');
   const status = document.getElementById('status');
   const select = document.getElementById('program');
   select.value = program;
   select.onchange = () => { location.search = '?program=' + select.value; };
 
-  // The program's files load while the terminal is set up.
-  const script = document.createElement('script');
-  script.src = program + '.js';
-  const wasm = document.createElement('link');
-  Object.assign(wasm, { rel: 'preload', href: program + '.wasm', as: 'fetch', crossOrigin: 'anonymous' });
-  document.head.appendChild(wasm);
 
   const term = new Terminal({ cols: 80, rows: 25, convertEol: true, fontFamily: 'monospace', fontSize: 16,
                               cursorStyle: 'underline', allowProposedApi: true, scrollback: 0 });
   term.open(document.getElementById('terminal'));
   // The WebGL renderer draws the half blocks of the logo without gaps; the DOM renderer
-  // stays where the browser has no WebGL. It takes over after the first screen, which
-  // setting up WebGL would hold back.
+  // stays where the browser has no WebGL. It is loaded and takes over after the first
+  // screen, which loading and setting up WebGL would hold back.
   // WebGL drawn in software (no graphics processor: SwiftShader, llvmpipe) costs more of
   // the main thread than the DOM renderer, so the page keeps that one then.
   function hardwareWebgl() {
@@ -36,11 +28,16 @@
   }
   function webgl() {
     if (!hardwareWebgl()) return;
-    try {
-      const renderer = new WebglAddon.WebglAddon();
-      renderer.onContextLoss(() => renderer.dispose());
-      term.loadAddon(renderer);
-    } catch (e) { /* no WebGL: the DOM renderer */ }
+    const addon = document.createElement('script');
+    addon.src = 'xterm/addon-webgl.js';
+    addon.onload = () => {
+      try {
+        const renderer = new WebglAddon.WebglAddon();
+        renderer.onContextLoss(() => renderer.dispose());
+        term.loadAddon(renderer);
+      } catch (e) { /* no WebGL: the DOM renderer */ }
+    };
+    document.head.appendChild(addon);
   }
 
   // As many cells as the page has room for, at least the PC's 80 × 25.
@@ -130,7 +127,9 @@
     a.click();
   };
 
-  window.Module = {
+  // The program's runtime (index.html started it) may be there already.
+  const Module = window.Module || (window.Module = {});
+  Object.assign(Module, {
     zbIo: io,
     printErr: (text) => console.error(text),
     onRuntimeInitialized() {
@@ -150,8 +149,8 @@
         console.error(e);
       });
     },
-  };
+  });
   // For the browser tests and the benchmarks: the terminal and the keys.
   window.zbPage = { term, type, flush, waits: 0 };
-  document.body.appendChild(script);
+  if (Module.zbPageReady) Module.zbPageReady();
 })();
