@@ -9,6 +9,7 @@
 
 #include "platform/kernel/dos.h"
 #include "platform/kernel/hostdir.h"
+#include "platform/kernel/internal/host_calls.h"
 #include "platform/kernel/internal/host_errors.h"
 
 namespace vpc {
@@ -28,6 +29,15 @@ std::string proc_path(int fd, const std::string& name) {
     return name.empty() ? p : p + "/" + name;
 }
 
+std::optional<uint8_t> bits_of(const char* text, ssize_t n) {
+    if (n < 0) return std::nullopt;
+    uint8_t bits = 0;
+    for (ssize_t i = 0; i < n; ++i)
+        for (const auto& l : kLetters)
+            if (text[i] == l.letter) bits |= l.bit;
+    return bits;
+}
+
 // The letters of the extended attribute: none when there is none, or when the file
 // system has no such attributes (`unsupported`).
 std::optional<uint8_t> stored_bits(const std::string& path, bool follow, bool* unsupported = nullptr) {
@@ -35,12 +45,16 @@ std::optional<uint8_t> stored_bits(const std::string& path, bool follow, bool* u
     const ssize_t n = follow ? ::getxattr(path.c_str(), kXattr, text, sizeof text)
                              : ::lgetxattr(path.c_str(), kXattr, text, sizeof text);
     if (unsupported) *unsupported = n < 0 && errno == ENOTSUP;
-    if (n < 0) return std::nullopt;
-    uint8_t bits = 0;
-    for (ssize_t i = 0; i < n; ++i)
-        for (const auto& l : kLetters)
-            if (text[i] == l.letter) bits |= l.bit;
-    return bits;
+    return bits_of(text, n);
+}
+
+// Those of the entry `host` of the open folder `dir`: by one call where the kernel has
+// it, else through the entry's path below /proc (a walk through the folder's link).
+std::optional<uint8_t> stored_bits_at(int dir, const std::string& host) {
+    char text[16];
+    const long n = read_attribute_at(dir, host.c_str(), kXattr, text, sizeof text);
+    if (n < 0 && errno == ENOSYS) return stored_bits(proc_path(dir, host), false);
+    return bits_of(text, n);
 }
 
 std::string letters_of(uint8_t bits) {
@@ -66,7 +80,7 @@ std::optional<uint8_t> run_letters(const RunAttributes& run, const struct stat& 
 
 uint8_t host_attributes(int dir, const std::string& host, const struct stat& st, const RunAttributes& run) {
     const bool is_dir = S_ISDIR(st.st_mode);
-    std::optional<uint8_t> stored = stored_bits(proc_path(dir, host), false);
+    std::optional<uint8_t> stored = stored_bits_at(dir, host);
     if (!stored) stored = run_letters(run, st);
     uint8_t bits = stored ? *stored : is_dir ? 0 : kAttrArchive;
     if (is_dir) return uint8_t(bits | kAttrDirectory);

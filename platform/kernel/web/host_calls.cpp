@@ -21,6 +21,12 @@ long read_folder_records(int fd, char* buffer, std::size_t size) {
     return ::getdents(fd, reinterpret_cast<struct dirent*>(buffer), size);
 }
 
+// The attributes are reached through their paths (web/xattr.cpp).
+long read_attribute_at(int, const char*, const char*, void*, std::size_t) {
+    errno = ENOSYS;
+    return -1;
+}
+
 // One program runs at a time in a page, so nothing comes between the look and the rename.
 int rename_no_replace(int from_dir, const char* from, int to_dir, const char* to) {
     struct stat st {};
