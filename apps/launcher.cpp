@@ -376,13 +376,18 @@ int launcher_main(int argc, char** argv, const LauncherProgram& built) {
     const bool copy_console = o.screen != "-" && o.attrs != "-";
     ScreenRecorder recorder;
     run.before_start = [&](Machine& m) {
-        if (o.record) recorder.start(m);
-        if (Dos* dos = m.find<Dos>(); dos && copy_console)
+        if (Dos* dos = m.find<Dos>(); dos && copy_console) {
             dos->console_copy = [&console](int handle, uint8_t c) { console.put(handle, c); };
+            // The PC's refreshes are when the text written so far goes out.
+            console.behind = m.display;
+            m.display = &console;
+        }
+        if (o.record) recorder.start(m);
     };
     const StartFile before = find_start_file(*m);
     HeadlessOutcome out = run_headless_on(std::move(m), run, program.main);
     if (Dos* dos = out.machine->find<Dos>()) dos->console_copy = nullptr;
+    if (out.machine->display == &console) out.machine->display = console.behind;
     console.finish();
     if (out.status == kLauncherError && !out.error.empty()) {
         say(program.name, out.error + start_hint(o));

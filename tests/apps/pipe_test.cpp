@@ -57,6 +57,13 @@ TEST_F(Pipe, DosOutputReachesStandardOutputAsUtf8AndTheReportStandardError) {
     // -c types each command at the prompt, in turn, and ends.
     const Run both = run("$ZBDOS --root pc -c \"ECHO one\" -c \"ECHO two\"");
     EXPECT_LT(both.out.find("\none\n"), both.out.find("\ntwo\n")) << both.out;
+    // Output and error messages of one command sent to one file keep their order there.
+    const Run mixed = run("$ZBDOS --root pc -c \"FOR %C IN (ECHO FEHLT ECHO) DO @%C eins\" 2>&1 | cat");
+    const std::size_t first = mixed.out.find("\neins\n"), missing = mixed.out.find("\nBefehl oder"),
+                      second = mixed.out.rfind("\neins\n");
+    EXPECT_NE(missing, std::string::npos) << mixed.out;
+    EXPECT_LT(first, missing) << mixed.out;
+    EXPECT_LT(missing, second) << mixed.out;
 }
 
 TEST_F(Pipe, ScreenDashWritesTheScreenToStandardOutputInsteadOfTheConsoleText) {
