@@ -55,6 +55,7 @@ struct Cpu::Core {
         r.dx = emu->x86.R_DX;
         r.si = emu->x86.R_SI;
         r.di = emu->x86.R_DI;
+        r.bp = emu->x86.R_BP;
         r.ds = emu->x86.R_DS;
         r.es = emu->x86.R_ES;
         r.carry = emu->x86.R_FLG & F_CF;
@@ -68,6 +69,7 @@ struct Cpu::Core {
         emu->x86.R_DX = r.dx;
         emu->x86.R_SI = r.si;
         emu->x86.R_DI = r.di;
+        emu->x86.R_BP = r.bp;
         if (emu->x86.R_DS != r.ds) x86emu_set_seg_register(emu, emu->x86.R_DS_SEL, r.ds);
         if (emu->x86.R_ES != r.es) x86emu_set_seg_register(emu, emu->x86.R_ES_SEL, r.es);
         emu->x86.R_FLG = (emu->x86.R_FLG & ~uint32_t(F_CF | F_ZF)) | (r.carry ? F_CF : 0) | (r.zero ? F_ZF : 0);

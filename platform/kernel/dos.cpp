@@ -37,6 +37,18 @@ constexpr std::size_t kMaxCurrentDir = 63;
 
 bool fits_as_current(const DosPath& p) { return p.dir_text().size() - 3 <= kMaxCurrentDir; }
 
+// A block device's header for INT 24h's BP:SI: no next driver, a block device's attribute,
+// strategy and interrupt entries that return at once, the drive count.
+FarPtr place_block_device_header(Machine& m) {
+    std::vector<uint8_t> h = {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00};
+    const uint16_t entry = 18;  // the RETF after the header
+    for (int i = 0; i < 2; ++i) h.insert(h.end(), {uint8_t(entry), 0x00});
+    h.push_back(uint8_t(m.config().drives.size()));
+    h.resize(entry, 0x00);
+    h.push_back(0xCB);
+    return m.place_in_rom(h);
+}
+
 // The last directory of a path that ends in "\" becomes its name.
 void name_last_dir(DosPath& p) {
     if (p.name.empty() && !p.dirs.empty()) {
@@ -52,6 +64,7 @@ Dos::Dos(Machine& m, const DosConfig& config, const std::string& start)
       m_(m),
       country_(config.country) {
     write_country_tables(m.memory);
+    critical_device_ = place_block_device_header(m);
     const auto& drives = m.config().drives;
     // Physical diskette units first, in the order of their letters.
     std::map<char, int> unit_of;
@@ -134,13 +147,18 @@ uint16_t Dos::medium(int drive, bool write) const {
     const Disk* disk = disk_of(drive);
     if (!disk) return kPathNotFound;
     if (drives_[drive]->unit >= 0) units_[drives_[drive]->unit].used = true;
+    uint16_t error = 0;
     switch (disk->state) {
-    case DisketteState::Empty: return kNotReady;
-    case DisketteState::Unreadable: return kGeneralFailure;
+    case DisketteState::Empty: error = kNotReady; break;
+    case DisketteState::Unreadable: error = kGeneralFailure; break;
     case DisketteState::Protected:
-        if (write) return kWriteProtected;
+        if (write) error = kWriteProtected;
         break;
     case DisketteState::Ready: break;
+    }
+    if (error) {
+        critical_ = CriticalError{drive, error, write};
+        return error;
     }
     if (!disk->root) return kPathNotFound;
     if (drives_[drive]->unit >= 0) units_[drives_[drive]->unit].last_letter = drive;
@@ -516,8 +534,10 @@ void Dos::program_ended(Program& p) {
         for (uint8_t n = 0; n < 3; ++n) m_.set_vector(uint8_t(0x22 + n), program_handles_.back().saved_vectors[n]);
         program_handles_.pop_back();
     }
-    last_exit_ = uint16_t((ended_by_break_ ? 0x0100 : p.resident ? 0x0300 : 0x0000) | (p.status & 0xFF));
+    const uint16_t type = ended_by_break_ ? 0x0100 : ended_by_critical_ ? 0x0200 : p.resident ? 0x0300 : 0x0000;
+    last_exit_ = uint16_t(type | (p.status & 0xFF));
     ended_by_break_ = false;
+    ended_by_critical_ = false;
     // FCBs stay open when their program ends, as on DOS, until the last program has ended.
     if (program_handles_.empty()) {
         searches_.clear();

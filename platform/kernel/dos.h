@@ -197,6 +197,17 @@ public:
     // DOS looks on console input, in its character functions, and with BREAK ON (33h)
     // on every call.
     void check_break();
+    // A call that meets a drive whose medium DOS cannot read or write (no diskette,
+    // write-protected, unreadable) raises INT 24h, as DOS 3.3 does: AH bits 3 and 4 (fail
+    // and retry allowed; ignore is not, the error lies in DOS's own reading of the disk),
+    // bit 0 for a write, AL the drive, DI the driver's error code (00h write-protected,
+    // 02h not ready, 0Ch general failure), BP:SI a block device's header. The handler's AL:
+    // 01h retry the call, 02h abort (the program ends, 4Dh tells AH 02h), 03h fail (the call
+    // fails with its error: 13h, 15h or 1Fh); 00h ignore, not allowed, fails. DOS's own
+    // handler, there until a command processor sets its own, fails.
+    static constexpr uint8_t kCriticalIgnore = 0, kCriticalRetry = 1, kCriticalAbort = 2, kCriticalFail = 3;
+    static constexpr uint8_t kCriticalWrite = 0x01, kCriticalFailAllowed = 0x08, kCriticalRetryAllowed = 0x10,
+                             kCriticalIgnoreAllowed = 0x20;
     // The running program's open handles (bit n: handle n).
     uint32_t open_handles();
 
@@ -281,8 +292,23 @@ private:
 
     Disk* disk_of(int drive);
     const Disk* disk_of(int drive) const;
-    // Checks that the drive's medium can be read (and written): 0 or the DOS error.
+    // Checks that the drive's medium can be read (and written): 0 or the DOS error, which
+    // is noted as the call's critical error.
     [[nodiscard]] uint16_t medium(int drive, bool write) const;
+    struct CriticalError {
+        int drive;
+        uint16_t error;  // 13h, 15h or 1Fh
+        bool write;
+    };
+    mutable std::optional<CriticalError> critical_;  // met by the INT 21h call that runs
+    bool in_critical_handler_ = false;               // a critical error there fails at once
+    bool ended_by_critical_ = false;
+    FarPtr critical_device_{};  // the block device header INT 24h names
+    // Raises INT 24h for the critical error a call met: true when the handler asks for the
+    // call again; its abort ends the running program.
+    bool retry_after(const CriticalError& e);
+    // The INT 21h functions (interrupt() raises INT 24h around them).
+    void dispatch(Regs& r);
     [[nodiscard]] uint16_t parse(const std::string& path, DosPath& out) const;
     // The host folder (beneath the drive's folder) of a path's directory, as a handle for
     // the *at calls that stays open while the caller holds it.

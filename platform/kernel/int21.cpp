@@ -1,5 +1,5 @@
 // The INT 21h dispatcher: decodes the registers, calls the service, and writes AX and
-// the carry flag.
+// the carry flag; a call that fails on a drive's medium raises INT 24h.
 #include <cstring>
 
 #include "platform/bios/keyboard.h"
@@ -56,10 +56,58 @@ public:
 private:
     ListingCache& c_;
 };
+
+// Whether a call failed with this error: carry and the error in AX; AL FFh for the FCB
+// calls, AX FFFFh for 36h.
+bool failed_with(uint8_t function, const Regs& r, uint16_t error) {
+    if ((function >= 0x0F && function <= 0x17) || (function >= 0x21 && function <= 0x24) || function == 0x27 ||
+        function == 0x28)
+        return r.al == 0xFF;
+    if (function == 0x36) return r.ax == 0xFFFF;
+    return r.carry && r.ax == error;
+}
 }  // namespace
 
 void Dos::interrupt(Regs& r) {
-    const CallScope call(listings_);
+    const Regs call = r;
+    for (;;) {
+        const std::optional<CriticalError> outer = std::exchange(critical_, std::nullopt);
+        {
+            const CallScope scope(listings_);
+            dispatch(r);
+        }
+        const std::optional<CriticalError> met = std::exchange(critical_, outer);
+        if (!met || !failed_with(call.ah, r, met->error) || !retry_after(*met)) return;
+        r = call;
+    }
+}
+
+bool Dos::retry_after(const CriticalError& e) {
+    // DOS 3 fails a critical error met inside the handler itself, without asking.
+    if (in_critical_handler_) return false;
+    Regs r{};
+    // The medium is read before anything on it: the error lies in DOS's area of the disk
+    // (a write, in its directory area).
+    r.ah = uint8_t(kCriticalFailAllowed | kCriticalRetryAllowed | (e.write ? 0x04 | kCriticalWrite : 0x00));
+    r.al = uint8_t(e.drive);
+    r.di = uint16_t(e.error - kWriteProtected);  // 00h, 02h, 0Ch: the driver's codes from 13h on
+    r.bp = critical_device_.seg;
+    r.si = critical_device_.off;
+    struct InHandler {
+        bool& flag;
+        explicit InHandler(bool& f) : flag(f) { flag = true; }
+        ~InHandler() { flag = false; }
+    } in_handler(in_critical_handler_);
+    m_.interrupt(0x24, r);
+    if (r.al == kCriticalRetry) return true;
+    if (r.al == kCriticalAbort && m_.current_program()) {
+        ended_by_critical_ = true;
+        throw ProgramExit{0};
+    }
+    return false;  // fail, and ignore, which is not allowed here
+}
+
+void Dos::dispatch(Regs& r) {
     auto result = [&](uint16_t error, uint16_t ax) {
         if (error) last_error_ = error;
         r.carry = error != 0;
@@ -128,7 +176,7 @@ void Dos::interrupt(Regs& r) {
             return;
         }
         r.ah = f;
-        interrupt(r);
+        dispatch(r);
         r.ah = 0x0C;
         return;
     }
@@ -491,6 +539,8 @@ Dos& install_dos(Machine& m, const DosConfig& config, const std::string& start) 
     m.install_handler(0x27, [&dos](Regs& r) { dos.end_resident(uint16_t((uint32_t(r.dx) + 15) / 16), 0); });
     // Ctrl+C's interrupt: DOS's own handler asks DOS to end the program.
     m.install_handler(0x23, [](Regs& r) { r.carry = true; });
+    // The critical error's: DOS's own handler fails the call.
+    m.install_handler(0x24, [](Regs& r) { r.al = Dos::kCriticalFail; });
     // {Swap:A} in a key script inserts drive A's next diskette; without a letter (the
     // terminal's Ctrl+F4) the first drive that has several changes.
     m.script_actions["Swap"] = [&dos, &m](const std::string& argument) {

@@ -38,6 +38,7 @@ struct Regs {
     };
     uint16_t si;
     uint16_t di;
+    uint16_t bp;  // INT 24h's handler gets the device header at BP:SI
     uint16_t ds;
     uint16_t es;
     bool carry;

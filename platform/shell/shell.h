@@ -10,6 +10,7 @@
 
 #include "platform/pc/machine.h"
 #include "platform/shell/break_handler.h"
+#include "platform/shell/critical_handler.h"
 #include "platform/shell/parse.h"
 
 namespace vpc::shell {
@@ -128,6 +129,7 @@ private:
 
     Machine& m_;
     BreakHandler break_handler_{m_};
+    CriticalHandler critical_handler_{m_};
     std::vector<BatchContext> batch_;
     std::string previous_line_;
 };

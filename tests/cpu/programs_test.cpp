@@ -45,6 +45,44 @@ INSTANTIATE_TEST_SUITE_P(Table, RealPrograms, ::testing::ValuesIn(kCases), [](co
     return line.substr(0, line.find(' '));
 });
 
+// A program's own critical error handler: DOS raises INT 24h when a call meets a diskette
+// it cannot write, tells it what and where, and does as it answers.
+TEST(CriticalError, DosAsksTheProgramsOwnHandlerAndDoesAsItAnswers) {
+    using vpc::DisketteState;
+    struct Row {
+        DisketteState state;
+        const char* line;
+        const char* output;
+        int status;  // the handler's calls
+    } rows[] = {
+        {DisketteState::Empty, "CRIT F >OUT.TXT", "INT 24h: AH=1D AL=00 DI=0002 B\r\n3Ch: Fehler 15\r\n", 1},
+        {DisketteState::Protected, "CRIT F >OUT.TXT", "INT 24h: AH=1D AL=00 DI=0000 B\r\n3Ch: Fehler 13\r\n", 1},
+        {DisketteState::Unreadable, "CRIT F >OUT.TXT", "INT 24h: AH=1D AL=00 DI=000C B\r\n3Ch: Fehler 1F\r\n", 1},
+        // Retried twice, then failed: the call was made three times.
+        {DisketteState::Empty, "CRIT R >OUT.TXT", "INT 24h: AH=1D AL=00 DI=0002 B\r\n3Ch: Fehler 15\r\n", 3},
+        // Ignore is not allowed here: the call fails.
+        {DisketteState::Empty, "CRIT I >OUT.TXT", "INT 24h: AH=1D AL=00 DI=0002 B\r\n3Ch: Fehler 15\r\n", 1},
+        // Abort ends the program in the call.
+        {DisketteState::Empty, "CRIT A >OUT.TXT", "", 0},
+        {DisketteState::Ready, "CRIT F >OUT.TXT", "INT 24h: AH=00 AL=00 DI=0000 B\r\n3Ch: angelegt\r\n", 0},
+    };
+    for (const Row& row : rows) {
+        const fs::path root = test_folder::fresh("zb_cpu");
+        fs::create_directories(root / "a");
+        lay_out_drive_c(root / "c");
+        vpc::HeadlessRun r;
+        r.config.drives = host_drives::diskette_a_fixed_c(root);
+        r.config.drives[0].disks[0].state = row.state;
+        r.start = "C:\\COMMAND.COM";
+        r.args = {"/C", row.line};
+        r.timeout_s = 20;
+        const vpc::HeadlessOutcome o = vpc::run_headless(r, vpc::command_main);
+        EXPECT_EQ(o.status, row.status) << row.line << " " << int(row.state) << o.halt.value_or("");
+        EXPECT_EQ(host_drives::get(root / "c" / "OUT.TXT"), row.output) << row.line << " " << int(row.state);
+        fs::remove_all(root);
+    }
+}
+
 // A registered program's INT 21h calls pass through a resident program's hook: the PC runs
 // the hook's machine code for a caller that is no machine code itself, with no real
 // program running (the hook's compare leaves carry set as it chains to DOS, which must

@@ -339,10 +339,11 @@ TEST_F(FileCommands, DirListsEntriesAndCounts) {
     EXPECT_TRUE(shows(o, "ZEBSTART BAT         1")) << text(o);
     o = run("DIR C:\\ZEB\\*.XYZ");
     EXPECT_TRUE(shows(o, "Datei nicht gefunden"));
-    // An empty diskette drive fails before the header.
+    // An empty diskette drive fails before the header (the critical error's question
+    // answered with Übergehen).
     config.drives[0].disks[0].state = vpc::DisketteState::Empty;
-    o = run("DIR A:");
-    EXPECT_EQ(rows(o)[0], "Laufwerk nicht bereit") << text(o);
+    o = run("DIR A:", "U");
+    EXPECT_EQ(rows(o)[2], "Laufwerk nicht bereit") << text(o);
 }
 
 TEST_F(FileCommands, DirEndsAsTheDosVersionOfTheMachineEndsIt) {
