@@ -8,7 +8,8 @@ namespace vpc {
 
 namespace {
 constexpr auto kLongestUnwritten = std::chrono::milliseconds(100);
-}
+constexpr unsigned kRefreshesPerLook = 256;
+}  // namespace
 
 void ConsoleText::put(int handle, uint8_t c) {
     const int stream = handle == 2 ? 1 : 0;
@@ -37,7 +38,11 @@ void ConsoleText::put(int handle, uint8_t c) {
 
 void ConsoleText::refresh(Machine& m, bool now) {
     if (behind) behind->refresh(m, now);
-    if (unwritten_ >= 0 && (now || std::chrono::steady_clock::now() - written_ >= kLongestUnwritten)) flush(unwritten_);
+    if (unwritten_ < 0) return;
+    // The PC refreshes for every character it shows: the clock is read at every few
+    // hundredth refresh only.
+    if (!now && ++refreshes_ % kRefreshesPerLook != 0) return;
+    if (now || std::chrono::steady_clock::now() - written_ >= kLongestUnwritten) flush(unwritten_);
 }
 
 void ConsoleText::bell() {

@@ -34,6 +34,7 @@ private:
     void flush(int stream);
     int unwritten_ = -1;          // the stream whose buffer holds lines not written out
     int terminal_[2] = {-1, -1};  // whether each stream is a terminal, once looked at
+    unsigned refreshes_ = 0;
     std::chrono::steady_clock::time_point written_ = std::chrono::steady_clock::now();
 };
 
