@@ -2,11 +2,12 @@
 // archive, possibly behind a stub. "NAME -o DIR" extracts every entry into DIR
 // through the DOS, replacing what is there, one line per file.
 //
-// The package is read through the DOS in pieces and each entry is written as it is
-// inflated, so memory stays the same for any size. Every file is written under a
-// temporary name beside its place; only when all of them are complete do they replace
-// the files there. A package that cannot be extracted whole (no room, a damaged entry,
-// a write that fails, a signal) leaves the drive as it was.
+// The package is read through the DOS in pieces, its central directory one entry at a
+// time, and each entry is written as it is inflated, so memory stays nearly the same for
+// any size and any number of entries. A new file is written in its place, one that
+// replaces a file under a temporary name beside it; only when all of them are complete do
+// they replace the files there. A package that cannot be extracted whole (no room, a
+// damaged entry, a write that fails, a signal, Ctrl+Break) leaves the drive as it was.
 #pragma once
 
 #include <string>
