@@ -68,7 +68,7 @@ TEST(CriticalError, EachKindOfCallRaisesItAndFailsAsItReportsErrors) {
             EXPECT_EQ(r.carry, c.carry) << c.what;
             EXPECT_EQ(r.ax, c.ax_out) << c.what;
             EXPECT_EQ(told, std::vector<uint8_t>{c.ah_told}) << c.what;  // once: not for the nested call
-            EXPECT_EQ(nested, 0x15) << c.what;                            // which failed at once
+            EXPECT_EQ(nested, 0x15) << c.what;                           // which failed at once
             Regs e{};
             e.ah = 0x59;
             int86(0x21, e);
