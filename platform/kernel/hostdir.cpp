@@ -85,17 +85,35 @@ std::size_t bytes_of(const Listing& l) {
     return n;
 }
 
+// Puts the entries in the order that `order` gives (order[k]: the entry for place k),
+// following each cycle of places, so that every entry moves once; `order` is used up.
+void arrange(std::vector<HostEntry>& entries, std::vector<uint32_t>& order) {
+    for (uint32_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start) continue;
+        HostEntry held = std::move(entries[start]);
+        uint32_t at = start;
+        while (order[at] != start) {
+            const uint32_t from = order[at];
+            entries[at] = std::move(entries[from]);
+            order[at] = at;
+            at = from;
+        }
+        entries[at] = std::move(held);
+        order[at] = at;
+    }
+}
+
 Listing read_listing(int dir) {
     Listing listing;
     const Fd fd(::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd) return listing;
-    std::vector<HostEntry> read;  // in the folder's order
+    std::vector<HostEntry> found;  // in the folder's order
     alignas(8) char buffer[32768];
     for (;;) {
         const long n = read_folder_records(fd.get(), buffer, sizeof buffer);
         if (n <= 0) break;
-        // Room for at least the records of this piece (most folders come in one).
-        read.reserve(read.size() + std::size_t(n) / 24);
+        // Room for the records of the first piece: most folders come in one.
+        if (found.empty()) found.reserve(std::size_t(n) / 24);
         for (long at = 0; at < n;) {
             // getdents64 fills in the records that glibc knows as dirent64.
             const auto* e = reinterpret_cast<const dirent64*>(buffer + at);
@@ -109,22 +127,22 @@ Listing read_listing(int dir) {
             if (type != DT_DIR && type != DT_REG) continue;
             auto dos = dos_name_of_host(e->d_name);
             if (!dos) continue;
-            read.push_back(HostEntry{std::move(*dos), e->d_name, type == DT_DIR});
+            found.push_back(HostEntry{std::move(*dos), e->d_name, type == DT_DIR});
         }
     }
-    // Sorted by their places, so that each entry moves once.
-    std::vector<uint32_t> order(read.size());
+    // Sorted by their places, then each moved once to its own.
+    std::vector<uint32_t> order(found.size());
     for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        const int c = read[a].dos.view().compare(read[b].dos.view());
-        return c != 0 ? c < 0 : read[a].host < read[b].host;
+        const int c = found[a].dos.view().compare(found[b].dos.view());
+        return c != 0 ? c < 0 : found[a].host < found[b].host;
     });
-    listing.entries.reserve(read.size());
-    for (const uint32_t i : order) {
-        if (!listing.entries.empty() && listing.entries.back().dos == read[i].dos.view()) continue;
-        listing.entries.push_back(std::move(read[i]));
-        listing.entries.back().fcb = fcb_form(listing.entries.back().dos);
-    }
+    arrange(found, order);
+    found.erase(std::unique(found.begin(), found.end(),
+                            [](const HostEntry& a, const HostEntry& b) { return a.dos == b.dos.view(); }),
+                found.end());
+    for (HostEntry& e : found) e.fcb = fcb_form(e.dos);
+    listing.entries = std::move(found);
     return listing;
 }
 }  // namespace
