@@ -238,9 +238,11 @@ private:
     uint64_t next_call_check_ = 0;
     PcConfig config_;
     uint64_t activities_ = 0;
-    std::map<uint32_t, InterruptHandler> handlers_;                            // by linear entry address
-    std::vector<uint64_t> entries_ = std::vector<uint64_t>(kMemorySize / 64);  // a bit for each entry address
-    uint16_t rom_next_ = 0x0100;                                               // next free offset in F000h
+    std::map<uint32_t, InterruptHandler> handlers_;  // by linear entry address
+    // A bit for each entry address.
+    std::vector<uint64_t, ZeroedPages<uint64_t>> entries_ =
+        std::vector<uint64_t, ZeroedPages<uint64_t>>(kMemorySize / 64);
+    uint16_t rom_next_ = 0x0100;  // next free offset in F000h
     struct Port {
         std::function<uint8_t()> read;
         std::function<void(uint8_t)> write;

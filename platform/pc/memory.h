@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace vpc {
@@ -26,8 +29,35 @@ constexpr uint16_t kRomSegment = 0xF000;
 
 constexpr uint32_t linear(uint16_t seg, uint16_t off) { return (uint32_t(seg) << 4) + off; }
 
+// An allocator of zeroed memory whose pages the host gives as they are first touched:
+// calloc of a large block maps fresh pages, zero already, and elements made without a
+// value are left as they are instead of being written with zeros again. A PC's memory
+// then costs only the pages its programs use (a start-up touches few).
+template <class T>
+struct ZeroedPages {
+    using value_type = T;
+    ZeroedPages() = default;
+    template <class U>
+    ZeroedPages(const ZeroedPages<U>&) {}
+    T* allocate(std::size_t n) {
+        if (void* p = std::calloc(n, sizeof(T))) return static_cast<T*>(p);
+        throw std::bad_alloc();
+    }
+    void deallocate(T* p, std::size_t) { std::free(p); }
+    template <class U>
+    void construct(U*) {}
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <class U>
+    bool operator==(const ZeroedPages<U>&) const {
+        return true;
+    }
+};
+
 struct Memory {
-    std::vector<uint8_t> bytes = std::vector<uint8_t>(kMemorySize, 0);
+    std::vector<uint8_t, ZeroedPages<uint8_t>> bytes = std::vector<uint8_t, ZeroedPages<uint8_t>>(kMemorySize);
 
     uint8_t* at(uint32_t addr) { return bytes.data() + addr; }
     uint8_t* at(uint16_t seg, uint16_t off) { return at(linear(seg, off)); }
