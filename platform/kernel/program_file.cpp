@@ -4,11 +4,9 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 
 #include "platform/cpu/cpu.h"
 #include "platform/kernel/dos.h"
-#include "platform/kernel/internal/crt_state.h"
 
 namespace vpc {
 
@@ -62,10 +60,10 @@ uint16_t Dos::read_program_file(const std::string& path, std::vector<uint8_t>& f
 
 uint16_t Dos::exec_file(const DosPath& p, const std::vector<std::string>& args, ProgramStart start, int& status) {
     Cpu* cpu = m_.find<Cpu>();
-    auto file = std::make_shared<std::vector<uint8_t>>();
-    if (const uint16_t e = read_program_file(p.text(), *file)) return e;
+    std::vector<uint8_t> file;
+    if (const uint16_t e = read_program_file(p.text(), file)) return e;
     bool broken = false;
-    const std::optional<ExeHeader> exe = exe_header(*file, broken);
+    const std::optional<ExeHeader> exe = exe_header(file, broken);
     const std::string& name = p.name;
     const bool com = !exe && name.size() > 4 && name.compare(name.size() - 4, 4, ".COM") == 0;
     // Only an MZ header or a .COM's name makes a program: a text file is never run.
@@ -77,8 +75,8 @@ uint16_t Dos::exec_file(const DosPath& p, const std::vector<std::string>& args, 
         size.need = module + exe->min_alloc;
         size.want = module + exe->max_alloc;
     } else {
-        if (file->size() > kMaxComImage) return kInsufficientMemory;
-        size.need = (0x100 + uint32_t(file->size()) + kComStack + 15) / 16;
+        if (file.size() > kMaxComImage) return kInsufficientMemory;
+        size.need = (0x100 + uint32_t(file.size()) + kComStack + 15) / 16;
         size.want = 0xFFFF;  // a .COM takes the largest block there is
     }
     if (size.need > m_.arena.largest_free() / 16) return kInsufficientMemory;
@@ -94,7 +92,7 @@ uint16_t Dos::exec_file(const DosPath& p, const std::vector<std::string>& args, 
     FarPtr terminate{};  // where a caller goes on once the program it loaded has ended
     auto run = [&](int, char**) -> int {
         CpuStart s;
-        if (!load_program(*file, exe, size, s)) {
+        if (!load_program(file, exe, size, s)) {
             m_.report_once("not enough conventional memory to load " + path);
             return kInsufficientMemory;
         }
