@@ -1,9 +1,12 @@
 // Batch files: echo, parameters, SHIFT, GOTO, IF, CALL, chaining, Ctrl+C, and the
 // line reader that batch lines come through.
 #include <algorithm>
+#include <fstream>
+#include <functional>
 
 #include "fixture.h"
 #include "platform/bios/keyboard.h"
+#include "platform/kernel/dos.h"
 #include "platform/pc/machine.h"
 #include "platform/seam/pc.h"
 #include "platform/shell/shell.h"
@@ -186,6 +189,42 @@ TEST_F(BatchFile, IsReadAgainForEveryLineAndEndsWhenItIsGone) {
     auto o = run("T");
     EXPECT_TRUE(shows(o, "\nneu\n")) << text(o);
     EXPECT_FALSE(shows(o, "alt")) << text(o);
+}
+
+TEST_F(BatchFile, AChangeOnTheHostBetweenTwoLinesCountsFromTheNextLine) {
+    // The host changes the batch file while its line "ECHO eins" shows, with no program
+    // started in between (DOS forgets what it keeps of the folders at each program).
+    const std::string lines = "@ECHO OFF\r\nECHO eins\r\nECHO zwei\r\n";
+    const std::string edited = "@ECHO OFF\r\nECHO eins\r\nECHO neu\r\n";
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        const char* then;
+    } cases[] = {
+        {"changed in place", [&] { std::ofstream(host("T.BAT"), std::ios::binary) << edited; }, "eins\nneu\n"},
+        {"replaced",
+         [&] {
+             put("T.NEW", edited);
+             fs::rename(host("T.NEW"), host("T.BAT"));
+         },
+         "eins\nneu\n"},
+        {"deleted", [&] { fs::remove(host("T.BAT")); }, "eins\nBatchdatei fehlt\n"},
+        {"renamed", [&] { fs::rename(host("T.BAT"), host("U.BAT")); }, "eins\nBatchdatei fehlt\n"},
+    };
+    for (const auto& c : cases) {
+        put("T.BAT", lines);
+        fs::remove(host("U.BAT"));
+        std::string shown;
+        before_start_ = [&](vpc::Machine& m) {
+            m.find<vpc::Dos>()->console_copy = [&](int, uint8_t ch) {
+                shown += char(ch);
+                if (shown.ends_with("eins\r\n")) c.make();
+            };
+        };
+        auto o = run("T");
+        EXPECT_TRUE(shows(o, c.then)) << c.change << "\n" << text(o);
+        EXPECT_FALSE(shows(o, "zwei")) << c.change;
+    }
 }
 
 TEST_F(BatchFile, StartedWithRedirectionItCreatesTheFileAndShowsItsOutput) {
