@@ -560,10 +560,13 @@ constexpr InternalCommand kCommands[] = {
 }  // namespace
 
 const InternalCommand* find_internal(const std::string& word) {
+    // Every line of a batch file looks its word up: the first letters tell most names
+    // apart before a whole comparison.
+    const auto is = [&](const char* name) { return name && name[0] == word[0] && word == name; };
     for (const auto& c : kCommands) {
-        if (word == c.name) return &c;
+        if (is(c.name)) return &c;
         for (const char* alias : c.aliases)
-            if (alias && word == alias) return &c;
+            if (is(alias)) return &c;
     }
     return nullptr;
 }
