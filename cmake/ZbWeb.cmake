@@ -9,6 +9,9 @@ set(ZB_HOST_TOOLS "" CACHE PATH "The folder of a native build whose zb_msgconv a
 # C++ exceptions are off in emscripten unless asked for, at compile and at link.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# Optimised across the whole program at link: the page loads a smaller program.
+add_compile_options(-flto)
+add_link_options(-flto)
 
 foreach(lib ZLIB:z LIBPNG:png16)
   string(REPLACE ":" ";" pair ${lib})
