@@ -37,16 +37,14 @@ constexpr std::size_t kMaxCurrentDir = 63;
 
 bool fits_as_current(const DosPath& p) { return p.dir_text().size() - 3 <= kMaxCurrentDir; }
 
-// A block device's header for INT 24h's BP:SI: no next driver, a block device's attribute,
-// strategy and interrupt entries that return at once, the drive count.
+// A block device's header for INT 24h's BP:SI: no next driver, a block device's attribute
+// word, the strategy and interrupt entries (the RETF after the header), its units and
+// seven reserved bytes.
 FarPtr place_block_device_header(Machine& m) {
-    std::vector<uint8_t> h = {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00};
-    const uint16_t entry = 18;  // the RETF after the header
-    for (int i = 0; i < 2; ++i) h.insert(h.end(), {uint8_t(entry), 0x00});
-    h.push_back(uint8_t(m.config().drives.size()));
-    h.resize(entry, 0x00);
-    h.push_back(0xCB);
-    return m.place_in_rom(h);
+    constexpr uint8_t kEntry = 18;
+    const uint8_t units = uint8_t(m.config().drives.size());
+    return m.place_in_rom(
+        {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, kEntry, 0x00, kEntry, 0x00, units, 0, 0, 0, 0, 0, 0, 0, 0xCB});
 }
 
 // The last directory of a path that ends in "\" becomes its name.
