@@ -66,7 +66,7 @@ public:
     }
 
 private:
-    static constexpr uint16_t kData = 16 * 1024, kDirectory = 4 * 1024;
+    static constexpr uint16_t kData = 16 * 1024, kDirectory = 2 * 1024;
     struct Window {
         FarPtr far;
         const char* bytes;
@@ -162,7 +162,10 @@ private:
     PackageSignals signals_;  // first: it raises a signal caught only once all is done
     std::string name_, dir_;
     DosFile file_;
-    CopyBlock block_;  // each inflated piece, written from here in one DOS call
+    // Each inflated piece, written from here in one DOS call. With the package's windows
+    // it takes as much of the 64 KiB PC stack as COPY's block does.
+    static constexpr uint16_t kPiece = 16 * 1024;
+    DosLocal<uint8_t[kPiece]> piece_;
     std::unique_ptr<PackageArchive> archive_;
     std::vector<bool> written_;  // of each entry: its file written
     std::vector<Replacement> replacements_;
@@ -307,14 +310,13 @@ int Extraction::write_file(uint64_t index, const PackageEntry& entry, const std:
 int Extraction::write_entry(const PackageEntry& entry, int handle, const std::string& path) {
     int error = 0;
     bool short_write = false;
-    const auto read =
-        archive_->read(entry, reinterpret_cast<char*>(block_.data()), CopyBlock::kSize, [&](std::size_t n) {
-            if (signals_.caught()) return false;
-            std::size_t done = 0;
-            error = dos_write(handle, block_, n, done);
-            short_write = !error && done < n;
-            return !error && !short_write;
-        });
+    const auto read = archive_->read(entry, reinterpret_cast<char*>(*piece_.get()), kPiece, [&](std::size_t n) {
+        if (signals_.caught()) return false;
+        uint16_t done = 0;
+        error = dos_write_at(handle, piece_.far(), uint16_t(n), done);
+        short_write = !error && done < n;
+        return !error && !short_write;
+    });
     if (error || short_write) {
         put_line(std::string(short_write ? no_room() : create_error_text(error, path)) + " - " + path);
         return 1;
