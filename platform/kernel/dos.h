@@ -447,10 +447,14 @@ private:
     // Reads a line with echo and editing into `line` (at most `max` characters, the
     // closing CR not stored), from the keyboard or standard input.
     void edit_line(std::vector<uint8_t>& line, std::size_t max, bool keyboard);
-    int console_handle_ = 1;       // the handle the console's present output was written to
-    uint8_t pending_scan_ = 0;     // the scan code that the next character call returns
-    bool break_checking_ = false;  // BREAK ON
-    bool verifying_ = false;       // VERIFY ON
+    int console_handle_ = 1;    // the handle the console's present output was written to
+    uint8_t pending_scan_ = 0;  // the scan code that the next character call returns
+    // Console output looks for Ctrl+C in the keyboard at every write and reads the host's
+    // input (a system call on a terminal) once a millisecond of the PC's time at most.
+    void check_break_on_output();
+    uint64_t output_read_input_us_ = 0;  // when console output last read the host's input
+    bool break_checking_ = false;        // BREAK ON
+    bool verifying_ = false;             // VERIFY ON
     bool ended_by_break_ = false;
     uint16_t last_exit_ = 0;
     uint16_t last_error_ = 0;  // 59h: the last call's error  // 4Dh: how the last program ended (AH) and its code (AL)

@@ -51,6 +51,17 @@ void Dos::check_break() {
     if (k && k->take_break()) raise_break();
 }
 
+void Dos::check_break_on_output() {
+    constexpr uint64_t kInputReadEveryUs = 1000;
+    const uint64_t now = m_.clock.elapsed_us();
+    if (now - output_read_input_us_ >= kInputReadEveryUs) {
+        output_read_input_us_ = now;
+        m_.poll_input();
+    }
+    Keyboard* k = m_.find<Keyboard>();
+    if (k && k->take_break()) raise_break();
+}
+
 void Dos::raise_break() {
     for (uint8_t c : {'^', 'C', '\r', '\n'}) console_char(c);
     // INT 23h: a handler that returns with carry set, as DOS's own does, ends the program.

@@ -349,7 +349,7 @@ uint16_t Dos::write_file(const std::shared_ptr<OpenFile>& f, const uint8_t* buff
     switch (f->kind) {
     case OpenFile::Console:
         // Output to the console looks for Ctrl+C, as DOS's console device does.
-        check_break();
+        check_break_on_output();
         console_write(buffer, count);
         done = count;
         return 0;
