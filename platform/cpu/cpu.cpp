@@ -158,6 +158,7 @@ int on_interrupt(x86emu_t* e, u8 n, unsigned type) {
             return 0;
         }
         if (!machine && (v.seg || v.off)) return 0;
+        c.m.arena.restart_search();
         Regs r = c.regs();
         c.m.interrupt(n, r);
         c.set_regs(r);
@@ -191,6 +192,7 @@ int on_instruction(x86emu_t* e) {
         r.carry = old & F_CF;
         r.zero = old & F_ZF;
         c.jumped = true;
+        c.m.arena.restart_search();
         c.m.run_handler_at(at, r);
         c.jumped = false;
         c.set_regs(r);
@@ -279,6 +281,7 @@ void Cpu::timer_tick(Core& c) {
     const FarPtr v = m_.vector(0x08);
     if (v.seg == 0 && v.off == 0) return;
     if (m_.handler_entry(linear(v.seg, v.off))) {
+        m_.arena.restart_search();
         Regs r = c.regs();
         m_.interrupt(0x08, r);
         return;
@@ -351,6 +354,7 @@ void Cpu::call(uint8_t, FarPtr entry, Regs& r) {
     e->x86.R_EIP = entry.off;
     c.calling = true;
     run_core(c);
+    m_.arena.restart_search();
     r = c.regs();
 }
 

@@ -15,7 +15,7 @@ bool valid(uint8_t type) { return type == kMiddle || type == kLast; }
 uint8_t* body(Memory& m, uint32_t mcb) { return m.at((mcb + 1) << 4); }
 }  // namespace
 
-Arena::Arena(Memory& memory, uint16_t first, uint16_t top) : memory_(memory), first_(first), top_(top) {
+Arena::Arena(Memory& memory, uint16_t first, uint16_t top) : memory_(memory), first_(first), top_(top), search_(first) {
     create(first, {kLast, kFreeOwner, uint16_t(top - first - 1)});
     poison(body(memory_, first), (uint32_t(top) - first - 1) << 4);
 }
@@ -82,26 +82,34 @@ bool Arena::in_chain(uint32_t mcb) const {
 
 ChainResult Arena::allocate(uint16_t paragraphs, uint16_t owner, uint16_t& segment, uint16_t& largest) {
     largest = 0;
-    for (uint32_t at = first_;;) {
+    uint32_t first_free = 0;  // the first free block the search passes
+    for (uint32_t at = search_;;) {
         if (at >= top_) return ChainResult::broken;
         Header h = header(at);
         if (!valid(h.type)) return ChainResult::broken;
         if (h.owner == kFreeOwner) {
             if (merge_following(at, h) == ChainResult::broken) return ChainResult::broken;
+            if (!first_free) first_free = at;
             if (h.size >= paragraphs) {
                 split(at, h, paragraphs);
                 h.owner = owner;
                 put(at, h);
                 unpoison(body(memory_, at), uint32_t(h.size) << 4);
                 segment = uint16_t(at + 1);
+                search_ = first_free;
                 return ChainResult::done;
             }
             largest = std::max(largest, h.size);
         }
-        if (h.type == kLast) return ChainResult::too_small;
+        if (h.type == kLast) {
+            search_ = first_free ? first_free : at;
+            return ChainResult::too_small;
+        }
         at += 1 + h.size;
     }
 }
+
+void Arena::freed(uint32_t mcb) { search_ = std::min(search_, mcb); }
 
 ChainResult Arena::release(uint16_t segment) {
     const uint32_t mcb = uint16_t(segment - 1);
@@ -111,7 +119,10 @@ ChainResult Arena::release(uint16_t segment) {
     h.owner = kFreeOwner;
     put(mcb, h);
     // What the sanitizer marks follows the chain, not a control block a program made up.
-    if (!was_free && in_chain(mcb)) poison(body(memory_, mcb), uint32_t(h.size) << 4);
+    if (!was_free && in_chain(mcb)) {
+        poison(body(memory_, mcb), uint32_t(h.size) << 4);
+        freed(mcb);
+    }
     return ChainResult::done;
 }
 
@@ -121,8 +132,9 @@ ChainResult Arena::resize(uint16_t segment, uint16_t paragraphs, uint16_t& large
     if (!valid(h.type)) return ChainResult::no_block;
     const ChainResult merged = merge_following(mcb, h);
     if (merged != ChainResult::done) return merged;
-    const bool chained = h.owner != kFreeOwner && in_chain(mcb);
-    if (chained) unpoison(body(memory_, mcb), uint32_t(h.size) << 4);
+    const bool chained = in_chain(mcb);
+    if (chained) freed(mcb);  // the search may not start inside what the block takes in
+    if (chained && h.owner != kFreeOwner) unpoison(body(memory_, mcb), uint32_t(h.size) << 4);
     if (h.size < paragraphs) {
         largest = h.size;
         return ChainResult::too_small;
@@ -139,6 +151,7 @@ void Arena::release_owned(uint16_t owner) {
             h.owner = kFreeOwner;
             put(at, h);
             poison(body(memory_, at), uint32_t(h.size) << 4);
+            freed(at);
         }
         if (h.type == kLast) return;
         at += 1 + h.size;
@@ -167,6 +180,7 @@ void Arena::release_at(uint32_t address) {
     h.owner = kFreeOwner;
     put(mcb, h);
     poison(body(memory_, mcb), uint32_t(h.size) << 4);
+    freed(mcb);
 }
 
 template <class F>

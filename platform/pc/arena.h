@@ -45,7 +45,11 @@ public:
     [[nodiscard]] ChainResult resize(uint16_t segment, uint16_t paragraphs, uint16_t& largest);
     // A program's end: every block of `owner` becomes free.
     void release_owned(uint16_t owner);
+    // Gives the block a new owner, never free (release does that).
     void set_owner(uint16_t segment, uint16_t owner);
+    // A program's own code ran and may have written control blocks: the next search for a
+    // free block starts at the first again, not where the arena's own calls left it.
+    void restart_search() { search_ = first_; }
 
     // The PC's own blocks by byte counts and linear addresses: a block of at least
     // `bytes` (0 when there is none), and giving back one it handed out.
@@ -69,12 +73,16 @@ private:
     // Cuts the block to `paragraphs`, the rest becoming a free block.
     void split(uint32_t segment, Header& h, uint16_t paragraphs);
     bool in_chain(uint32_t segment) const;
+    // The control block at `mcb` became free (or took in free blocks): searches start there.
+    void freed(uint32_t mcb);
     // Each run of free blocks as the one block it merges into.
     template <class F>
     void for_each_free_run(F&& f) const;
 
     Memory& memory_;
     uint16_t first_, top_;
+    // Where the search for a free block starts: every block before it is in use.
+    uint32_t search_;
 };
 
 }  // namespace vpc

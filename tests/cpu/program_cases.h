@@ -37,7 +37,9 @@ inline const Case kCases[] = {
     {"RATE >OUT.TXT", "", "", 182, nullptr, false},
     {"MCBS >OUT.TXT", "",
      "Kette bis zum Ende des Programms\r\nEigene Bloecke: UP\r\n4Ah: der Rest ist frei\r\n48h: ein Block des "
-     "Programms\r\n49h: zweimal frei\r\n48h: der groesste freie Block\r\n4Ah: so gross wie moeglich\r\n",
+     "Programms\r\n49h: zweimal frei\r\n48h: der groesste freie Block\r\n4Ah: so gross wie moeglich\r\n48h: der von "
+     "Hand "
+     "freigegebene Block\r\n",
      0, nullptr, true},
     {"MEMEXEC >OUT.TXT", "", "Beendet: alles frei\r\nResident: 3 Bloecke\r\n", 0, nullptr, true},
     {"OVERLAY >OUT.TXT", "", "Aus dem Overlay\r\nRoh geladen\r\nZurueck\r\n", 0, nullptr, true},

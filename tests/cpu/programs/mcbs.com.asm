@@ -1,7 +1,7 @@
 ; Walks DOS's chain of memory control blocks from 52h's list and checks it as DOS 3.3
 ; keeps it: every block 'M' up to the last, 'Z', which is this .COM's own block and ends
 ; at PSP:02h; its own blocks (environment, then PSP) owned by its PSP. Then 4Ah, 48h and
-; 49h as they change the chain. Each check says its line, or "Falsch: " and its line.
+; 49h as they change the chain, and a block the program frees itself. Each check says its line, or "Falsch: " and its line.
 org 100h
         mov [psp], cs
         mov ah, 52h
@@ -146,6 +146,32 @@ walk:   mov es, ax
 .short: mov al, 0
 .grow:  mov dx, t_grow
         call check
+
+        ; A block freed by hand, its owner cleared as programs that unload themselves do,
+        ; is what 48h finds first again.
+        push cs
+        pop es
+        mov ah, 4Ah
+        mov bx, 1000h
+        int 21h
+        mov ah, 48h
+        mov bx, 10h
+        int 21h
+        mov [block], ax
+        mov ah, 48h
+        mov bx, 10h
+        int 21h
+        mov ax, [block]
+        dec ax
+        mov es, ax
+        mov word [es:1], 0
+        mov ah, 48h
+        mov bx, 10h
+        int 21h
+        cmp ax, [block]
+        sete al
+        mov dx, t_hand
+        call check
         mov ax, 4C00h
         int 21h
 
@@ -199,4 +225,5 @@ t_new:    db '48h: ein Block des Programms', 13, 10, '$'
 t_twice:  db '49h: zweimal frei', 13, 10, '$'
 t_most:   db '48h: der groesste freie Block', 13, 10, '$'
 t_grow:   db '4Ah: so gross wie moeglich', 13, 10, '$'
+t_hand:   db '48h: der von Hand freigegebene Block', 13, 10, '$'
 own:      times 16 db 0
