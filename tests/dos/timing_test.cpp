@@ -124,8 +124,9 @@ TEST(WaitMs, LastsBetweenTicksAndTicksPlusOnePeriods) {
 // and frames, midnight included.
 TEST(RealClock, PollLoopsSeeEveryTickAndRetraceEdgeTheyWaitFor) {
     // The host may wake a sleeper some milliseconds late, at either end of a wait, and
-    // more on a loaded machine; a tick missed would still be 55 ms short.
-    constexpr double kWakeUs = 20000;
+    // tens of milliseconds on a loaded machine (23 ms seen while the suite ran twice at
+    // once); a tick missed would still be 55 ms short.
+    constexpr double kWakeUs = 45000;
     for (uint32_t clock : {kMorning, kBeforeMidnight}) {
         auto m = vpc::boot(at(clock), false);
         uint64_t tone_start = 0, waited = 0, frames = 0;
