@@ -63,6 +63,23 @@ TEST_F(CopyCommand, JoiningIntoOneOfTheSourcesKeepsEveryPart) {
     }
 }
 
+TEST_F(CopyCommand, FilesAtTheEdgesOfTheCopyBlockArriveWhole) {
+    // COPY moves a file in blocks of 32 KiB and takes a short one for the file's end.
+    auto content = [](std::size_t n, char salt) {
+        std::string s(n, '\0');
+        for (std::size_t i = 0; i < n; ++i) s[i] = char('a' + (i * 7 + i / 32768 + std::size_t(salt)) % 26);
+        return s;
+    };
+    for (const std::size_t n : {0, 1, 32767, 32768, 32769, 65536, 100000}) {
+        put("SRC/ONE.DAT", content(n, 'o'));
+        put("SRC/TWO.DAT", content(n, 't'));
+        auto o = run("COPY C:\\SRC\\ONE.DAT C:\\ONE.CPY");
+        EXPECT_EQ(get("ONE.CPY"), content(n, 'o')) << n;
+        o = run("COPY /B C:\\SRC\\ONE.DAT+C:\\SRC\\TWO.DAT C:\\BOTH.CPY");
+        EXPECT_EQ(get("BOTH.CPY"), content(n, 'o') + content(n, 't')) << n;
+    }
+}
+
 TEST_F(CopyCommand, JoinsPartsAsTextAndCopiesSingleFilesWhole) {
     struct Case {
         const char* line;
