@@ -63,15 +63,22 @@
   let turnDone = null;
   turn.port1.onmessage = () => { const d = turnDone; turnDone = null; if (d) d(); };
 
-  let frames = 0;
   function flush() {
     if (output.length === 0) return;
     // Bytes, not a string: UTF-8 as the program wrote it.
     term.write(new Uint8Array(output), () => {
-      if (++frames === 1) setTimeout(webgl, 0);
       if (window.zbOnFrame) window.zbOnFrame();  // the benchmarks' clock
     });
     output = [];
+  }
+  // The WebGL renderer once the program first waits (for a key or a while), after the
+  // frame that shows its screen: looking for a graphics processor takes from a few
+  // milliseconds to half a second, the first time a browser sets up WebGL.
+  let webglAsked = false;
+  function webglAfterScreen() {
+    if (webglAsked) return;
+    webglAsked = true;
+    requestAnimationFrame(() => setTimeout(webgl, 0));
   }
   function wake() { const w = waking; waking = null; if (w) w(); }
   function type(text) { for (const b of encoder.encode(text)) input.push(b); wake(); }
@@ -89,11 +96,14 @@
       let timer = null;
       const finish = () => { if (timer !== null) clearTimeout(timer); waking = null; lastTurn = performance.now(); done(); };
       if (timeout === 0) { turnDone = finish; turn.port2.postMessage(0); return; }
+      webglAfterScreen();
       waking = finish;
       if (timeout > 0) timer = setTimeout(finish, timeout);
       else zbPage.waits++;  // for the browser tests: the program waits for a key
     },
   };
+  // While the program runs without waiting, the drives are written back once a second,
+  // the first time a second after it started (not while it draws its first screen).
   let lastSave = 0;
   function save(done) { lastSave = performance.now(); Module.zbSave(done); }
 
@@ -136,6 +146,7 @@
       fit();
       term.focus();
       status.textContent = program + ' runs';
+      lastSave = performance.now();
       Module.zbStart('/zb/bin/' + program, args).then((code) => {
         flush();
         save(() => {
