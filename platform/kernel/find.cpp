@@ -113,14 +113,18 @@ uint16_t Dos::find_first(const std::string& pattern, uint8_t attributes, uint8_t
     } else {
         const FcbName want = fcb_form(p.name);
         const bool dirs = attributes & kAttrDirectory;
-        struct stat st {};
-        if (dirs && !p.dirs.empty() && ::fstat(dir.get(), &st) == 0)
-            for (const char* dot : {".", ".."})
-                if (fcb_match(want, fcb_form(dot))) s.found.push_back(entry_of(dot, stat_of(st, kAttrDirectory)));
-        // The stats come from the listing; a file is looked at on the host once.
-        // A name without wildcards is looked up, not matched against every entry.
         Listing* listing = listings_.get(dir);
         if (listing) s.folder = listings_.hold(*listing);
+        // "." and ".." of a directory below the root, with the folder's own time.
+        if (dirs && !p.dirs.empty() && listing)
+            for (const char* dot : {".", ".."})
+                if (fcb_match(want, fcb_form(dot)))
+                    s.found.push_back(entry_of(
+                        dot, HostEntry::Stat{
+                                 .size = 0, .mtime = listing->mtime, .mode = S_IFDIR, .attributes = kAttrDirectory}));
+        // The stats come from the listing; a file is looked at on the host once.
+        // A name without wildcards is looked up, not matched against every entry.
+        struct stat st {};
         HostEntry* named = listing && !p.wildcards ? listing->find(p.name) : nullptr;
         const std::span<HostEntry> candidates = !listing      ? std::span<HostEntry>()
                                                 : p.wildcards ? std::span<HostEntry>(listing->entries)

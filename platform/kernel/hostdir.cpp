@@ -207,6 +207,7 @@ Listing* ListingCache::read(int dir, const struct stat& st) {
     listing.folder = FolderId{st.st_dev, st.st_ino};
     listing.owner = st.st_uid;
     listing.group = st.st_gid;
+    listing.mtime = st.st_mtime;
     listing.version = ++versions_;
     ++reads_;
     const std::size_t bytes = bytes_of(listing);
@@ -243,6 +244,7 @@ void ListingCache::apply(int dir, Change change) {
     c.listing.version = ++versions_;
     c.mtime_ns = ns(st.st_mtim);
     c.ctime_ns = ns(st.st_ctim);
+    c.listing.mtime = st.st_mtime;
     const std::size_t bytes =
         std::size_t(std::ptrdiff_t(c.bytes) + heap) + (c.listing.entries.capacity() - capacity) * sizeof(HostEntry);
     bytes_ = bytes_ - c.bytes + bytes;

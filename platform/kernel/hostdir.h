@@ -108,6 +108,7 @@ struct Listing {
     FolderId folder{};  // the folder listed
     uid_t owner = 0;    // the folder's owner and group, as they were when it was last looked at
     gid_t group = 0;
+    time_t mtime = 0;  // the folder's modification time when it was last looked at
     // Changes whenever the listing is read anew or changed: while it stays the same, each
     // name still leads to the file it led to.
     uint64_t version = 0;

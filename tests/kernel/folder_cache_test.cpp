@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -185,6 +187,38 @@ TEST(DosFolderCache, AMountPointBelowTheDriveIsNotEntered) {
     EXPECT_EQ(d.change_dir("C:\\MNT"), err::kPathNotFound);
     EXPECT_EQ(pc.get("c/MNT/OTHER.TXT"), "other");
     ::umount2(pc.host("c/MNT").c_str(), MNT_DETACH);
+}
+
+TEST(DosFolderCache, TheDotEntriesShowTheirFoldersTimeAsItIsNow) {
+    DosMachine pc;
+    pc.fixed('C', "c");
+    pc.folder("c/SUB");
+    vpc::Dos& d = *pc.machine().find<vpc::Dos>();
+    // The date and time words of "." and of the folder on the host, as DOS packs them.
+    auto dot_stamp = [&] {
+        uint8_t dta[43] = {};
+        EXPECT_EQ(d.find_first("C:\\SUB\\*.*", 0x10, dta), 0);
+        EXPECT_STREQ(reinterpret_cast<const char*>(dta + 30), ".");
+        return uint32_t(dta[22] | dta[23] << 8 | dta[24] << 16 | uint32_t(dta[25]) << 24);
+    };
+    auto host_stamp = [&] {
+        struct stat st {};
+        EXPECT_EQ(::stat(pc.host("c/SUB").c_str(), &st), 0);
+        uint16_t time = 0, date = 0;
+        vpc::dos_stamp(st.st_mtime, time, date);
+        return uint32_t(time) | uint32_t(date) << 16;
+    };
+    const auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(pc.host("c/SUB"), now - std::chrono::hours(24 * 400));
+    EXPECT_EQ(dot_stamp(), host_stamp());
+    // The host changes the folder's time; then DOS makes a file in it.
+    fs::last_write_time(pc.host("c/SUB"), now - std::chrono::hours(24 * 800));
+    EXPECT_EQ(dot_stamp(), host_stamp());
+    uint16_t h = 0;
+    ASSERT_EQ(d.create("C:\\SUB\\NEW.TXT", 0, h), 0);
+    d.close(h);
+    EXPECT_EQ(dot_stamp(), host_stamp());
+    EXPECT_NE(dot_stamp(), uint32_t(0));
 }
 
 TEST(DosFolderCache, FindFirstReportsWhatDosLastDidToAFile) {
