@@ -47,7 +47,7 @@ inline const Case kCases[] = {
     {"TEXT >OUT.TXT", "", "Kein Programm\r\n", 0, nullptr, false},
     // 4B01h through a resident INT 21h hook that chains to DOS with a far jump.
     {"LOADHOOK", "", " xyz!|\r\nGeladen, gelaufen, zurueck\r\n", 5, nullptr, false},
-    // DOSBox stops at a broken chain.
+    // DOSBox's 48h still hands out a block behind a broken control block.
     {"BADMCB >OUT.TXT", "", "48h: 07h, 4Ah: 07h, heil wieder frei\r\n", 0, nullptr, false},
     {"CTRLC >OUT.TXT", "{Ctrl+C}x", "x gelesen: x\r\n", 1, nullptr, false},
     {"KEYS >OUT.TXT", "q", "q\r\n", 0, nullptr, false},
