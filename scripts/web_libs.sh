@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libraries of the WebAssembly build from Debian's sources, with emscripten,
 # into a prefix (default build-web/prefix): zlib, libpng and libx86emu as static libraries,
-# toml++ copied header-only. emscripten's own "ports" would download their sources from
+# toml++ copied header-only, GoogleTest (for the tests) from the machine's
+# /usr/src/googletest. emscripten's own "ports" would download their sources from
 # the internet; these come from the mirror this machine's apt already uses, through a
 # source list of the build's own, so the machine's apt configuration is left as it is.
 # A library already in the prefix is not built again (delete the prefix to rebuild).
@@ -76,6 +77,11 @@ if [ ! -f "$prefix/lib/libx86emu.a" ]; then
   (cd "$src" && for c in *.c; do emcc -O2 -Iinclude -include "$here/web/program/no_host_ports.h" -c "$c" -o "$work/x86emu-${c%.c}.o" || exit 1; done &&
    emar rcs "$prefix/lib/libx86emu.a" "$work"/x86emu-*.o && cp include/x86emu.h "$prefix/include/") \
     >"$work/libx86emu-build.log" 2>&1 || { tail -20 "$work/libx86emu-build.log"; exit 1; }
+fi
+if [ ! -f "$prefix/lib/libgtest.a" ]; then
+  echo "  GoogleTest from /usr/src/googletest"
+  # A page has no threads: GoogleTest is built without them.
+  build /usr/src/googletest -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=ON
 fi
 if [ ! -f "$prefix/include/toml++/toml.h" ]; then
   # Header-only: Debian's headers as they are.

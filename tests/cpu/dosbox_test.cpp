@@ -14,6 +14,10 @@ namespace {
 
 bool dosbox_installed() { return std::system("command -v dosbox >/dev/null 2>&1") == 0; }
 
+// Whether the host's shell sees the files this process makes (under node, emscripten's
+// shell is the host's, and this process's files lie in memory).
+bool shell_sees(const fs::path& file) { return std::system(("test -f '" + file.string() + "'").c_str()) == 0; }
+
 // Runs the command line in DOSBox on drive C: over `c`; true when the errorlevel was
 // `status` afterwards.
 bool run_in_dosbox(const fs::path& c, const std::string& line, int status) {
@@ -35,6 +39,9 @@ bool run_in_dosbox(const fs::path& c, const std::string& line, int status) {
 
 TEST(RealProgramsUnderDosbox, GiveTheSameOutputAndExitCode) {
     if (!dosbox_installed()) GTEST_SKIP() << "Debian's dosbox is not installed";
+    const fs::path probe = test_folder::fresh("zb_dosbox") / "PROBE";
+    host_drives::put(probe, "");
+    if (!shell_sees(probe)) GTEST_SKIP() << "the host's shell does not see this process's files";
     for (const Case& c : kCases) {
         if (!c.dosbox) continue;
         const fs::path root = test_folder::fresh("zb_dosbox");

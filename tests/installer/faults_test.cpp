@@ -48,7 +48,8 @@ constexpr const char* kInstalled = "Die Zebulatur ist installiert.";
 TEST_F(Faults, FifosAndDeviceNodesInADriveNeitherHangNorStopTheInstallation) {
     package_diskette();
     fs::create_directories(host("c/SUB"));
-    ASSERT_EQ(::mkfifo(host("c/ZBABR.NAM").c_str(), 0644), 0);
+    if (::mkfifo(host("c/ZBABR.NAM").c_str(), 0644) != 0)
+        GTEST_SKIP() << "the host makes no FIFO: " << std::strerror(errno);
     ASSERT_EQ(::mkfifo(host("c/SUB/PIPE.NAM").c_str(), 0644), 0);
     if (::mknod(host("c/DEV.NAM").c_str(), S_IFCHR | 0644, makedev(1, 3)) != 0)
         GTEST_SKIP() << "making a device node needs root: " << std::strerror(errno);

@@ -169,6 +169,51 @@ TEST(DosAttributes, HiddenFilesShowOnlyToSearchesForThemAndWritingSetsTheArchive
     });
 }
 
+// The letters belong to the file, not to its name: a rename (DOS's or the host's) takes
+// them along, a file made anew under a deleted one's name starts without them, and a
+// folder whose marked files are gone can be removed.
+TEST(DosAttributes, TheLettersGoWithTheFile) {
+    DosMachine pc;
+    pc.fixed('C', "c");
+    for (const char* f : {"old.txt", "moved.txt", "host.txt", "plain.txt", "SUB/in.txt"})
+        pc.put(std::string("c/") + f, "x");
+    const auto create = [](const std::string& path) {
+        Regs r{};
+        r.ah = 0x3C;
+        if (const uint16_t e = call(r, path)) return e;
+        r.bx = r.ax;
+        r.ah = 0x3E;
+        int86(0x21, r);
+        return uint16_t(0);
+    };
+    pc.run([&] {
+        for (const char* f : {"C:\\OLD.TXT", "C:\\MOVED.TXT", "C:\\HOST.TXT", "C:\\SUB\\IN.TXT"})
+            EXPECT_EQ(call(0x4301, f, 0x06), 0) << f;
+        EXPECT_EQ(call(0x4100, "C:\\OLD.TXT"), 0);
+        EXPECT_EQ(create("C:\\OLD.TXT"), 0);
+        EXPECT_EQ(attributes("C:\\OLD.TXT"), 0x20);
+        EXPECT_EQ(call(0x5600, "C:\\MOVED.TXT", 0, "C:\\SUB\\NEW.TXT"), 0);
+        EXPECT_EQ(attributes("C:\\SUB\\NEW.TXT"), 0x06);
+        EXPECT_EQ(create("C:\\MOVED.TXT"), 0);
+        EXPECT_EQ(attributes("C:\\MOVED.TXT"), 0x20);
+        EXPECT_EQ(call(0x4100, "C:\\SUB\\IN.TXT"), 0);
+        EXPECT_EQ(call(0x4100, "C:\\SUB\\NEW.TXT"), 0);
+        EXPECT_EQ(call(0x3A00, "C:\\SUB"), 0);
+        return 0;
+    });
+    // The host renames one marked file, and puts a plain one in place of another.
+    fs::rename(pc.host("c/host.txt"), pc.host("c/kept.txt"));
+    fs::copy_file(pc.host("c/kept.txt"), pc.host("c/marked.txt"));
+    pc.run([&] { return call(0x4301, "C:\\MARKED.TXT", 0x06); });
+    fs::rename(pc.host("c/plain.txt"), pc.host("c/marked.txt"));
+    pc.run([&] {
+        EXPECT_EQ(attributes("C:\\KEPT.TXT"), 0x06);
+        EXPECT_EQ(attributes("C:\\HOST.TXT"), 0x102);
+        EXPECT_EQ(attributes("C:\\MARKED.TXT"), 0x20);
+        return 0;
+    });
+}
+
 // A file system without user.* extended attributes (ramfs) keeps read-only in the mode
 // and the letters for the run, says so once, and has room to write.
 TEST(DosAttributes, AFileSystemWithoutLettersKeepsThemForTheRun) {

@@ -39,8 +39,15 @@ long found_size(vpc::Dos& d, const std::string& path) {
     return long(dta[26] | dta[27] << 8 | dta[28] << 16 | uint32_t(dta[29]) << 24);
 }
 
+// The host's open descriptors: listed in /proc/self/fd where the host lists them there,
+// else found one by one (emscripten's file system has at most 4096).
 std::size_t open_descriptors() {
-    return std::size_t(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+    std::error_code ec;
+    fs::directory_iterator fds("/proc/self/fd", ec);
+    if (!ec) return std::size_t(std::distance(fds, fs::directory_iterator()));
+    std::size_t n = 0;
+    for (int fd = 0; fd < 4096; ++fd) n += ::fcntl(fd, F_GETFD) != -1;
+    return n;
 }
 
 TEST(DosFolderCache, ChangesThroughDosShowAtOnceInTheirOwnFolders) {
@@ -312,6 +319,14 @@ TEST(DosFolderCache, AFileOpenedAgainIsTheOneItsNameGivesNow) {
     DosMachine pc;
     pc.fixed('C', "c");
     pc.put("c/T.BAT", "alt");
+    // DOS sees a change on the host by its folder's stamps; a host whose stamps count
+    // whole milliseconds (emscripten's) hides a change made within the same one.
+    struct stat folder {
+    }, file{};
+    ::stat(pc.host("c").c_str(), &folder);
+    ::stat(pc.host("c/T.BAT").c_str(), &file);
+    if (folder.st_mtim.tv_nsec % 1000000 == 0 && file.st_mtim.tv_nsec % 1000000 == 0)
+        GTEST_SKIP() << "the host's folder stamps count whole milliseconds";
     vpc::Dos& d = *pc.machine().find<vpc::Dos>();
     auto read_directly = [&]() -> std::string {
         uint16_t h = 0;

@@ -76,6 +76,11 @@ TEST(DosHostErrors, NoDescriptorLeftIsTooManyOpenFiles) {
     rlimit none = saved;
     none.rlim_cur = rlim_t(lowest_free);  // no further descriptor
     ::setrlimit(RLIMIT_NOFILE, &none);
+    if (const int more = ::dup(0); more >= 0) {
+        ::close(more);
+        ::setrlimit(RLIMIT_NOFILE, &saved);
+        GTEST_SKIP() << "the host sets no limit to a process's descriptors";
+    }
     const uint16_t next = d.open("C:\\B.TXT", 0, h);
     ::setrlimit(RLIMIT_NOFILE, &saved);
     EXPECT_EQ(next, vpc::dos_error::kTooManyFiles);

@@ -15,6 +15,9 @@ TEST(DosOwnership, WhatRootMakesInAnotherUsersFolderIsThatUsers) {
     pc.fixed('C', "c");
     pc.folder("c/USER");
     ASSERT_EQ(::chown(pc.host("c/USER").c_str(), 65534, 65534), 0);
+    struct stat folder {};
+    ASSERT_EQ(::stat(pc.host("c/USER").c_str(), &folder), 0);
+    if (folder.st_uid != 65534) GTEST_SKIP() << "the host keeps no owner but its one user";
     vpc::Dos& d = *pc.machine().find<vpc::Dos>();
     uint16_t h = 0;
     ASSERT_EQ(d.create("C:\\USER\\NEW.TXT", 0, h), 0);

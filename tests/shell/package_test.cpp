@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <thread>
 
@@ -390,6 +391,12 @@ TEST_F(PackageOnAFullDrive, NoRoomLeavesTheDriveAsItWasAndSaysSo) {
 }
 
 TEST_F(PackageNotWhole, ASignalDuringTheExtractionLeavesNoFileOfIt) {
+    if (const pid_t probe = fork(); probe <= 0) {
+        if (probe == 0) _exit(0);
+        GTEST_SKIP() << "the host starts no process: " << std::strerror(errno);
+    } else {
+        waitpid(probe, nullptr, 0);
+    }
     // An entry that takes a while to inflate, after one that is complete by then.
     const fs::path zeros = root() / "zeros";
     std::ofstream(zeros).close();

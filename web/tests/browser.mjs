@@ -27,9 +27,19 @@ export async function start() {
   const server = await serve(site, 0);
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader'];
-  // Chromium's sandbox does not start as root; a user keeps it.
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: chromium(), headless: true, args });
+  // Chromium's sandbox does not start as root; a user keeps it where the machine lets
+  // it start (it needs user namespaces), else goes without it and says so.
+  const root = process.getuid?.() === 0;
+  if (root) args.push('--no-sandbox');
+  const launch = (more) => puppeteer.launch({ executablePath: chromium(), headless: true, args: [...args, ...more] });
+  let browser;
+  try {
+    browser = await launch([]);
+  } catch (e) {
+    if (root || !/sandbox/i.test(e.message)) throw e;
+    console.warn(`Chromium's sandbox does not start here, the tests run without it: ${e.message.split('\n')[0]}`);
+    browser = await launch(['--no-sandbox']);
+  }
   const url = `http://127.0.0.1:${server.address().port}/`;
   return { browser, url, close: async () => { await browser.close(); server.close(); } };
 }
