@@ -6,7 +6,7 @@
 # else they are copied to the user's home and built there. Run as another user, it runs
 # the suite as that user.
 # With --web it runs the browser tests (scripts/web.sh test: the site, the native programs
-# of build/bin) as that user instead, with Chromium's sandbox, which root has to go without.
+# and DOS programs of the build folder) as that user instead, with Chromium's sandbox, which root has to go without.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 web=false
@@ -35,7 +35,7 @@ if $web; then
   mkdir -p "$copy/build-web" "$copy/build"
   cp -a web "$copy/"
   cp -a build-web/site "$copy/build-web/"
-  cp -a "$build/bin" "$copy/build/"
+  cp -a "$build/bin" "$build/dos_programs" "$copy/build/"
   chown -R "$user:" "$copy"
   cd "$copy/web"
   exec runuser -u "$user" -- env HOME="$home" USER="$user" LOGNAME="$user" PATH="$PATH" node --test tests/

@@ -49,6 +49,8 @@ inline const Case kCases[] = {
     {"LOADHOOK", "", " xyz!|\r\nGeladen, gelaufen, zurueck\r\n", 5, nullptr, false},
     // DOSBox's 48h still hands out a block behind a broken control block.
     {"BADMCB >OUT.TXT", "", "48h: 07h, 4Ah: 07h, heil wieder frei\r\n", 0, nullptr, false},
+    // DOSBox keeps no hidden or system attributes of a host's files.
+    {"ATTRS hs LIESMICH.TXT >OUT.TXT", "", "LIESMICH.TXT -HS-\r\n", 0, nullptr, false},
     {"CTRLC >OUT.TXT", "{Ctrl+C}x", "x gelesen: x\r\n", 1, nullptr, false},
     {"KEYS >OUT.TXT", "q", "q\r\n", 0, nullptr, false},
     {"HALT >OUT.TXT", "", "", 126, "halted the processor (HLT) at ", false},

@@ -47,6 +47,10 @@ TEST(FileTimes, LocalTimesLandOnTheHostAtChangesOfTheOffsetToo) {
     // Central European time, written out so that no time zone file is needed: an hour
     // ahead of UTC, two from the last Sunday of March (02:00) to that of October (03:00).
     const TimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    // emscripten's C library takes the zone from its JavaScript host, never from TZ.
+    const time_t noon = utc(2026, 1, 15, 11, 0);
+    std::tm local{};
+    if (!localtime_r(&noon, &local) || local.tm_hour != 12) GTEST_SKIP() << "the C library does not follow TZ's rules";
     dos_test::DosMachine pc;
     pc.fixed('C', "c");
     vpc::Dos& d = *pc.machine().find<vpc::Dos>();

@@ -320,13 +320,13 @@ TEST(DosFolderCache, AFileOpenedAgainIsTheOneItsNameGivesNow) {
     pc.fixed('C', "c");
     pc.put("c/T.BAT", "alt");
     // DOS sees a change on the host by its folder's stamps; a host whose stamps count
-    // whole milliseconds (emscripten's) hides a change made within the same one.
-    struct stat folder {
-    }, file{};
+    // whole seconds (emscripten's) hides a change made within the same one.
+    struct stat folder {};
+    struct stat file {};
     ::stat(pc.host("c").c_str(), &folder);
     ::stat(pc.host("c/T.BAT").c_str(), &file);
-    if (folder.st_mtim.tv_nsec % 1000000 == 0 && file.st_mtim.tv_nsec % 1000000 == 0)
-        GTEST_SKIP() << "the host's folder stamps count whole milliseconds";
+    if (folder.st_mtim.tv_nsec == 0 && file.st_mtim.tv_nsec == 0)
+        GTEST_SKIP() << "the host's file stamps count whole seconds";
     vpc::Dos& d = *pc.machine().find<vpc::Dos>();
     auto read_directly = [&]() -> std::string {
         uint16_t h = 0;

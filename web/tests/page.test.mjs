@@ -86,6 +86,61 @@ test('a diskette installation by keys is still there after a reload', async () =
   await context.close();
 });
 
+// A row of the terminal that holds `text` alone.
+const row = (text) => new RegExp(`^\\s*${text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}\\s*$`, 'm');
+
+// Types `lines` at zbdos's prompt, the last one EXIT, and waits for the program's end.
+async function session(page, lines) {
+  await waitForText(page, 'C:\\>');
+  await page.keyboard.type([...lines, 'EXIT', ''].join('\n'));
+  assert.equal(await ended(page), 0);
+}
+
+test('the H, S and A attributes a DOS program sets go with their files and are there after a reload', async () => {
+  // A real DOS program that sets and shows attributes (ATTRS.COM, assembled by the native
+  // build from tests/cpu/programs/), copied to drive C: while no program runs, as a user
+  // would copy it there; C:'s folder is the one where DOS has just made GEHEIM.TXT.
+  const programs = process.env.DOS_PROGRAMS ?? join(repo, 'build', 'dos_programs');
+  const attrs = [...readFileSync(join(programs, 'ATTRS.COM'))];
+  const { page, context } = await open(env, '?program=zbdos');
+  await session(page, ['ECHO x>GEHEIM.TXT']);
+  await page.evaluate((bytes) => {
+    const find = (dir) => {
+      for (const name of FS.readdir(dir)) {
+        if (name === '.' || name === '..') continue;
+        const path = dir + '/' + name;
+        if (FS.isDir(FS.lstat(path).mode)) {
+          const found = find(path);
+          if (found) return found;
+        } else if (name.toUpperCase() === 'GEHEIM.TXT') {
+          return dir;
+        }
+      }
+      return null;
+    };
+    FS.writeFile(find('/pc') + '/ATTRS.COM', new Uint8Array(bytes));
+    return new Promise((done) => Module.zbSave(done));
+  }, attrs);
+
+  await page.goto(env.url + '?program=zbdos');
+  await session(page, ['ECHO x>SYSTEM.TXT', 'ECHO x>ALT.TXT', 'ECHO x>WEG.TXT', 'ATTRS H GEHEIM.TXT',
+                       'ATTRS S SYSTEM.TXT', 'ATTRS - ALT.TXT', 'REN ALT.TXT NEU.TXT', 'ECHO x>ALT.TXT',
+                       'ATTRS - WEG.TXT', 'DEL WEG.TXT', 'ECHO x>WEG.TXT']);
+
+  await page.goto(env.url + '?program=zbdos');
+  await waitForText(page, 'C:\\>');
+  await page.keyboard.type('CLS\nATTRS GEHEIM.TXT\nATTRS SYSTEM.TXT\nATTRS NEU.TXT\nATTRS ALT.TXT\nATTRS WEG.TXT\n');
+  const shown = await waitForText(page, /^\s*WEG\.TXT /m);
+  for (const line of ['GEHEIM.TXT -H--', 'SYSTEM.TXT --S-', 'NEU.TXT ----', 'ALT.TXT ---A', 'WEG.TXT ---A'])
+    assert.match(shown, row(line), line);
+  // DIR leaves the hidden and the system file out.
+  await page.keyboard.type('CLS\nDIR *.TXT\nECHO ende\n');
+  const listing = await waitForText(page, row('ende'));
+  assert.match(listing, /NEU\s+TXT/);
+  assert.doesNotMatch(listing, /(GEHEIM|SYSTEM)\s+TXT/);
+  await context.close();
+});
+
 test('a paste reaches the prompt as typed lines', async () => {
   const { page, context } = await open(env, '?program=zbdos');
   await waitForText(page, 'C:\\>');

@@ -52,8 +52,8 @@ int openat(int dir, const char* path, int flags, ...) {
     struct stat st {};
     const bool made_read_only = (flags & O_CREAT) && !(mode & S_IWUSR) && (flags & O_ACCMODE) != O_RDONLY &&
                                 ::fstatat(dir, path, &st, AT_SYMLINK_NOFOLLOW) != 0;
-    const int fd = result_of(
-        __syscall_openat(dir, reinterpret_cast<long>(path), flags, made_read_only ? mode | S_IWUSR : mode));
+    const int fd =
+        result_of(__syscall_openat(dir, reinterpret_cast<long>(path), flags, made_read_only ? mode | S_IWUSR : mode));
     if (fd >= 0 && made_read_only) ::fchmod(fd, mode);
     return fd;
 }
