@@ -24,7 +24,11 @@ endforeach()
 set_target_properties(PkgConfig::LIBPNG PROPERTIES INTERFACE_LINK_LIBRARIES PkgConfig::ZLIB)
 set(X86EMU_INCLUDE_DIR ${ZB_WEB_PREFIX}/include CACHE PATH "libx86emu's header for the web build")
 set(X86EMU_LIBRARY ${ZB_WEB_PREFIX}/lib/libx86emu.a CACHE FILEPATH "libx86emu for the web build")
+# The tests': GoogleTest, and libzip, with which they make packages.
 set(GTest_DIR ${ZB_WEB_PREFIX}/lib/cmake/GTest CACHE PATH "GoogleTest for the web build's tests")
+add_library(PkgConfig::LIBZIP STATIC IMPORTED)
+set_target_properties(PkgConfig::LIBZIP PROPERTIES IMPORTED_LOCATION ${ZB_WEB_PREFIX}/lib/libzip.a
+                      INTERFACE_INCLUDE_DIRECTORIES ${ZB_WEB_PREFIX}/include INTERFACE_LINK_LIBRARIES PkgConfig::ZLIB)
 add_library(PkgConfig::TOMLPP INTERFACE IMPORTED)
 set_target_properties(PkgConfig::TOMLPP PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${ZB_WEB_PREFIX}/include)
 

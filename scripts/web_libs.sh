@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libraries of the WebAssembly build from Debian's sources, with emscripten,
 # into a prefix (default build-web/prefix): zlib, libpng and libx86emu as static libraries,
-# toml++ copied header-only, GoogleTest (for the tests) from the machine's
+# toml++ copied header-only; for the tests libzip too, and GoogleTest from the machine's
 # /usr/src/googletest. emscripten's own "ports" would download their sources from
 # the internet; these come from the mirror this machine's apt already uses, through a
 # source list of the build's own, so the machine's apt configuration is left as it is.
@@ -69,6 +69,18 @@ if [ ! -f "$prefix/lib/libpng16.a" ]; then
   build "$(unpack libpng1.6)" -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
     -DPNG_HARDWARE_OPTIMIZATIONS=OFF -DZLIB_ROOT="$prefix" -DZLIB_LIBRARY="$prefix/lib/libz.a" \
     -DZLIB_INCLUDE_DIR="$prefix/include"
+fi
+if [ ! -f "$prefix/lib/libzip.a" ]; then
+  echo "  libzip from Debian's sources (the package runner's tests make their packages with it)"
+  # Its configure step measures the types with the host's compiler rules; wasm32's sizes
+  # are given so that zipconf.h declares the right integer types.
+  build "$(unpack libzip)" -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF -DENABLE_GNUTLS=OFF \
+    -DENABLE_OPENSSL=OFF -DENABLE_MBEDTLS=OFF -DENABLE_COMMONCRYPTO=OFF -DENABLE_WINDOWS_CRYPTO=OFF \
+    -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF \
+    -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" \
+    -DHAVE_SIZEOF_OFF_T=TRUE -DSIZEOF_OFF_T=8 -DHAVE_SIZEOF_SIZE_T=TRUE -DSIZEOF_SIZE_T=4 \
+    -DHAVE_SIZEOF_INT=TRUE -DSIZEOF_INT=4 -DHAVE_SIZEOF_LONG=TRUE -DSIZEOF_LONG=4 \
+    -DHAVE_SIZEOF_LONG_LONG=TRUE -DSIZEOF_LONG_LONG=8 -DHAVE_SIZEOF_SHORT=TRUE -DSIZEOF_SHORT=2
 fi
 if [ ! -f "$prefix/lib/libx86emu.a" ]; then
   echo "  libx86emu from Debian's sources"
