@@ -319,13 +319,7 @@ TEST(DosFolderCache, AFileOpenedAgainIsTheOneItsNameGivesNow) {
     DosMachine pc;
     pc.fixed('C', "c");
     pc.put("c/T.BAT", "alt");
-    // DOS sees a change on the host by its folder's stamps; a host whose stamps count
-    // whole seconds (emscripten's) hides a change made within the same one.
-    struct stat folder {};
-    struct stat file {};
-    ::stat(pc.host("c").c_str(), &folder);
-    ::stat(pc.host("c/T.BAT").c_str(), &file);
-    if (folder.st_mtim.tv_nsec == 0 && file.st_mtim.tv_nsec == 0)
+    if (host_drives::stamps_in_whole_seconds(pc.host("c/T.BAT")))
         GTEST_SKIP() << "the host's file stamps count whole seconds";
     vpc::Dos& d = *pc.machine().find<vpc::Dos>();
     auto read_directly = [&]() -> std::string {

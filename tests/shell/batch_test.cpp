@@ -211,6 +211,9 @@ TEST_F(BatchFile, AChangeOnTheHostBetweenTwoLinesCountsFromTheNextLine) {
         {"deleted", [&] { fs::remove(host("T.BAT")); }, "eins\nBatchdatei fehlt\n"},
         {"renamed", [&] { fs::rename(host("T.BAT"), host("U.BAT")); }, "eins\nBatchdatei fehlt\n"},
     };
+    put("T.BAT", lines);
+    if (host_drives::stamps_in_whole_seconds(host("T.BAT")))
+        GTEST_SKIP() << "the host's file stamps count whole seconds";
     for (const auto& c : cases) {
         put("T.BAT", lines);
         fs::remove(host("U.BAT"));

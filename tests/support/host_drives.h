@@ -1,7 +1,9 @@
 // Drives of a virtual PC over host folders, and the host files below them: the fresh
-// folder of one test, the usual pair of a diskette drive A: and a fixed drive C:, and
-// writing and reading whole files.
+// folder of one test, the usual pair of a diskette drive A: and a fixed drive C:,
+// writing and reading whole files, and what the host's file stamps can tell.
 #pragma once
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -40,6 +42,16 @@ inline std::string get(const fs::path& p) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// DOS sees a change on the host by the stamps of the file's folder. A host whose stamps
+// count whole seconds (emscripten's) hides a change made within the same second as the
+// look before; true there, judged by the stamps of the host file `p` and its folder.
+inline bool stamps_in_whole_seconds(const fs::path& p) {
+    struct stat file {};
+    struct stat folder {};
+    return ::stat(p.c_str(), &file) == 0 && ::stat(p.parent_path().c_str(), &folder) == 0 &&
+           file.st_mtim.tv_nsec == 0 && folder.st_mtim.tv_nsec == 0;
 }
 
 }  // namespace host_drives

@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 namespace vpc {
 
@@ -17,8 +19,20 @@ int open_resolved_beneath(int, const char*, int, mode_t) {
     return -1;
 }
 
+// emscripten gives every record the whole struct dirent (280 bytes); they are packed to
+// the size Linux gives them (the name and an 8-byte alignment), which the drives expect.
 long read_folder_records(int fd, char* buffer, std::size_t size) {
-    return ::getdents(fd, reinterpret_cast<struct dirent*>(buffer), size);
+    const long n = ::getdents(fd, reinterpret_cast<struct dirent*>(buffer), size);
+    long packed = 0;
+    for (long at = 0; at < n;) {
+        auto* e = reinterpret_cast<struct dirent*>(buffer + at);
+        at += e->d_reclen;
+        const std::size_t length = (offsetof(struct dirent, d_name) + std::strlen(e->d_name) + 8) & ~std::size_t(7);
+        e->d_reclen = static_cast<unsigned short>(length);
+        std::memmove(buffer + packed, e, length);
+        packed += long(length);
+    }
+    return n < 0 ? n : packed;
 }
 
 // The attributes are reached through their paths (web/xattr.cpp).
