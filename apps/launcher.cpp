@@ -1,5 +1,6 @@
 #include "apps/launcher.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -113,14 +114,19 @@ std::string zbdos_command(const char* argv0, const Options& o, const LauncherPro
     const auto zbdos = executable_folder(argv0) / "zbdos";
     std::string command = shown_path(zbdos);
     if (command.find('/') == std::string::npos) command = "./" + command;
+    // This build's zbdos is looked at once, each folder of PATH's candidate once.
+    struct stat own {};
     const char* path = std::getenv("PATH");
-    std::istringstream dirs(path ? path : "");
+    std::istringstream dirs(path && ::stat(zbdos.c_str(), &own) == 0 ? path : "");
     std::error_code ec;
-    for (std::string dir; std::getline(dirs, dir, ':');)
-        if (!dir.empty() && std::filesystem::equivalent(std::filesystem::path(dir) / "zbdos", zbdos, ec)) {
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        struct stat found {};
+        if (!dir.empty() && ::stat((dir + "/zbdos").c_str(), &found) == 0 && found.st_dev == own.st_dev &&
+            found.st_ino == own.st_ino) {
             command = "zbdos";
             break;
         }
+    }
     command = shell_word(command);
     if (o.machine || program.machine) return command + " --machine " + shell_word(shown_path(config.file));
     if (o.root_given && std::filesystem::path(o.root).lexically_normal() != std::filesystem::path("zeb-pc"))

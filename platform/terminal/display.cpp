@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/terminal/terminal_size.h"
 
@@ -108,12 +109,16 @@ TerminalDisplay::TerminalDisplay(FILE* out, FILE* in, const char* term, int rows
     if (type_.xterm_extensions) start += kTitlePush;
     start += type_.reset + type_.clear;
     cursor_state_ = 0;
-    send(start);
+    opening_ = start;
 }
 
 TerminalDisplay::~TerminalDisplay() { close(nullptr); }
 
 void TerminalDisplay::send(const std::string& bytes) {
+    if (!opening_.empty()) {
+        send(std::exchange(opening_, std::string()) + bytes);
+        return;
+    }
     std::fflush(out_);  // what went through the stream before comes first
     const char* p = bytes.data();
     for (std::size_t left = bytes.size(); left > 0;) {

@@ -74,7 +74,8 @@ private:
     FILE* out_;
     int in_fd_ = -1;
     bool open_ = false;
-    termios saved_{};  // the input's modes as found
+    std::string opening_;  // the screen's set-up, sent with the first frame in one write
+    termios saved_{};      // the input's modes as found
     bool termios_saved_ = false;
     std::string fallback_note_;  // said after the run: the terminal type stood in for $TERM
     TerminalType type_;

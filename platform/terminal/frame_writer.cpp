@@ -17,8 +17,8 @@ constexpr uint8_t kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 int ansi(uint8_t c) { return kAnsiColour[c & 7] + (c & 8 ? 8 : 0); }
 
 // The xterm 256-colour index nearest to each VGA colour: the 6 × 6 × 6 cube (levels 0,
-// 95, 135, ..., 255) and the grey ramp (8, 18, ..., 238).
-std::array<uint8_t, 16> nearest_256() {
+// 95, 135, ..., 255) and the grey ramp (8, 18, ..., 238), worked out when compiling.
+constexpr std::array<uint8_t, 16> nearest_256() {
     auto level = [](int i) { return i == 0 ? 0 : 55 + 40 * i; };
     std::array<uint8_t, 16> table{};
     for (int c = 0; c < 16; ++c) {
@@ -39,7 +39,7 @@ std::array<uint8_t, 16> nearest_256() {
     return table;
 }
 
-const std::array<uint8_t, 16> kNearest256 = nearest_256();
+constexpr std::array<uint8_t, 16> kNearest256 = nearest_256();
 
 }  // namespace
 

@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 #include <termios.h>
 #include <unistd.h>
 
@@ -68,12 +71,24 @@ void restore_now() {
     release_stderr();
 }
 
+// Where standard error's text waits while the screen is up: in memory where Linux gives
+// it (a temporary file would be made on the disk at every start), else a temporary file.
+int capture_file() {
+#ifdef __linux__
+    return memfd_create("zbupdate-stderr", 0);
+#else
+    FILE* file = std::tmpfile();
+    if (!file) return -1;
+    const int fd = dup(fileno(file));
+    std::fclose(file);
+    return fd;
+#endif
+}
+
 void capture_stderr() {
     std::fflush(stderr);
-    FILE* file = std::tmpfile();
-    if (!file) return;
-    g_restore.captured = dup(fileno(file));
-    std::fclose(file);
+    g_restore.captured = capture_file();
+    if (g_restore.captured < 0) return;
     g_restore.saved_stderr = dup(STDERR_FILENO);
     dup2(g_restore.captured, STDERR_FILENO);
 }
