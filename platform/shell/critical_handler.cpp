@@ -1,10 +1,8 @@
 #include "platform/shell/critical_handler.h"
 
 #include <string>
-#include <vector>
 
 #include "platform/kernel/dos.h"
-#include "platform/kernel/dos_calls.h"
 #include "platform/seam/cp437.h"
 #include "platform/shell/break_handler.h"
 #include "platform/shell/internal/console.h"
@@ -12,13 +10,6 @@
 namespace vpc::shell {
 
 namespace {
-// One entry in ROM for every command processor of the machine; the innermost one
-// running decides.
-struct CriticalEntry : Component {
-    FarPtr entry{};
-    std::vector<Program*> owners;  // the programs the command processors run in, innermost last
-};
-
 // What the driver's error code (DI) says went wrong.
 std::string error_text(uint8_t code) {
     switch (code) {
@@ -61,39 +52,13 @@ uint8_t ask(uint8_t flags, uint8_t drive, uint8_t code) {
             }
     }
 }
-
-CriticalEntry& critical_entry(Machine& m) {
-    if (CriticalEntry* e = m.find<CriticalEntry>()) return *e;
-    CriticalEntry& e = m.add<CriticalEntry>();
-    e.entry = m.install_handler(0x24, [&m, &e](Regs& r) {
-        const uint8_t action = ask(r.ah, r.al, uint8_t(r.di));
-        const Program* owner = e.owners.empty() ? nullptr : e.owners.back();
-        // Its own internal command ends; a program it started is ended by DOS.
-        if (action == Dos::kCriticalAbort && m.current_program() == owner) throw CommandBroken{};
-        r.al = action;
-    });
-    return e;
-}
-
-void set_psp_vector(Machine& m, uint16_t psp, FarPtr v) {
-    if (psp == 0) return;
-    m.memory.write16(linear(psp, 0x12), v.off);
-    m.memory.write16(linear(psp, 0x14), v.seg);
-}
 }  // namespace
 
-CriticalHandler::CriticalHandler(Machine& m) : m_(m), previous_(m.vector(0x24)), psp_(dos_psp()) {
-    CriticalEntry& e = critical_entry(m);
-    e.owners.push_back(m.current_program());
-    m.set_vector(0x24, e.entry);
-    set_psp_vector(m, psp_, e.entry);
-}
-
-CriticalHandler::~CriticalHandler() {
-    CriticalEntry& e = critical_entry(m_);
-    e.owners.pop_back();
-    m_.set_vector(0x24, previous_);
-    set_psp_vector(m_, psp_, previous_);
+void on_critical_error(Regs& r, bool own) {
+    const uint8_t action = ask(r.ah, r.al, uint8_t(r.di));
+    // Its own internal command ends; a program it started is ended by DOS.
+    if (action == Dos::kCriticalAbort && own) throw CommandBroken{};
+    r.al = action;
 }
 
 }  // namespace vpc::shell

@@ -11,6 +11,7 @@
 #include "platform/pc/machine.h"
 #include "platform/shell/break_handler.h"
 #include "platform/shell/critical_handler.h"
+#include "platform/shell/inherited_handler.h"
 #include "platform/shell/parse.h"
 
 namespace vpc::shell {
@@ -128,8 +129,8 @@ private:
     void run_breakable(Step step);
 
     Machine& m_;
-    BreakHandler break_handler_{m_};
-    CriticalHandler critical_handler_{m_};
+    InheritedHandler break_handler_{m_, 0x23, 0x0E, on_break};
+    InheritedHandler critical_handler_{m_, 0x24, 0x12, on_critical_error};
     std::vector<BatchContext> batch_;
     std::string previous_line_;
 };
