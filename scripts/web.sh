@@ -64,7 +64,7 @@ case "${1:-}" in
     [ -f build-web/wasm/CMakeCache.txt ] || build
     cmake --build build-web/wasm -j"$jobs" >build-web/unit.log 2>&1 ||
       { grep -E 'error' build-web/unit.log | head -20; tail -20 build-web/unit.log; exit 1; }
-    ctest --test-dir build-web/wasm --output-on-failure -j"$jobs" ;;
+    ctest --test-dir build-web/wasm --output-on-failure --no-tests=error -j"$jobs" ;;
   bench)
     bash scripts/deps.sh chromium
     (cd web && npm ci --no-audit --no-fund --silent && node bench.mjs) ;;
