@@ -44,7 +44,7 @@ void Arena::create(uint32_t mcb, const Header& h) {
     put(mcb, h);
 }
 
-ChainResult Arena::merge_following(uint32_t mcb, Header& h) {
+ChainResult Arena::merge_following(uint32_t mcb, Header& h, bool chained) {
     while (h.type == kMiddle) {
         const uint32_t next = mcb + 1 + h.size;
         if (next >= top_) return ChainResult::broken;
@@ -54,7 +54,7 @@ ChainResult Arena::merge_following(uint32_t mcb, Header& h) {
         h.size = uint16_t(h.size + 1 + n.size);
         h.type = n.type;
         put(mcb, h);
-        poison(memory_.at(next << 4), 16);
+        if (chained) poison(memory_.at(next << 4), 16);
     }
     return ChainResult::done;
 }
@@ -88,7 +88,7 @@ ChainResult Arena::allocate(uint16_t paragraphs, uint16_t owner, uint16_t& segme
         Header h = header(at);
         if (!valid(h.type)) return ChainResult::broken;
         if (h.owner == kFreeOwner) {
-            if (merge_following(at, h) == ChainResult::broken) return ChainResult::broken;
+            if (merge_following(at, h, true) == ChainResult::broken) return ChainResult::broken;
             if (!first_free) first_free = at;
             if (h.size >= paragraphs) {
                 split(at, h, paragraphs);
@@ -130,9 +130,10 @@ ChainResult Arena::resize(uint16_t segment, uint16_t paragraphs, uint16_t& large
     const uint32_t mcb = uint16_t(segment - 1);
     Header h = header(mcb);
     if (!valid(h.type)) return ChainResult::no_block;
-    const ChainResult merged = merge_following(mcb, h);
-    if (merged != ChainResult::done) return merged;
+    // What the sanitizer marks follows the chain, not a control block a program made up.
     const bool chained = in_chain(mcb);
+    const ChainResult merged = merge_following(mcb, h, chained);
+    if (merged != ChainResult::done) return merged;
     if (chained) freed(mcb);  // the search may not start inside what the block takes in
     if (chained && h.owner != kFreeOwner) unpoison(body(memory_, mcb), uint32_t(h.size) << 4);
     if (h.size < paragraphs) {

@@ -68,8 +68,9 @@ private:
     void put(uint32_t segment, const Header& h);
     // Writes a control block where there was none.
     void create(uint32_t segment, const Header& h);
-    // Takes the free blocks after the one at `segment` (its control block's) into it.
-    ChainResult merge_following(uint32_t segment, Header& h);
+    // Takes the free blocks after the one at `segment` (its control block's) into it;
+    // `chained`: it is in the chain, so the sanitizer's marks follow.
+    ChainResult merge_following(uint32_t segment, Header& h, bool chained);
     // Cuts the block to `paragraphs`, the rest becoming a free block.
     void split(uint32_t segment, Header& h, uint16_t paragraphs);
     bool in_chain(uint32_t segment) const;
