@@ -1,11 +1,8 @@
 ; Takes a block of 20h paragraphs with 48h and ends without giving it back: with 4Ch, or
 ; with a tail of "R" resident with 31h, keeping its PSP.
+%include "dos.inc"
 org 100h
-        mov sp, stack_top
-        mov ah, 4Ah
-        mov bx, (stack_top - $$ + 100h + 15) / 16
-        int 21h
-        jc bad
+        shrink_to_stack
         mov ah, 48h
         mov bx, 20h
         int 21h

@@ -1,11 +1,8 @@
 ; A chain broken behind its own block: 48h and 4Ah, which walk it, fail with 07h; once
 ; the control block is whole again, 48h works.
+%include "dos.inc"
 org 100h
-        mov sp, stack_top
-        mov ah, 4Ah
-        mov bx, (stack_top - $$ + 100h + 15) / 16
-        int 21h
-        jc bad
+        shrink_to_stack
         mov ax, cs
         add ax, (stack_top - $$ + 100h + 15) / 16
         mov es, ax                      ; the free block after this program's

@@ -1,28 +1,15 @@
 ; Shrinks its block, starts TAIL.COM through 4B00h with a tail and tells its exit code
 ; from 4Dh. Exit code: the child's.
+%include "dos.inc"
 org 100h
-        mov sp, stack_top
-        mov ah, 4Ah
-        mov bx, (stack_top - $$ + 100h + 15) / 16
-        int 21h
-        jc bad
-        mov [block + 4], cs
-        mov [block + 8], cs
-        mov [block + 12], cs
+        shrink_to_stack
+        exec_block_in_this_segment
         mov ax, 4B00h
         mov dx, child
         mov bx, block
         int 21h
         jc bad
-        mov ah, 4Dh
-        int 21h
-        mov [code], al
-        mov ah, 09h
-        mov dx, done
-        int 21h
-        mov al, [code]
-        mov ah, 4Ch
-        int 21h
+        end_with_child_code
 bad:    mov ax, 4C01h
         int 21h
 child:  db 'TAIL.COM', 0

@@ -1,15 +1,10 @@
 ; Loads TAIL.COM with 4B01h and runs it itself: the parameter block holds the child's
 ; SS:SP (AX on its stack) and CS:IP, the child's PSP is the current one, and the child
 ; ends at the address its PSP:0Ah names. Exit code: the child's, from 4Dh.
+%include "dos.inc"
 org 100h
-        mov sp, stack_top
-        mov ah, 4Ah
-        mov bx, (stack_top - $$ + 100h + 15) / 16
-        int 21h
-        jc bad
-        mov [block + 4], cs
-        mov [block + 8], cs
-        mov [block + 12], cs
+        shrink_to_stack
+        exec_block_in_this_segment
         mov [saved_sp], sp
         mov ax, 4B01h
         mov dx, child
@@ -48,15 +43,7 @@ ended:  mov ax, cs
         mov ax, cs
         cmp bx, ax
         jne bad
-        mov ah, 4Dh
-        int 21h
-        mov [code], al
-        mov ah, 09h
-        mov dx, done
-        int 21h
-        mov al, [code]
-        mov ah, 4Ch
-        int 21h
+        end_with_child_code
 bad:    mov ax, 4C01h
         int 21h
 child:  db 'TAIL.COM', 0

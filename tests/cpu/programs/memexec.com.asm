@@ -1,15 +1,10 @@
 ; Starts ALLOC.COM, which takes a block and ends: DOS frees its blocks, the largest free
 ; block is as before. Started again to stay resident, it keeps its environment, its PSP
 ; and its block, owned by its PSP.
+%include "dos.inc"
 org 100h
-        mov sp, stack_top
-        mov ah, 4Ah
-        mov bx, (stack_top - $$ + 100h + 15) / 16
-        int 21h
-        jc bad
-        mov [block + 4], cs
-        mov [block + 8], cs
-        mov [block + 12], cs
+        shrink_to_stack
+        exec_block_in_this_segment
         call largest
         mov [before], bx
         mov word [block + 2], no_tail

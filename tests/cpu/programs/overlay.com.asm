@@ -1,11 +1,8 @@
 ; Loads two overlays with 4B03h into a block of its own and calls each: PART.OVL, an
 ; .EXE relocated by the block's segment, and RAW.OVL, loaded as it is.
+%include "dos.inc"
 org 100h
-        mov sp, stack_top
-        mov ah, 4Ah
-        mov bx, (stack_top - $$ + 100h + 15) / 16
-        int 21h
-        jc bad
+        shrink_to_stack
         mov ah, 48h
         mov bx, 100h
         int 21h
