@@ -57,6 +57,7 @@ Timer::Timer(Machine& m) : m_(m), last_ticks_(m.clock.ticks_since_midnight()), b
 
 uint32_t Timer::poll() {
     m_.clock.poll();
+    m_.time_passed();
     return follow_clock();
 }
 

@@ -212,10 +212,14 @@ Cpu::Cpu(Machine& m) : m_(m) {
     const FarPtr stub = m_.place_in_rom({0x90});
     return_stub_ = linear(stub.seg, stub.off);
     m_.program_handler = [this](uint8_t n, FarPtr entry, Regs& r) { call(n, entry, r); };
+    m_.timer_ticks = [this] { native_ticks(); };
     last_tick_ = m_.clock.ticks_since_midnight();
 }
 
-Cpu::~Cpu() { m_.program_handler = nullptr; }
+Cpu::~Cpu() {
+    m_.program_handler = nullptr;
+    m_.timer_ticks = nullptr;
+}
 
 Cpu::Core& Cpu::core_at(std::size_t depth) {
     while (cores_.size() <= depth) {
@@ -274,9 +278,41 @@ void Cpu::run_core(Core& c) {
     }
 }
 
+bool Cpu::timer_held() const {
+    const Program* p = m_.current_program();
+    return p && p->dos_calls;
+}
+
+void Cpu::native_ticks() {
+    const uint32_t ticks = m_.clock.ticks_since_midnight();
+    if (ticks == last_tick_ || native_timer_) return;
+    if (!m_.timer_hooked()) {
+        last_tick_ = ticks;
+        return;
+    }
+    // Machine code that turned interrupts off, or a program inside DOS, whose native
+    // code is not re-entrant, gets the ticks later.
+    if ((depth_ && !(cores_[depth_ - 1]->emu->x86.R_FLG & F_IF)) || timer_held()) return;
+    uint32_t passed = (ticks + kTicksPerDay - last_tick_) % kTicksPerDay;
+    // More than an hour at once is the clock set, not time that passed.
+    if (passed > kTicksPerDay / 24) passed = 1;
+    last_tick_ = ticks;
+    struct Running {
+        bool& flag;
+        explicit Running(bool& f) : flag(f) { flag = true; }
+        ~Running() { flag = false; }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+    } running(native_timer_);
+    for (; passed; --passed) {
+        Regs r = depth_ ? cores_[depth_ - 1]->regs() : Regs{};
+        m_.interrupt(0x08, r);
+    }
+}
+
 void Cpu::timer_tick(Core& c) {
     const uint32_t ticks = m_.clock.ticks_since_midnight();
-    if (ticks == last_tick_ || !(c.emu->x86.R_FLG & F_IF)) return;
+    if (ticks == last_tick_ || native_timer_ || !(c.emu->x86.R_FLG & F_IF) || timer_held()) return;
     last_tick_ = ticks;
     const FarPtr v = m_.vector(0x08);
     if (v.seg == 0 && v.off == 0) return;

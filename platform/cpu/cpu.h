@@ -56,12 +56,18 @@ private:
     void run_core(Core& c);
     // Between slices: the timer's interrupt, once each time the tick count moves on.
     void timer_tick(Core& c);
+    // Native code let time pass: a program's timer hook runs once for each tick that
+    // passed, unless the running program is inside DOS or the interrupt runs already.
+    void native_ticks();
+    // No timer interrupt now: the running program is inside DOS (its ticks wait).
+    bool timer_held() const;
 
     Machine& m_;
     std::vector<std::unique_ptr<Core>> cores_;  // one for each nested run, kept for reuse
     std::size_t depth_ = 0;                     // cores in use
     uint32_t return_stub_ = 0;
-    uint32_t last_tick_ = 0;  // the tick count at the timer's last interrupt
+    uint32_t last_tick_ = 0;     // the tick count at the timer's last interrupt
+    bool native_timer_ = false;  // native code runs the timer's interrupt now
 };
 
 Cpu& install_cpu(Machine& m);

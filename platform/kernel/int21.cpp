@@ -70,6 +70,18 @@ bool failed_with(uint8_t function, const Regs& r, uint16_t error) {
 
 void Dos::interrupt(Regs& r) {
     const Regs call = r;
+    // DOS's InDOS count of the calling program: the timer's interrupt waits until it is 0.
+    struct InDos {
+        Program* program;
+        explicit InDos(Program* p) : program(p) {
+            if (program) ++program->dos_calls;
+        }
+        ~InDos() {
+            if (program) --program->dos_calls;
+        }
+        InDos(const InDos&) = delete;
+        InDos& operator=(const InDos&) = delete;
+    } in_dos(m_.current_program());
     for (;;) {
         const std::optional<CriticalError> outer = std::exchange(critical_, std::nullopt);
         {

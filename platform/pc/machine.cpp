@@ -84,6 +84,13 @@ void Machine::install_handler_at(uint8_t n, FarPtr entry, InterruptHandler h, co
     set_vector(n, entry);
 }
 
+bool Machine::timer_hooked() const {
+    const FarPtr timer = vector(0x08);
+    if (!handler_entry(linear(timer.seg, timer.off))) return timer.seg || timer.off;
+    const FarPtr user = vector(0x1C);
+    return !handler_entry(linear(user.seg, user.off)) && (user.seg || user.off);
+}
+
 void Machine::run_handler_at(uint32_t address, Regs& r) {
     activity();
     handlers_.at(address)(r);
@@ -166,6 +173,7 @@ void Machine::wait_for_key() {
         halt(125);
     }
     input->wait_for_key(*this);
+    time_passed();
     clock.mark_key_wait();
     calls_since_key_wait_ = 0;
     next_call_check_ = 0;
@@ -173,6 +181,7 @@ void Machine::wait_for_key() {
 
 void Machine::poll_input() {
     if (input) input->poll(*this);
+    time_passed();
 }
 
 void Machine::activity() {

@@ -99,6 +99,7 @@ struct Program {
     // else the segment of its data image.
     uint16_t owner = 0;
     bool resident = false;  // it ended keeping its memory
+    int dos_calls = 0;      // the DOS calls it is inside now (DOS's InDOS count)
     int status = 0;         // its exit status, once it has ended
 };
 
@@ -139,6 +140,15 @@ public:
     // Runs the machine code of a program that interrupt n's vector points at, until it
     // returns (installed by the CPU); without it such a call is reported and skipped.
     std::function<void(uint8_t n, FarPtr entry, Regs& r)> program_handler;
+    // Whether a program hooked the timer: the vector of 08h, or that of 1Ch which the
+    // BIOS's 08h handler calls, points at a program's code.
+    bool timer_hooked() const;
+    // Native code let PC time pass (a wait for a key, a look at the clock): a program's
+    // timer hook gets the ticks that passed (installed by the CPU).
+    void time_passed() {
+        if (timer_ticks) timer_ticks();
+    }
+    std::function<void()> timer_ticks;
 
     // --- ports
     void map_port(uint16_t port, std::function<uint8_t()> read, std::function<void(uint8_t)> write);
