@@ -1,5 +1,6 @@
 // A ZIP file (stored, no compression) of a folder of emscripten's file system, for the
-// download of the machine kept in this browser.
+// download of the machine kept in this browser, with each entry's DOS attributes as an
+// MS-DOS archiver writes them.
 'use strict';
 const ZbZip = (() => {
   const table = new Uint32Array(256);
@@ -19,17 +20,36 @@ const ZbZip = (() => {
     return { time: (d.getHours() << 11) | (d.getMinutes() << 5) | (d.getSeconds() >> 1),
              date: (Math.max(0, d.getFullYear() - 1980) << 9) | ((d.getMonth() + 1) << 5) | d.getDate() };
   }
-  // [name, bytes, mtime] of every file below `root`, folders as names ending in '/'.
+  // The DOS attributes of a folder's entries, from the file in which the page keeps them
+  // ("NAME<TAB>user.dos.attributes<TAB>LETTERS" a line): name -> attribute byte.
+  const kAttributesFile = '.zb-attributes';
+  const kBits = { R: 0x01, H: 0x02, S: 0x04, A: 0x20 };
+  function attributesOf(fs, folder) {
+    const bits = new Map();
+    let text;
+    try { text = fs.readFile(folder + '/' + kAttributesFile, { encoding: 'utf8' }); } catch { return bits; }
+    for (const line of text.split('\n')) {
+      const [name, attribute, letters] = line.split('\t');
+      if (attribute !== 'user.dos.attributes') continue;
+      bits.set(name, [...letters].reduce((b, l) => b | (kBits[l] ?? 0), 0));
+    }
+    return bits;
+  }
+  // [name, bytes, mtime, DOS attributes] of every file below `root`, folders as names
+  // ending in '/'; the attributes file itself is no entry of the machine.
   function walk(fs, root, prefix, out) {
+    const kept = attributesOf(fs, root);
     for (const name of fs.readdir(root).sort()) {
-      if (name === '.' || name === '..') continue;
+      if (name === '.' || name === '..' || name === kAttributesFile) continue;
       const path = root + '/' + name;
       const st = fs.stat(path);
+      // As DOS shows them: a file without letters has A; a file's R is its mode's.
       if (fs.isDir(st.mode)) {
-        out.push([prefix + name + '/', new Uint8Array(0), st.mtime.getTime()]);
+        out.push([prefix + name + '/', new Uint8Array(0), st.mtime.getTime(), (kept.get(name) ?? 0) | 0x10]);
         walk(fs, path, prefix + name + '/', out);
       } else if (fs.isFile(st.mode)) {
-        out.push([prefix + name, fs.readFile(path), st.mtime.getTime()]);
+        const dos = ((kept.get(name) ?? kBits.A) & ~kBits.R) | (st.mode & 0o200 ? 0 : kBits.R);
+        out.push([prefix + name, fs.readFile(path), st.mtime.getTime(), dos]);
       }
     }
     return out;
@@ -38,7 +58,7 @@ const ZbZip = (() => {
     const enc = new TextEncoder();
     const parts = [], central = [];
     let offset = 0;
-    for (const [name, bytes, mtime] of walk(fs, root, '', [])) {
+    for (const [name, bytes, mtime, dos] of walk(fs, root, '', [])) {
       const n = enc.encode(name), crc = crc32(bytes), t = dosTime(mtime);
       const local = new DataView(new ArrayBuffer(30));
       local.setUint32(0, 0x04034b50, true); local.setUint16(4, 20, true); local.setUint16(6, 0x0800, true);
@@ -49,6 +69,7 @@ const ZbZip = (() => {
       c.setUint32(0, 0x02014b50, true); c.setUint16(4, 20, true); c.setUint16(6, 20, true); c.setUint16(8, 0x0800, true);
       c.setUint16(12, t.time, true); c.setUint16(14, t.date, true); c.setUint32(16, crc, true);
       c.setUint32(20, bytes.length, true); c.setUint32(24, bytes.length, true); c.setUint16(28, n.length, true);
+      c.setUint32(38, dos, true);  // made by MS-DOS (version 2.0): the attribute byte
       c.setUint32(42, offset, true);
       central.push(c, n);
       offset += 30 + n.length + bytes.length;

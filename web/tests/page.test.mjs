@@ -138,6 +138,22 @@ test('the H, S and A attributes a DOS program sets go with their files and are t
   const listing = await waitForText(page, row('ende'));
   assert.match(listing, /NEU\s+TXT/);
   assert.doesNotMatch(listing, /(GEHEIM|SYSTEM)\s+TXT/);
+  // The machine's download carries each file's attribute byte and not the page's own files.
+  const central = await page.evaluate(async () => {
+    const zip = new DataView(await ZbZip.of(Module.FS || FS, '/pc').arrayBuffer());
+    const entries = {};
+    let at = zip.getUint32(zip.byteLength - 6, true);
+    for (let left = zip.getUint16(zip.byteLength - 12, true); left > 0; --left) {
+      const length = zip.getUint16(at + 28, true);
+      const name = new TextDecoder().decode(new Uint8Array(zip.buffer, at + 46, length));
+      entries[name.split('/').pop().toUpperCase()] = [zip.getUint8(at + 5), zip.getUint32(at + 38, true)];
+      at += 46 + length + zip.getUint16(at + 30, true) + zip.getUint16(at + 32, true);
+    }
+    return entries;
+  });
+  for (const [name, bits] of [['GEHEIM.TXT', 0x02], ['SYSTEM.TXT', 0x04], ['NEU.TXT', 0x00], ['ALT.TXT', 0x20]])
+    assert.deepEqual(central[name], [0, bits], name);  // made by MS-DOS, its attributes
+  assert.ok(!Object.keys(central).some((name) => name.includes('ATTRIBUTES')), 'no attributes file in the ZIP');
   await context.close();
 });
 
