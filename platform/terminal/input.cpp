@@ -135,8 +135,19 @@ void TerminalInput::wait_for_key(Machine& m) {
     read_arrived(m);
     if (type_next(m)) return;
     for (;;) {
-        const int ready = wait_for_bytes(fd_, wake_fd_, -1);
+        // A program's timer hook goes on ticking: the wait wakes at each tick for it.
+        int timeout_ms = -1;
+        if (m.timer_hooked()) {
+            const uint64_t next = m.clock.next_tick_us(), now = m.clock.elapsed_us();
+            timeout_ms = next > now ? int((next - now) / 1000 + 1) : 0;
+        }
+        const int ready = wait_for_bytes(fd_, wake_fd_, timeout_ms);
         if (ready < 0 && errno != EINTR) m.halt(129);
+        if (ready == 0) {
+            m.time_passed();
+            if (m.display) m.display->refresh(m, false);
+            continue;
+        }
         if (ready > 0 && (ready & 2)) {
             char drain[64];
             while (wake_fd_ >= 0 && ::read(wake_fd_, drain, sizeof drain) == sizeof drain) {
