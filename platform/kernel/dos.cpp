@@ -507,7 +507,7 @@ void Dos::program_started(Program& p) {
     Handles inherited = handles();
     for (auto& h : inherited)
         if (h && h->private_to_program) h.reset();
-    const uint16_t parent = program_handles_.empty() ? 0 : program_handles_.back().psp;
+    const uint16_t parent = current_psp();
     program_handles_.push_back(Running{&p, inherited, dta_, {m_.vector(0x22), m_.vector(0x23), m_.vector(0x24)}});
     build_program_blocks(p, program_handles_.back(), parent);
     // The first program starts in the drive and directory of its start path; the ones

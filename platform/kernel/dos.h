@@ -228,6 +228,11 @@ public:
     [[nodiscard]] uint16_t allocate_memory(uint16_t paragraphs, uint16_t& segment, uint16_t& largest);
     [[nodiscard]] uint16_t free_memory(uint16_t segment);
     [[nodiscard]] uint16_t resize_memory(uint16_t segment, uint16_t paragraphs, uint16_t& largest);
+    // 50h, 51h and 62h: the current PSP, the running program's own unless 50h set another
+    // (which then owns what 48h allocates and is a started program's parent); 0 when no
+    // program runs.
+    uint16_t current_psp() const;
+    void set_current_psp(uint16_t psp);
 
     // 4B00h: starts the program `path` names with this command tail and environment (0:
     // a copy of the running program's); `status` is its exit status. 0, 02h (none there),
@@ -379,6 +384,7 @@ private:
         std::array<FarPtr, 3> saved_vectors;  // INT 22h to 24h as the parent had them
         uint16_t psp = 0;                     // its program segment prefix
         uint16_t environment = 0;             // its environment block
+        uint16_t current = 0;                 // the PSP 50h made current (0: its own)
     };
     // Builds the environment block and the PSP of a program that starts.
     void build_program_blocks(Program& p, Running& r, uint16_t parent);

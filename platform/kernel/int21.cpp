@@ -469,8 +469,22 @@ void Dos::dispatch(Regs& r) {
         r.es = uint16_t(kListOfLists >> 4);
         r.bx = kListOfLists & 0xF;
         return;
+    case 0x50: set_current_psp(r.bx); return;
     case 0x51:
-    case 0x62: r.bx = program_handles_.empty() ? 0 : program_handles_.back().psp; return;
+    case 0x62: r.bx = current_psp(); return;
+    case 0x58:
+        // The allocation strategy: first, best or last fit; DOS 3.3 knows no other.
+        if (r.al == 0x00) {
+            result(0, uint16_t(m_.arena.fit()));
+            return;
+        }
+        if (r.al == 0x01 && r.bx <= uint16_t(Fit::last)) {
+            m_.arena.set_fit(Fit(r.bx));
+            result(0, r.ax);
+            return;
+        }
+        result(kInvalidFunction, r.ax);
+        return;
     case 0x54: r.al = verifying_ ? 1 : 0; return;
     case 0x59: {
         if (r.bx != 0) break;

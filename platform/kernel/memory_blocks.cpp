@@ -37,8 +37,10 @@ uint16_t Dos::allocate_memory(uint16_t paragraphs, uint16_t& segment, uint16_t& 
         largest = 0;
         return kInsufficientMemory;
     }
-    const uint16_t e = paragraphs > room ? kInsufficientMemory
-                                         : error_of(m_.arena.allocate(paragraphs, m_.memory_owner(), segment, largest));
+    const uint16_t set = program_handles_.empty() ? 0 : program_handles_.back().current;
+    const uint16_t owner = set ? set : m_.memory_owner();
+    const uint16_t e =
+        paragraphs > room ? kInsufficientMemory : error_of(m_.arena.allocate(paragraphs, owner, segment, largest));
     if (e == kInsufficientMemory) largest = std::min<uint16_t>(uint16_t(m_.arena.largest_free() / 16), room);
     if (e) return e;
     r.blocks[uint32_t(segment) << 4] = uint32_t(paragraphs) * 16;
@@ -73,6 +75,16 @@ uint16_t Dos::resize_memory(uint16_t segment, uint16_t paragraphs, uint16_t& lar
     block->second = uint32_t(e ? largest : paragraphs) * 16;
     r.heap_bytes = others + block->second;
     return e;
+}
+
+uint16_t Dos::current_psp() const {
+    if (program_handles_.empty()) return 0;
+    const Running& r = program_handles_.back();
+    return r.current ? r.current : r.psp;
+}
+
+void Dos::set_current_psp(uint16_t psp) {
+    if (!program_handles_.empty()) program_handles_.back().current = psp;
 }
 
 void Dos::write_list_of_lists() {

@@ -80,9 +80,29 @@ bool Arena::in_chain(uint32_t mcb) const {
     return false;
 }
 
+uint16_t Arena::take(uint32_t mcb, Header h, uint16_t paragraphs, uint16_t owner) {
+    if (fit_ == Fit::last && h.size > paragraphs) {
+        // The free block keeps its start; the new block is its end.
+        const uint32_t high = mcb + h.size - paragraphs;
+        create(high, {h.type, owner, paragraphs});
+        h.type = kMiddle;
+        h.size = uint16_t(h.size - paragraphs - 1);
+        put(mcb, h);
+        unpoison(body(memory_, high), uint32_t(paragraphs) << 4);
+        return uint16_t(high + 1);
+    }
+    split(mcb, h, paragraphs);
+    h.owner = owner;
+    put(mcb, h);
+    unpoison(body(memory_, mcb), uint32_t(h.size) << 4);
+    return uint16_t(mcb + 1);
+}
+
 ChainResult Arena::allocate(uint16_t paragraphs, uint16_t owner, uint16_t& segment, uint16_t& largest) {
     largest = 0;
     uint32_t first_free = 0;  // the first free block the search passes
+    uint32_t chosen = 0;      // the block best or last fit takes, so far
+    Header chosen_h{};
     for (uint32_t at = search_;;) {
         if (at >= top_) return ChainResult::broken;
         Header h = header(at);
@@ -91,19 +111,20 @@ ChainResult Arena::allocate(uint16_t paragraphs, uint16_t owner, uint16_t& segme
             if (merge_following(at, h, true) == ChainResult::broken) return ChainResult::broken;
             if (!first_free) first_free = at;
             if (h.size >= paragraphs) {
-                split(at, h, paragraphs);
-                h.owner = owner;
-                put(at, h);
-                unpoison(body(memory_, at), uint32_t(h.size) << 4);
-                segment = uint16_t(at + 1);
-                search_ = first_free;
-                return ChainResult::done;
+                if (fit_ == Fit::first) {
+                    segment = take(at, h, paragraphs, owner);
+                    search_ = first_free;
+                    return ChainResult::done;
+                }
+                if (!chosen || fit_ == Fit::last || h.size < chosen_h.size) chosen = at, chosen_h = h;
             }
             largest = std::max(largest, h.size);
         }
         if (h.type == kLast) {
             search_ = first_free ? first_free : at;
-            return ChainResult::too_small;
+            if (!chosen) return ChainResult::too_small;
+            segment = take(chosen, chosen_h, paragraphs, owner);
+            return ChainResult::done;
         }
         at += 1 + h.size;
     }

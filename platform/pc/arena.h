@@ -23,6 +23,10 @@ enum class ChainResult : uint8_t {
     no_block,   // the segment has no control block in front of it
 };
 
+// Which free block 48h takes (58h): the first that is large enough, the smallest that is,
+// or the high end of the last that is.
+enum class Fit : uint8_t { first = 0, best = 1, last = 2 };
+
 // Under the sanitizer the contents of free blocks are untouchable, control blocks never.
 class Arena {
 public:
@@ -34,8 +38,9 @@ public:
 
     uint16_t first() const { return first_; }
 
-    // 48h: the first free block of at least `paragraphs` becomes `owner`'s, cut to that
-    // size; free blocks next to each other merge on the way. `largest`: too_small's most.
+    // 48h: a free block of at least `paragraphs`, chosen by the fit, becomes `owner`'s, cut
+    // to that size; free blocks next to each other merge on the way. `largest`: too_small's
+    // most.
     [[nodiscard]] ChainResult allocate(uint16_t paragraphs, uint16_t owner, uint16_t& segment, uint16_t& largest);
     // 49h: the block at `segment` becomes free (merged with its neighbours only by later
     // calls), whatever its control block says of its owner.
@@ -50,6 +55,8 @@ public:
     // A program's own code ran and may have written control blocks: the next search for a
     // free block starts at the first again, not where the arena's own calls left it.
     void restart_search() { search_ = first_; }
+    Fit fit() const { return fit_; }
+    void set_fit(Fit fit) { fit_ = fit; }
 
     // The PC's own blocks by byte counts and linear addresses: a block of at least
     // `bytes` (0 when there is none), and giving back one it handed out.
@@ -73,6 +80,9 @@ private:
     ChainResult merge_following(uint32_t segment, Header& h, bool chained);
     // Cuts the block to `paragraphs`, the rest becoming a free block.
     void split(uint32_t segment, Header& h, uint16_t paragraphs);
+    // The free block at `mcb` gives `owner` `paragraphs` of it, from its start or (last
+    // fit) its end; the segment of what it gave.
+    uint16_t take(uint32_t mcb, Header h, uint16_t paragraphs, uint16_t owner);
     bool in_chain(uint32_t segment) const;
     // The control block at `mcb` became free (or took in free blocks): searches start there.
     void freed(uint32_t mcb);
@@ -84,6 +94,7 @@ private:
     uint16_t first_, top_;
     // Where the search for a free block starts: every block before it is in use.
     uint32_t search_;
+    Fit fit_ = Fit::first;
 };
 
 }  // namespace vpc

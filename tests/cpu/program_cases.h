@@ -44,6 +44,15 @@ inline const Case kCases[] = {
     {"MEMEXEC >OUT.TXT", "", "Beendet: alles frei\r\nResident: 3 Bloecke\r\n", 0, nullptr, true},
     {"OVERLAY >OUT.TXT", "", "Aus dem Overlay\r\nRoh geladen\r\nZurueck\r\n", 0, nullptr, true},
     {"LOADRUN >OUT.TXT", "", " xyz!|\r\nGeladen, gelaufen, zurueck\r\n", 5, nullptr, true},
+    // DOSBox's best fit does not take the smallest block that fits (Ralf Brown: DOS's does).
+    {"STRATEGY >OUT.TXT", "",
+     "5800h: erste Passung\r\nBeste Passung: das kleinste Loch\r\nErste Passung: das erste Loch\r\nLetzte "
+     "Passung: das Ende des letzten Blocks\r\n5801h: 01h fuer Unbekanntes\r\n",
+     0, nullptr, false},
+    {"SETPSP >OUT.TXT", "",
+     "51h: der eigene PSP\r\n50h: 51h und 62h geben den neuen\r\n48h: ein Block des neuen PSP\r\n50h: wieder der "
+     "eigene\r\n",
+     0, nullptr, true},
     {"TEXT >OUT.TXT", "", "Kein Programm\r\n", 0, nullptr, false},
     // 4B01h through a resident INT 21h hook that chains to DOS with a far jump.
     {"LOADHOOK", "", " xyz!|\r\nGeladen, gelaufen, zurueck\r\n", 5, nullptr, false},

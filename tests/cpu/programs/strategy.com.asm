@@ -1,0 +1,131 @@
+; 58h's allocation strategies as 48h follows them: two holes in the chain, one of 20h
+; and one of 8 paragraphs, and a request of 8. Best fit takes the second hole, first fit
+; the first, last fit the high end of the last free block; 58h refuses a strategy DOS
+; does not know. Each check says its line, or "Falsch: " and its line.
+%include "dos.inc"
+org 100h
+        shrink_to_stack
+        mov ax, 5800h                   ; first fit at the start
+        int 21h
+        jc bad
+        test ax, ax
+        setz al
+        mov dx, t_start
+        call check
+
+        ; The holes: blocks of 20h, 1, 8 and 1 paragraphs, the 20h and the 8 freed again.
+        mov si, sizes
+        mov di, blocks
+.make:  lodsw
+        test ax, ax
+        jz .made
+        mov bx, ax
+        mov ah, 48h
+        int 21h
+        jc bad
+        stosw
+        jmp .make
+.made:  mov es, [blocks]
+        mov ah, 49h
+        int 21h
+        mov es, [blocks + 4]
+        mov ah, 49h
+        int 21h
+
+        mov bx, 1                       ; best fit: the 8 hole
+        call fit8
+        cmp ax, [blocks + 4]
+        sete al
+        mov dx, t_best
+        call check
+        mov bx, 0                       ; first fit: the 20h hole
+        call fit8
+        cmp ax, [blocks]
+        sete al
+        mov dx, t_first
+        call check
+        mov bx, 2                       ; last fit: the last block's end, its start free
+        call fit8
+        mov bx, ax
+        dec ax
+        mov es, ax
+        mov al, 0
+        cmp byte [es:0], 'Z'
+        jne .last
+        cmp word [es:3], 8
+        jne .last
+        mov ax, [blocks + 6]            ; the free rest starts after the last block made
+        inc ax
+        mov es, ax
+        cmp byte [es:0], 'M'
+        jne .last
+        cmp word [es:1], 0
+        jne .last
+        add ax, [es:3]
+        inc ax
+        inc ax
+        cmp ax, bx
+        jne .last
+        mov al, 1
+.last:  mov dx, t_last
+        call check
+
+        mov ax, 5801h                   ; an unknown strategy: 01h, the old one stays
+        mov bx, 3
+        int 21h
+        mov cl, 0
+        jnc .told
+        cmp ax, 1
+        jne .told
+        mov ax, 5800h
+        int 21h
+        cmp ax, 2
+        jne .told
+        mov cl, 1
+.told:  mov al, cl
+        mov dx, t_unknown
+        call check
+        mov ax, 5801h
+        xor bx, bx
+        int 21h
+        mov ax, 4C00h
+        int 21h
+bad:    mov ax, 4C01h
+        int 21h
+
+; Sets strategy BX, allocates 8 paragraphs and frees them again: AX their segment.
+fit8:   mov ax, 5801h
+        int 21h
+        jc bad
+        mov ah, 48h
+        mov bx, 8
+        int 21h
+        jc bad
+        push ax
+        mov es, ax
+        mov ah, 49h
+        int 21h
+        pop ax
+        ret
+
+; AL 1: the line at DX; else "Falsch: " before it.
+check:  test al, al
+        jnz say
+        push dx
+        mov dx, t_wrong
+        call say
+        pop dx
+say:    mov ah, 09h
+        int 21h
+        ret
+
+sizes:     dw 20h, 1, 8, 1, 0
+blocks:    times 4 dw 0
+t_wrong:   db 'Falsch: $'
+t_start:   db '5800h: erste Passung', 13, 10, '$'
+t_first:   db 'Erste Passung: das erste Loch', 13, 10, '$'
+t_best:    db 'Beste Passung: das kleinste Loch', 13, 10, '$'
+t_last:    db 'Letzte Passung: das Ende des letzten Blocks', 13, 10, '$'
+t_unknown: db '5801h: 01h fuer Unbekanntes', 13, 10, '$'
+        times 100h db 0
+stack_top:
