@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "platform/kernel/country.h"
@@ -630,6 +631,37 @@ bool Reader::session(const toml::table& t, HostSessionConfig& s) {
     return true;
 }
 
+// The line of the first character outside ASCII that lies neither in a string nor in a
+// comment, where TOML allows none, or 0. toml++ 3.3's test of such a character for Unicode
+// white space reaches undefined behaviour (an unreachable branch), so the text is refused
+// before it is parsed.
+std::size_t line_of_bare_non_ascii(std::string_view text) {
+    std::size_t line = 1, i = 0;
+    const auto at = [&](std::string_view s) { return text.substr(i, s.size()) == s; };
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '#') {
+            while (i < text.size() && text[i] != '\n') ++i;
+        } else if (c == '"' || c == '\'') {
+            const bool multi = at(c == '"' ? "\"\"\"" : "'''");
+            const std::string_view close = text.substr(i, multi ? 3 : 1);
+            i += close.size();
+            while (i < text.size() && !at(close) && (multi || text[i] != '\n')) {
+                if (text[i] == '\n') ++line;
+                if (c == '"' && text[i] == '\\' && i + 1 < text.size() && text[i + 1] != '\n') ++i;
+                ++i;
+            }
+            // A multi-line string's content may end in one or two of its quotes.
+            for (int q = 0; q < (multi ? 5 : 1) && i < text.size() && text[i] == c; ++q) ++i;
+        } else {
+            if (c == '\n') ++line;
+            if (static_cast<unsigned char>(c) >= 0x80) return line;
+            ++i;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 std::optional<MachineConfig> parse_machine(const std::string& text, const std::filesystem::path& file,
@@ -638,6 +670,11 @@ std::optional<MachineConfig> parse_machine(const std::string& text, const std::f
     std::error_code ec;
     const std::filesystem::path absolute = file.empty() ? std::filesystem::path() : std::filesystem::absolute(file, ec);
     const std::filesystem::path base = file.empty() ? std::filesystem::current_path(ec) : absolute.parent_path();
+    if (const std::size_t line = line_of_bare_non_ascii(text)) {
+        error = name + ":" + std::to_string(line) +
+                ": a character outside ASCII outside a string (TOML allows them only in quotes and comments)";
+        return std::nullopt;
+    }
     toml::table t;
     try {
         t = toml::parse(text, name);

@@ -152,6 +152,14 @@ TEST(MachineDescription, ProblemsNameFileAndLine) {
          "/pc/m.toml:3: 'screen' holds a character outside code page 437"},
         {"[[emulator.sessions]]\nsize = [2, 5]\ncursor = [2, 0]\n", "/pc/m.toml:3: 'cursor' lies outside"},
         {"[emulator.transfer]\nresult = \"maybe\"\n", "/pc/m.toml:2: 'result' must be one of ok | fails | partial"},
+        // Letters outside ASCII belong in quotes; in a comment or a string they pass to what
+        // reads the value.
+        {"# Gr\u00f6\u00dfe\nrows = 25\nGr\u00f6\u00dfe = 1\n",
+         "/pc/m.toml:3: a character outside ASCII outside a string"},
+        {"rows = 25 \u00b7\n", "/pc/m.toml:1: a character outside ASCII outside a string"},
+        {"[drives.\u00c4]\n", "/pc/m.toml:1: a character outside ASCII outside a string"},
+        {"dos = '''3.30\n\u00e4''''' \u00e4\n", "/pc/m.toml:2: a character outside ASCII outside a string"},
+        {"dos = \"\\\"\u00e4\" # \u00e4\n\"\u00e4\" = 1\n", "/pc/m.toml:2: unknown key '\u00e4'"},
     };
     for (const auto& c : cases) {
         std::string error;
