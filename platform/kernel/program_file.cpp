@@ -73,7 +73,8 @@ uint16_t Dos::exec_file(const DosPath& p, const std::vector<std::string>& args, 
     if (exe) {
         const uint32_t module = 0x10 + (exe->image_size + 15) / 16;
         size.need = module + exe->min_alloc;
-        size.want = module + exe->max_alloc;
+        // Minimum and maximum 0: the program is loaded high, in all of the largest block.
+        size.want = loads_high(*exe) ? 0xFFFF : module + exe->max_alloc;
     } else {
         if (file.size() > kMaxComImage) return kInsufficientMemory;
         size.need = (0x100 + uint32_t(file.size()) + kComStack + 15) / 16;
@@ -155,7 +156,9 @@ bool Dos::load_program(const std::vector<uint8_t>& file, const std::optional<Exe
 
     s.ds = s.es = psp;
     if (exe) {
-        const uint16_t load = uint16_t(psp + 0x10);
+        // Loaded high, the load module ends where the block does.
+        const uint16_t load =
+            loads_high(*exe) ? uint16_t(psp + paragraphs - (exe->image_size + 15) / 16) : uint16_t(psp + 0x10);
         std::copy_n(file.begin() + exe->image_offset, exe->image_size, m_.memory.at(uint32_t(load) << 4));
         for (const auto& [off, seg] : exe->relocations) {
             const uint32_t at = linear(uint16_t(load + seg), off);

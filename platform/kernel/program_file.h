@@ -17,6 +17,10 @@ struct ExeHeader {
     std::vector<std::pair<uint16_t, uint16_t>> relocations;  // offset, segment of each word to fix
 };
 
+// DOS loads an .EXE that asks for no memory beyond its load module, at least or at most,
+// at the top of the largest block.
+inline bool loads_high(const ExeHeader& h) { return h.min_alloc == 0 && h.max_alloc == 0; }
+
 // The largest .COM image: a segment less the PSP and the stack's word.
 constexpr uint32_t kMaxComImage = 0xFF00;
 

@@ -25,6 +25,7 @@ inline const Case kCases[] = {
     {"HELLO >OUT.TXT", "", "Hallo, DOS!\r\n", 0, nullptr, true},
     {"TAIL  Eins  /zwei>OUT.TXT", "", "  Eins  /zwei|\r\n", 13, nullptr, true},
     {"RELOC >OUT.TXT", "", "Aus dem Datensegment\r\n", 5, nullptr, true},
+    {"HIGH >OUT.TXT", "", "Oben geladen\r\n", 6, nullptr, true},
     {"HOOK >OUT.TXT", "", "INT 60h\r\nDurch den Haken\r\nDurch den Haken\r\n", 3, nullptr, true},
     {"MEMORY >OUT.TXT", "", "Speicher stimmt\r\n", 0, nullptr, true},
     {"FILES >OUT.TXT", "", "Zeile aus der Datei\r\n", 0, nullptr, true},
