@@ -1,6 +1,7 @@
 ; 58h's allocation strategies as 48h follows them: two holes in the chain, one of 20h
-; and one of 8 paragraphs, and a request of 8. Best fit takes the second hole, first fit
-; the first, last fit the high end of the last free block; 58h refuses a strategy DOS
+; and one of 8 paragraphs, and a request of 8. Best fit takes the first of the smallest
+; free runs that fit (the second hole, unless the chain has a smaller one), first fit the
+; first hole, last fit the high end of the last free block; 58h refuses a strategy DOS
 ; does not know. Each check says its line, or "Falsch: " and its line.
 %include "dos.inc"
 org 100h
@@ -32,10 +33,17 @@ org 100h
         mov ah, 49h
         int 21h
 
-        mov bx, 1                       ; best fit: the 8 hole
+        call smallest_fit               ; best fit: the smallest free run of 8 or more,
+        mov [best], ax                  ; not the first hole
+        mov bx, 1
         call fit8
-        cmp ax, [blocks + 4]
-        sete al
+        mov cl, 0
+        cmp ax, [best]
+        jne .best
+        cmp ax, [blocks]
+        je .best
+        mov cl, 1
+.best:  mov al, cl
         mov dx, t_best
         call check
         mov bx, 0                       ; first fit: the 20h hole
@@ -108,6 +116,48 @@ fit8:   mov ax, 5801h
         pop ax
         ret
 
+; The segment of the first of the smallest runs of free blocks of 8 paragraphs or more,
+; by a walk of the chain: AX.
+smallest_fit:
+        mov ah, 52h
+        int 21h
+        mov ax, [es:bx-2]
+        xor si, si                      ; the run's control block (0: none)
+        xor dx, dx                      ; its paragraphs
+        xor di, di                      ; the smallest so far: its segment
+        mov bp, 0FFFFh                  ; and its paragraphs
+.l:     mov es, ax
+        cmp word [es:1], 0
+        jne .used
+        test si, si
+        jnz .more
+        mov si, ax
+        mov dx, [es:3]
+        jmp .on
+.more:  add dx, [es:3]                  ; a further free block: its control block too
+        inc dx
+        jmp .on
+.used:  call .run
+.on:    cmp byte [es:0], 'Z'
+        je .end
+        add ax, [es:3]
+        inc ax
+        jmp .l
+.end:   call .run
+        mov ax, di
+        ret
+.run:   test si, si                     ; a run ends: the smallest yet that fits?
+        jz .none
+        cmp dx, 8
+        jb .drop
+        cmp dx, bp
+        jae .drop
+        mov bp, dx
+        mov di, si
+        inc di
+.drop:  xor si, si
+.none:  ret
+
 ; AL 1: the line at DX; else "Falsch: " before it.
 check:  test al, al
         jnz say
@@ -121,6 +171,7 @@ say:    mov ah, 09h
 
 sizes:     dw 20h, 1, 8, 1, 0
 blocks:    times 4 dw 0
+best:      dw 0
 t_wrong:   db 'Falsch: $'
 t_start:   db '5800h: erste Passung', 13, 10, '$'
 t_first:   db 'Erste Passung: das erste Loch', 13, 10, '$'
