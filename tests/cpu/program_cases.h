@@ -45,11 +45,10 @@ inline const Case kCases[] = {
     {"MEMEXEC >OUT.TXT", "", "Beendet: alles frei\r\nResident: 3 Bloecke\r\n", 0, nullptr, true},
     {"OVERLAY >OUT.TXT", "", "Aus dem Overlay\r\nRoh geladen\r\nZurueck\r\n", 0, nullptr, true},
     {"LOADRUN >OUT.TXT", "", " xyz!|\r\nGeladen, gelaufen, zurueck\r\n", 5, nullptr, true},
-    // DOSBox's best fit takes another block than the first of the smallest free runs that fit.
     {"STRATEGY >OUT.TXT", "",
      "5800h: erste Passung\r\nBeste Passung: das kleinste Loch\r\nErste Passung: das erste Loch\r\nLetzte "
      "Passung: das Ende des letzten Blocks\r\n5801h: 01h fuer Unbekanntes\r\n",
-     0, nullptr, false},
+     0, nullptr, true},
     {"SETPSP >OUT.TXT", "",
      "51h: der eigene PSP\r\n50h: 51h und 62h geben den neuen\r\n48h: ein Block des neuen PSP\r\n50h: wieder der "
      "eigene\r\n",

@@ -1,8 +1,8 @@
 ; 58h's allocation strategies as 48h follows them: two holes in the chain, one of 20h
 ; and one of 8 paragraphs, and a request of 8. Best fit takes the first of the smallest
-; free runs that fit (the second hole, unless the chain has a smaller one), first fit the
-; first hole, last fit the high end of the last free block; 58h refuses a strategy DOS
-; does not know. Each check says its line, or "Falsch: " and its line.
+; free runs that fit, found by a walk of the chain (the second hole, unless the chain had
+; holes before, which the blocks between the two may fill), first fit the first hole, last
+; fit the high end of the last free block; 58h refuses a strategy DOS does not know. Each check says its line, or "Falsch: " and its line.
 %include "dos.inc"
 org 100h
         shrink_to_stack
@@ -33,17 +33,12 @@ org 100h
         mov ah, 49h
         int 21h
 
-        call smallest_fit               ; best fit: the smallest free run of 8 or more,
-        mov [best], ax                  ; not the first hole
+        call smallest_fit               ; best fit: the smallest free run of 8 or more
+        mov [best], ax
         mov bx, 1
         call fit8
-        mov cl, 0
         cmp ax, [best]
-        jne .best
-        cmp ax, [blocks]
-        je .best
-        mov cl, 1
-.best:  mov al, cl
+        sete al
         mov dx, t_best
         call check
         mov bx, 0                       ; first fit: the 20h hole
