@@ -278,11 +278,6 @@ void Cpu::run_core(Core& c) {
     }
 }
 
-bool Cpu::timer_held() const {
-    const Program* p = m_.current_program();
-    return p && p->dos_calls;
-}
-
 void Cpu::native_ticks() {
     const uint32_t ticks = m_.clock.ticks_since_midnight();
     if (ticks == last_tick_ || native_timer_) return;
@@ -292,7 +287,7 @@ void Cpu::native_ticks() {
     }
     // Machine code that turned interrupts off, or a program inside DOS, whose native
     // code is not re-entrant, gets the ticks later.
-    if ((depth_ && !(cores_[depth_ - 1]->emu->x86.R_FLG & F_IF)) || timer_held()) return;
+    if ((depth_ && !(cores_[depth_ - 1]->emu->x86.R_FLG & F_IF)) || m_.in_dos()) return;
     uint32_t passed = (ticks + kTicksPerDay - last_tick_) % kTicksPerDay;
     // More than an hour at once is the clock set, not time that passed.
     if (passed > kTicksPerDay / 24) passed = 1;
@@ -312,7 +307,7 @@ void Cpu::native_ticks() {
 
 void Cpu::timer_tick(Core& c) {
     const uint32_t ticks = m_.clock.ticks_since_midnight();
-    if (ticks == last_tick_ || native_timer_ || !(c.emu->x86.R_FLG & F_IF) || timer_held()) return;
+    if (ticks == last_tick_ || native_timer_ || !(c.emu->x86.R_FLG & F_IF) || m_.in_dos()) return;
     last_tick_ = ticks;
     const FarPtr v = m_.vector(0x08);
     if (v.seg == 0 && v.off == 0) return;

@@ -59,8 +59,6 @@ private:
     // Native code let time pass: a program's timer hook runs once for each tick that
     // passed, unless the running program is inside DOS or the interrupt runs already.
     void native_ticks();
-    // No timer interrupt now: the running program is inside DOS (its ticks wait).
-    bool timer_held() const;
 
     Machine& m_;
     std::vector<std::unique_ptr<Core>> cores_;  // one for each nested run, kept for reuse

@@ -70,18 +70,14 @@ bool failed_with(uint8_t function, const Regs& r, uint16_t error) {
 
 void Dos::interrupt(Regs& r) {
     const Regs call = r;
-    // DOS's InDOS count of the calling program: the timer's interrupt waits until it is 0.
+    // DOS's InDOS count: the timer's interrupt waits while the running program is inside DOS.
     struct InDos {
-        Program* program;
-        explicit InDos(Program* p) : program(p) {
-            if (program) ++program->dos_calls;
-        }
-        ~InDos() {
-            if (program) --program->dos_calls;
-        }
+        int& calls;
+        explicit InDos(int& c) : calls(c) { ++calls; }
+        ~InDos() { --calls; }
         InDos(const InDos&) = delete;
         InDos& operator=(const InDos&) = delete;
-    } in_dos(m_.current_program());
+    } in_dos(m_.dos_calls);
     for (;;) {
         const std::optional<CriticalError> outer = std::exchange(critical_, std::nullopt);
         {

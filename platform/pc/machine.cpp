@@ -213,6 +213,7 @@ int Machine::run_program(ProgramMain main, const std::string& dos_path, const st
     program->args = args;
     program->start = std::move(start);
     Program& running = *program;
+    program->dos_depth = dos_calls;
     programs_running_.push_back(std::move(program));
     MachineBinding bind(*this);
     // A nested program's stack starts behind an untouchable gap.

@@ -99,7 +99,7 @@ struct Program {
     // else the segment of its data image.
     uint16_t owner = 0;
     bool resident = false;  // it ended keeping its memory
-    int dos_calls = 0;      // the DOS calls it is inside now (DOS's InDOS count)
+    int dos_depth = 0;      // the machine's DOS calls in progress as it started
     int status = 0;         // its exit status, once it has ended
 };
 
@@ -149,6 +149,13 @@ public:
         if (timer_ticks) timer_ticks();
     }
     std::function<void()> timer_ticks;
+    // DOS calls in progress (counted by DOS): the running program is inside DOS (DOS's
+    // InDOS flag) while there are more than as it started.
+    int dos_calls = 0;
+    bool in_dos() {
+        const Program* p = current_program();
+        return p && dos_calls > p->dos_depth;
+    }
 
     // --- ports
     void map_port(uint16_t port, std::function<uint8_t()> read, std::function<void(uint8_t)> write);
