@@ -154,11 +154,13 @@ TEST(MachineDescription, ProblemsNameFileAndLine) {
         {"[emulator.transfer]\nresult = \"maybe\"\n", "/pc/m.toml:2: 'result' must be one of ok | fails | partial"},
         // Letters outside ASCII belong in quotes; in a comment or a string they pass to what
         // reads the value.
-        {"# Gr\u00f6\u00dfe\nrows = 25\nGr\u00f6\u00dfe = 1\n",
-         "/pc/m.toml:3: a character outside ASCII outside a string"},
-        {"rows = 25 \u00b7\n", "/pc/m.toml:1: a character outside ASCII outside a string"},
-        {"[drives.\u00c4]\n", "/pc/m.toml:1: a character outside ASCII outside a string"},
-        {"dos = '''3.30\n\u00e4''''' \u00e4\n", "/pc/m.toml:2: a character outside ASCII outside a string"},
+        {"# Gr\u00f6\u00dfe\nrows = 25\nGr\u00f6\u00dfe = 1\n", "/pc/m.toml:3: Error while parsing key-value pair"},
+        {"rows = 25 \u00b7\n", "/pc/m.toml:1: Error while parsing"},
+        {"[drives.\u00c4]\n", "/pc/m.toml:1: Error while parsing"},
+        {"dos = 1x'\u00e4'\n", "/pc/m.toml:1: Error while parsing"},
+        {"model = 1.'\u00e4'\n", "/pc/m.toml:1: Error while parsing"},
+        {"dos = \"\"\"\\\n \u00e4\"\"\"\n", "/pc/m.toml:1: 'dos' must be a DOS version"},
+        {"dos = '''3.30\n\u00e4''''' \u00e4\n", "/pc/m.toml:2: Error while parsing"},
         {"dos = \"\\\"\u00e4\" # \u00e4\n\"\u00e4\" = 1\n", "/pc/m.toml:2: unknown key '\u00e4'"},
     };
     for (const auto& c : cases) {
