@@ -2,6 +2,7 @@
 ; keeps it: every block 'M' up to the last, 'Z', which is this .COM's own block and ends
 ; at PSP:02h; its own blocks (environment, then PSP) owned by its PSP. Then 4Ah, 48h and
 ; 49h as they change the chain, and a block the program frees itself. Each check says its line, or "Falsch: " and its line.
+%include "dos.inc"
 org 100h
         mov [psp], cs
         mov ah, 52h
@@ -200,16 +201,7 @@ largest_free:
 .end:   mov ax, bx
         ret
 
-; AL 1: the line at DX; else "Falsch: " before it.
-check:  test al, al
-        jnz say
-        push dx
-        mov dx, t_wrong
-        call say
-        pop dx
-say:    mov ah, 09h
-        int 21h
-        ret
+        check_and_say
 
 first:    dw 0
 psp:      dw 0

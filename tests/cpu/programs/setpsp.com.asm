@@ -65,16 +65,7 @@ org 100h
 bad:    mov ax, 4C01h
         int 21h
 
-; AL 1: the line at DX; else "Falsch: " before it.
-check:  test al, al
-        jnz say
-        push dx
-        mov dx, t_wrong
-        call say
-        pop dx
-say:    mov ah, 09h
-        int 21h
-        ret
+        check_and_say
 
 set_ok:   db 0
 owner_ok: db 0

@@ -153,16 +153,7 @@ smallest_fit:
 .drop:  xor si, si
 .none:  ret
 
-; AL 1: the line at DX; else "Falsch: " before it.
-check:  test al, al
-        jnz say
-        push dx
-        mov dx, t_wrong
-        call say
-        pop dx
-say:    mov ah, 09h
-        int 21h
-        ret
+        check_and_say
 
 sizes:     dw 20h, 1, 8, 1, 0
 blocks:    times 4 dw 0
