@@ -23,6 +23,18 @@ Regs call(uint8_t ah, FarPtr fcb, uint8_t al = 0, uint16_t cx = 0) {
     return r;
 }
 
+// 29h: the name at `text` parsed into the FCB at `fcb`, as `al`'s bits say.
+Regs parse_name(FarPtr text, uint8_t al, FarPtr fcb) {
+    Regs r{};
+    r.ax = uint16_t(0x2900 | al);
+    r.ds = text.seg;
+    r.si = text.off;
+    r.es = fcb.seg;
+    r.di = fcb.off;
+    int86(0x21, r);
+    return r;
+}
+
 std::string fields(const uint8_t* fcb) { return std::string(reinterpret_cast<const char*>(fcb), 12); }
 
 TEST(Fcb, ParseFileNameFillsDriveNameAndExtension) {
@@ -51,13 +63,7 @@ TEST(Fcb, ParseFileNameFillsDriveNameAndExtension) {
             dos_test::PcText text(c.text);
             DosLocal<uint8_t[37]> fcb;
             std::memset(*fcb, '#', 37);
-            Regs r{};
-            r.ax = uint16_t(0x2900 | c.al);
-            r.ds = text.far().seg;
-            r.si = text.far().off;
-            r.es = fcb.far().seg;
-            r.di = fcb.far().off;
-            int86(0x21, r);
+            const Regs r = parse_name(text.far(), c.al, fcb.far());
             EXPECT_EQ(r.al, c.result) << c.text;
             EXPECT_EQ(fields(*fcb), c.fcb) << c.text;
             EXPECT_EQ(r.si - text.far().off, c.used) << c.text;
@@ -78,13 +84,7 @@ TEST(Fcb, ParseFileNameFillsDriveNameAndExtension) {
             dos_test::PcText text(c.text);
             DosLocal<uint8_t[37]> fcb;
             std::memcpy(*fcb, "\x01OLD     EXT", 12);
-            Regs r{};
-            r.ax = uint16_t(0x2900 | c.al);
-            r.ds = text.far().seg;
-            r.si = text.far().off;
-            r.es = fcb.far().seg;
-            r.di = fcb.far().off;
-            int86(0x21, r);
+            parse_name(text.far(), c.al, fcb.far());
             EXPECT_EQ(fields(*fcb), c.fcb) << c.text << " " << int(c.al);
         }
         return 0;
